@@ -1,0 +1,33 @@
+# The two entry points: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+WIN  := build/win
+HOST := build/host
+
+.PHONY: all setup build build-win build-host register test test-win test-host run clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+build: setup build-win build-host
+
+build-win:
+	@cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/i686-w64-mingw32.cmake >/dev/null
+	@cmake --build $(WIN) -j $(JOBS)
+
+build-host:
+	@cmake -S . -B $(HOST) >/dev/null
+	@cmake --build $(HOST) -j $(JOBS)
+
+register: build-win
+	@scripts/register.sh
+
+test: setup build register
+	@scripts/test.sh
+
+run: setup build-win register
+	@scripts/run.sh
+
+clean:
+	rm -rf build/win build/host

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Registers the in-process servers and filters of the program folder in the
+# project's Wine prefix. With "-u" it unregisters them.
+set -euo pipefail
+. "$(dirname "$0")/wine-env.sh"
+flag=
+[ "${1:-}" = "-u" ] && flag=/u
+# In the order a user's installer would do it: the engine, then the filters.
+modules=(Kivcore.dll Vidpress.ax Audpress.ax Kivcard.ax)
+for m in "${modules[@]}"; do
+  [ -f "$KIV_BIN/$m" ] || continue
+  wine regsvr32 /s $flag "$(winepath -w "$KIV_BIN/$m")" || { echo "register: regsvr32 $flag $m failed"; exit 1; }
+done
