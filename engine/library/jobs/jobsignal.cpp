@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include "kiv_names.h"
 
-HRESULT JobSignalTaskRefresh() {
-  HANDLE ev = OpenEventA(EVENT_MODIFY_STATE, FALSE, KIV_REFRESH_TASKS_EVENT);
+HRESULT JobSignalTaskRefresh(const char* event_name) {
+  HANDLE ev = OpenEventA(EVENT_MODIFY_STATE, FALSE, event_name);
   if (!ev) return HRESULT_FROM_WIN32(GetLastError());
   BOOL ok = SetEvent(ev);
   HRESULT hr = ok ? S_OK : HRESULT_FROM_WIN32(GetLastError());
