@@ -71,6 +71,7 @@ DWORD WINAPI CLaunchScheduler::WorkerMain(void* p) {
     // The event is auto-reset and set (not pulsed) by the engine: a change
     // made while this reload runs leaves it set, so the next wait returns at
     // once. The timed wait rescans the store even if a signal went missing.
+    if (self->worker_hook_) self->worker_hook_();
     self->ReloadLocked(ReloadMode::kKeepDue);
     InterlockedIncrement(&self->worker_reloads_);
   }

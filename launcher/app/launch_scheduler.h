@@ -56,6 +56,10 @@ class CLaunchScheduler {
   const std::string& ProgramFolder() const { return program_folder_; }  // ends with '\'
   const std::string& TaskFolder() const { return task_folder_; }
 
+  // Called by the worker after each wake-up, before it takes the lock to
+  // reload. Set before Start; tests use it to hold the worker.
+  void SetWorkerHook(std::function<void()> hook) { worker_hook_ = std::move(hook); }
+
   // Reloads done by the worker so far (for tests that wait for one).
   LONG WorkerReloads() const { return worker_reloads_; }
   // The next runs of the listed jobs, in list order.
@@ -67,6 +71,7 @@ class CLaunchScheduler {
 
   std::string event_name_;
   Runner run_;
+  std::function<void()> worker_hook_;
   DWORD rescan_ms_;
   volatile LONG stop_ = 0;
   volatile DWORD enabled_ = 0;

@@ -128,6 +128,35 @@ TEST_F(LaunchSchedulerTest, SignalGivenWhileTheWorkerIsBusyIsNotLost) {
   CloseHandle(release);
 }
 
+DWORD WINAPI DestroyThread(void* p) {
+  delete static_cast<CLaunchScheduler*>(p);
+  return 0;
+}
+
+TEST_F(LaunchSchedulerTest, DestructionWaitsForTheWorkerToEnd) {
+  // The worker is held on its way into a reload for longer than any grace
+  // period; destruction must wait for it rather than free the list and the
+  // lock the worker is about to use.
+  HANDLE woke = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  auto* s = new CLaunchScheduler(event_, nullptr);
+  s->SetWorkerHook([&] {
+    SetEvent(woke);
+    WaitForSingleObject(release, 20000);
+  });
+  ASSERT_EQ(s->Start(App()), S_OK);
+  Signal();
+  ASSERT_EQ(WaitForSingleObject(woke, 5000), WAIT_OBJECT_0);
+  HANDLE destroyer = CreateThread(nullptr, 0, &DestroyThread, s, 0, nullptr);
+  EXPECT_EQ(WaitForSingleObject(destroyer, 3500), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "destruction returned while the worker was still running";
+  SetEvent(release);
+  EXPECT_EQ(WaitForSingleObject(destroyer, 10000), WAIT_OBJECT_0);
+  CloseHandle(destroyer);
+  CloseHandle(release);
+  CloseHandle(woke);
+}
+
 TEST_F(LaunchSchedulerTest, StoreIsRescannedWithoutSignal) {
   auto s = Make(200);
   ASSERT_EQ(s->Start(App()), S_OK);
