@@ -1,5 +1,6 @@
 #include "engine/library/jobs/nextrun.h"
 
+#include <stdint.h>
 #include <string.h>
 
 #include "engine/library/jobs/jobcalendar.h"
@@ -38,22 +39,28 @@ uint64_t Daily(const TASK_TRIGGER& tr, const Window& w) {
 uint64_t Weekly(const TASK_TRIGGER& tr, const Window& w) {
   const unsigned mask = tr.Type.Weekly.rgfDaysOfTheWeek & 0x7F;
   if (mask == 0) return 0;
-  const uint64_t step = tr.Type.Weekly.WeeksInterval * kJobWeek;
-  const uint64_t first = w.begin - JobDayOfWeek(w.begin) * kJobDay;
-  uint64_t sunday = first;
-  if (step != 0 && w.now > first + kJobWeek) {
+  // Signed: the Sunday of a begin in the first days of 1601 lies before the
+  // start of the scale.
+  const int64_t step = static_cast<int64_t>(tr.Type.Weekly.WeeksInterval) * kJobWeek;
+  const int64_t begin = static_cast<int64_t>(w.begin);
+  const int64_t now = static_cast<int64_t>(w.now);
+  const int64_t first = begin - JobDayOfWeek(w.begin) * static_cast<int64_t>(kJobDay);
+  int64_t sunday = first;
+  if (step != 0 && now > first + static_cast<int64_t>(kJobWeek)) {
     // Skip whole periods that lie before now; at most two weeks remain to try.
-    sunday = first + ((w.now - first) / step) * step;
+    sunday = first + ((now - first) / step) * step;
   }
+  constexpr int64_t kLast = INT64_MAX - static_cast<int64_t>(kJobWeek);  // beyond any date
   for (int weeks = 0; weeks < 3; ++weeks) {
+    if (sunday > kLast) return 0;
     for (int d = 0; d < 7; ++d) {
       if (!(mask & (1u << d))) continue;
-      const uint64_t t = sunday + d * kJobDay;
-      if (t < w.begin) continue;
-      if (t > w.end) return 0;
-      if (w.Ahead(t)) return t;
+      const int64_t t = sunday + d * static_cast<int64_t>(kJobDay);
+      if (t < begin) continue;
+      if (static_cast<uint64_t>(t) > w.end) return 0;
+      if (w.Ahead(static_cast<uint64_t>(t))) return static_cast<uint64_t>(t);
     }
-    if (step == 0) return 0;
+    if (step == 0 || sunday > kLast - step) return 0;
     sunday += step;
   }
   return 0;

@@ -151,6 +151,8 @@ TEST(JobNextRun, TableOverEveryTriggerType) {
       {"weekly: a chosen day after the end date does not run",
        Trig(2, 2026, 12, 7, 10, 0).Weeks(1, MON | FRI).End(2026, 12, 28).t,
        T(2026, 12, 28, 12, 0), kLoad, 0},
+      {"weekly begun on 1 January 1601 (its Sunday lies before the scale)",
+       Trig(2, 1601, 1, 1, 0, 0).Weeks(1, SUN).t, 0, kLoad, T(1601, 1, 7, 0, 0)},
       {"weekly with no day chosen", Trig(2, 2026, 12, 7, 10, 0).Weeks(1, 0).t, noon, kLoad, 0},
       {"weekly with begin 30 February", Trig(2, 2026, 2, 30, 10, 0).Weeks(1, 0x7F).t, noon,
        kLoad, 0},
