@@ -4,6 +4,10 @@
 #ifndef KIV_ENGINE_CORE_TESTS_TEMP_FOLDER_H
 #define KIV_ENGINE_CORE_TESTS_TEMP_FOLDER_H
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,6 +78,21 @@ inline std::vector<std::string> Entries(const std::string& folder) {
   for (auto& e : std::filesystem::directory_iterator(Native(folder)))
     names.push_back(e.path().filename().string());
   return names;
+}
+
+// The program folder (where the build puts every module and the shipped
+// locales): "bin" beside the tests' own folder, with a trailing separator.
+inline std::string ProgramFolder() {
+#ifdef _WIN32
+  char buf[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, buf, MAX_PATH);
+  std::string exe = buf;
+  std::string tests = exe.substr(0, exe.rfind('\\'));
+  return tests.substr(0, tests.rfind('\\') + 1) + "bin\\";
+#else
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+  return (exe.parent_path().parent_path() / "bin").string() + "/";
+#endif
 }
 
 }  // namespace kivtest
