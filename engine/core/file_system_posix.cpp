@@ -1,4 +1,6 @@
 // Host-build file system: POSIX calls on paths whose "\" is read as "/".
+// It serves the host tests and fuzz targets; unlike the Windows side it does
+// not flush a replaced file to the disk before renaming it.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -84,7 +86,6 @@ HRESULT WriteFileReplacing(const std::string& path, const std::string& data) {
     if (w <= 0) ok = false;
     else done += static_cast<size_t>(w);
   }
-  if (ok && fsync(fd) != 0) ok = false;
   if (close(fd) != 0) ok = false;
   if (ok && rename(tmp.c_str(), p.c_str()) != 0) ok = false;
   if (!ok) {
