@@ -25,7 +25,7 @@ std::string& HostParams() {
 
 void SetConfigRoot(const std::string& folder) { ConfigRoot() = RemoveTrailingBackslashes(folder); }
 
-std::string GetConfigRoot() { return ConfigRoot(); }
+const std::string& GetConfigRoot() { return ConfigRoot(); }
 
 std::string CommonIniPath() { return RemoveTrailingBackslashes(ConfigRoot()) + "\\common.ini"; }
 
@@ -40,8 +40,8 @@ std::string DevicePathToIniName(const std::string& device_path) {
 }
 
 void SetHostPath(const std::string& path) { HostPath() = path; }
-std::string GetHostPath() { return HostPath(); }
+const std::string& GetHostPath() { return HostPath(); }
 void SetHostParamStr(const std::string& params) { HostParams() = params; }
-std::string GetHostParamStr() { return HostParams(); }
+const std::string& GetHostParamStr() { return HostParams(); }
 
 }  // namespace kiv

@@ -9,9 +9,10 @@
 
 namespace kiv {
 
-// Stores the folder without its trailing backslashes; "" until set.
+// Stores the folder without its trailing backslashes; "" until set. The
+// getters' references stay valid until the next set.
 void SetConfigRoot(const std::string& folder);
-std::string GetConfigRoot();
+const std::string& GetConfigRoot();
 // Root + "\common.ini".
 std::string CommonIniPath();
 
@@ -24,9 +25,9 @@ std::string DevicePathToIniName(const std::string& device_path);
 
 // The client program's full path as the client passed it, and its command line.
 void SetHostPath(const std::string& path);
-std::string GetHostPath();
+const std::string& GetHostPath();
 void SetHostParamStr(const std::string& params);
-std::string GetHostParamStr();
+const std::string& GetHostParamStr();
 
 }  // namespace kiv
 
