@@ -48,8 +48,9 @@ class ConfigFile : public FlaggedObject {
   size_t GetBinary(const std::string& section, const std::string& key, void* buffer, size_t size);
 
   // Each marks the file dirty and then stores the value. With create false a
-  // missing section or key is not added and the result is false. A value
-  // (or name) holding CR or LF is refused: false.
+  // missing section or key is not added and the result is false. What the
+  // parser refuses (a line break in a name or value, a line that would read
+  // back as a section header) gives false.
   bool PutString(const std::string& section, const std::string& key, const std::string& value,
                  bool create);
   bool PutInt(const std::string& section, const std::string& key, int value, bool create);

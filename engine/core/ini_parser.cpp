@@ -10,6 +10,11 @@ namespace {
 
 bool HoldsLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// key=value written as a line that reads back as a section header.
+bool ReadsAsHeader(const std::string& key, const std::string& value) {
+  return !key.empty() && key.front() == '[' && !value.empty() && value.back() == ']';
+}
+
 }  // namespace
 
 int ParseLeadingInt(const std::string& text) {
@@ -134,6 +139,7 @@ int IniParser::GetIntValue(const std::string& section, const std::string& key) {
 bool IniParser::SetValue(const std::string& section, const std::string& key,
                          const std::string& value, bool create) {
   if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return false;
+  if (ReadsAsHeader(key, value)) return false;
   int s = FindSection(section);
   if (s < 0) {
     if (!create) return false;

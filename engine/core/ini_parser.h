@@ -55,7 +55,9 @@ class IniParser {
 
   // Sets a value; a missing section or key is appended when `create` is true,
   // else the call fails. A section name, key or value holding CR or LF (which
-  // would make further lines in the file) is refused: false, nothing changed.
+  // would make further lines in the file), and a key beginning with "[" whose
+  // value ends in "]" (a line that reads back as a section header), are
+  // refused: false, nothing changed.
   bool SetValue(const std::string& section, const std::string& key, const std::string& value,
                 bool create);
   bool SetIntValue(const std::string& section, const std::string& key, int value, bool create);

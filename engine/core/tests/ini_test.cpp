@@ -103,6 +103,7 @@ TEST(IniParser, RefusesLineBreaksInNamesAndValues) {
       {"CR in value", "S", "k", "v\r"},
       {"CR LF in key", "S", "k\r\nx", "v"},
       {"LF in section", "S\n", "k", "v"},
+      {"line that reads as a header", "S", "[Evil", "x]"},
   };
   for (const auto& c : cases) {
     IniParser p("unused.ini");
