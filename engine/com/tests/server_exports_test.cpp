@@ -18,8 +18,8 @@ class ServerExportsTest : public kiv::test::ComTest {
     ComTest::SetUp();
     module_ = LoadLibraryA("Kivcore.dll");
     ASSERT_NE(module_, nullptr);
-    get_class_ = reinterpret_cast<GetClassObjectFn>(GetProcAddress(module_, "DllGetClassObject"));
-    can_unload_ = reinterpret_cast<CanUnloadFn>(GetProcAddress(module_, "DllCanUnloadNow"));
+    get_class_ = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(module_, "DllGetClassObject")));
+    can_unload_ = reinterpret_cast<CanUnloadFn>(reinterpret_cast<void*>(GetProcAddress(module_, "DllCanUnloadNow")));
     ASSERT_NE(get_class_, nullptr);
     ASSERT_NE(can_unload_, nullptr);
     for (const char* name : {"DllRegisterServer", "DllUnregisterServer"})
