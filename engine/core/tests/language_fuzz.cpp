@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "language_file.h"
@@ -16,19 +17,30 @@
 
 namespace {
 
-std::string Folder() {
-  static std::string folder = [] {
+// A private folder for the run, removed with its files at exit.
+struct FuzzFolder {
+  FuzzFolder() {
     char tmpl[] = "/tmp/kivfuzz-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    return std::string(made ? made : "/tmp");
-  }();
-  return folder;
+    if (const char* made = mkdtemp(tmpl)) path = made;
+  }
+  ~FuzzFolder() {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+std::string Folder() {
+  static FuzzFolder folder;
+  return folder.path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Always localize the engine's messages, so the lookups reach the data.
+  if (Folder().empty()) return 0;
   std::string image = "[SETUP]\r\nLocalizeSystemMessages=1\r\n[DATA]\r\n";
   image.append(reinterpret_cast<const char*>(data), size);
   FILE* f = fopen((Folder() + "/fuzz.loc").c_str(), "wb");
