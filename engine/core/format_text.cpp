@@ -40,8 +40,8 @@ std::string PortableFormat(const std::string& format) {
 
 }  // namespace
 
-bool ConversionSpecs(const std::string& format, std::vector<std::string>* specs) {
-  specs->clear();
+bool FormatConversions(const std::string& format, std::vector<std::string>* conversions) {
+  conversions->clear();
   size_t i = 0;
   const size_t n = format.size();
   while (i < n) {
@@ -72,14 +72,14 @@ bool ConversionSpecs(const std::string& format, std::vector<std::string>* specs)
     }
     if (i >= n || !strchr("diouxXcsfFeEgGaAp", format[i]) || format[i] == '\0') return false;
     ++i;
-    specs->push_back(format.substr(start, i - start));
+    conversions->push_back(format.substr(start, i - start));
   }
   return true;
 }
 
 bool SameConversions(const std::string& a, const std::string& b) {
   std::vector<std::string> sa, sb;
-  return ConversionSpecs(a, &sa) && ConversionSpecs(b, &sb) && sa == sb;
+  return FormatConversions(a, &sa) && FormatConversions(b, &sb) && sa == sb;
 }
 
 const std::string& ChooseFormat(const std::string& translated, const std::string& fallback) {

@@ -1,6 +1,6 @@
 // printf-style formatting of message texts that may come from a language file.
-// A translated format is only trusted when its conversion specifications are
-// exactly those of the English default, in the same order, so a language file
+// A translated format is only trusted when its conversions ("%s", "%I64u")
+// are exactly those of the English default, in the same order, so a language file
 // can never make a format read arguments that were not passed or write memory.
 #ifndef KIV_ENGINE_CORE_FORMAT_TEXT_H
 #define KIV_ENGINE_CORE_FORMAT_TEXT_H
@@ -12,12 +12,12 @@
 
 namespace kiv {
 
-// The conversion specifications of a format in order ("%s", "%-5d", "%I64u";
-// "%%" is no specification). False when the format holds an incomplete or
-// unknown specification, or "%n".
-bool ConversionSpecs(const std::string& format, std::vector<std::string>* specs);
+// The conversions of a format in order, each with its flags, width, precision
+// and length ("%s", "%-5d", "%I64u"; "%%" converts nothing). False when the
+// format holds an incomplete or unknown conversion, or "%n".
+bool FormatConversions(const std::string& format, std::vector<std::string>* conversions);
 
-// True when both formats are well formed and have the same specifications in
+// True when both formats are well formed and have the same conversions in
 // the same order.
 bool SameConversions(const std::string& a, const std::string& b);
 

@@ -13,8 +13,8 @@ namespace kiv {
 std::string LocalizedText(const Message& message);
 
 // A formatted message: the translation is used as the format only when its
-// conversion specifications are those of the default (format_text.h), else
-// the default is. The arguments must match the default's specifications.
+// conversions are those of the default (format_text.h), else
+// the default is. The arguments must match the default's conversions.
 std::string FormatLocalizedId(int id, const char* def, ...);
 template <typename... Args>
 std::string FormatLocalized(const Message& message, Args... args) {

@@ -183,17 +183,17 @@ TEST_F(Languages, MissingFolderLeavesEnglish) {
   EXPECT_EQ(m.GetText(1042, "english"), "english");
 }
 
-TEST(FormatText, ConversionSpecs) {
+TEST(FormatText, FormatConversions) {
   struct Case {
     const char* format;
     bool ok;
-    std::vector<std::string> specs;
+    std::vector<std::string> conversions;
   } cases[] = {
       {"Preset '%s' activated: Performance =%d, Video Mode=%d, MPEG Type=%d", true,
        {"%s", "%d", "%d", "%d"}},
       {"%I64u megabytes total, %I64u megabytes free", true, {"%I64u", "%I64u"}},
       {"100%% done %-5.2f", true, {"%-5.2f"}},
-      {"no specs", true, {}},
+      {"no conversions", true, {}},
       {"%n", false, {}},
       {"trailing %", false, {}},
       {"%q", false, {}},
@@ -201,10 +201,10 @@ TEST(FormatText, ConversionSpecs) {
       {"%*d", true, {"%*d"}},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> specs;
-    EXPECT_EQ(ConversionSpecs(c.format, &specs), c.ok) << c.format;
+    std::vector<std::string> conversions;
+    EXPECT_EQ(FormatConversions(c.format, &conversions), c.ok) << c.format;
     if (c.ok) {
-      EXPECT_EQ(specs, c.specs) << c.format;
+      EXPECT_EQ(conversions, c.conversions) << c.format;
     }
   }
 }
