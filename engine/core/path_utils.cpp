@@ -10,6 +10,17 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 uint16_t g_id_counter = 0;
 
+// Names that Windows takes for a device in any folder, with any extension.
+bool IsDeviceName(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
 }  // namespace
 
 PathParts SplitPath(const std::string& path) {
@@ -79,6 +90,7 @@ std::string SafeFileName(const std::string& text) {
     if (c == '.' && !out.empty() && out.back() == '.') bad = true;
     out.push_back(bad ? '_' : static_cast<char>(c));
   }
+  if (IsDeviceName(out)) out.insert(out.begin(), '_');
   return out;
 }
 

@@ -45,7 +45,9 @@ std::string ReplaceFileName(const std::string& path, const std::string& name);
 // one file name component that stays inside the folder it is joined to: drive
 // colons, separators, wildcard and other characters Windows refuses in names,
 // control characters and a dot that directly follows a dot become "_". The
-// rest (letters, digits, "#", "&", blanks, single dots) is kept as it is.
+// rest (letters, digits, "#", "&", blanks, single dots) is kept as it is. A
+// name that Windows would take for a device ("CON", "nul.txt", "COM1") gets a
+// leading "_".
 std::string SafeFileName(const std::string& text);
 
 // A 32-bit id from the local date and hour and a process-wide 16-bit counter:

@@ -61,6 +61,12 @@ TEST(PathUtils, SafeFileNameStaysOneComponent) {
       {"a...b", "a._.b"},
       {"we<i>rd|\"?*", "we_i_rd____"},
       {"tab\there", "tab_here"},
+      {"CON", "_CON"},
+      {"nul.txt", "_nul.txt"},
+      {"com7", "_com7"},
+      {"LPT1 .x", "_LPT1 .x"},
+      {"COM0", "COM0"},
+      {"CONSOLE", "CONSOLE"},
   };
   for (const auto& c : cases) {
     std::string expected = c.out;
@@ -121,6 +127,7 @@ TEST(ConfigPaths, DevicePathToIniName) {
       {"short backslash path", "\\\\", ".ini"},
       {"climbs out", "\\\\?\\..\\..\\..\\boot", ".__.__.__boot.ini"},
       {"drive", "C:\\windows\\system.ini", "C__windows_system.ini.ini"},
+      {"device name", "AUX", "_AUX.ini"},
   };
   for (const auto& c : cases) EXPECT_EQ(DevicePathToIniName(c.in), c.out) << c.label;
 }
