@@ -43,8 +43,7 @@ int Create(void* a1, uintptr_t p1) {
   auto* ctx = static_cast<dvd_engine_context*>(alloc(sizeof(dvd_engine_context)));
   if (!ctx) return 1;
   memset(ctx, 0, sizeof *ctx);
-  BindServices(&ctx->svc, callback);
-  ctx->svc.malloc = alloc;  // asked once, before the context existed
+  BindServices(&ctx->svc, callback, alloc);
   ctx->magic = kContextMagic;
   *static_cast<dvd_engine_context**>(a1) = ctx;
   return 0;

@@ -25,9 +25,9 @@ res_malloc_t LookupMalloc(ResourceCallback cb) {
 
 res_printf_t LookupErrPrintf(ResourceCallback cb) { return Ask<res_printf_t>(cb, "err_printf"); }
 
-void BindServices(Services* s, ResourceCallback cb) {
+void BindServices(Services* s, ResourceCallback cb, res_malloc_t alloc) {
   memset(s, 0, sizeof *s);
-  s->malloc = LookupMalloc(cb);
+  s->malloc = alloc ? alloc : HeapMalloc;
   if (cb) {
     s->free = Ask<res_free_t>(cb, "free");
     s->err_printf = Ask<res_printf_t>(cb, "err_printf");

@@ -26,7 +26,9 @@ struct Services {
 // "prg_printf", "overall_prg", "wrn_printf", "inf_printf" and "yield", in
 // that order, and replaces what it does not serve. Without a callback the
 // context keeps DefaultResourceCallback for the outside libraries.
-void BindServices(Services* out, ResourceCallback callback);
+// alloc is the malloc service already looked up (it is asked for first,
+// before the context exists).
+void BindServices(Services* out, ResourceCallback callback, res_malloc_t alloc);
 res_malloc_t LookupMalloc(ResourceCallback callback);
 res_printf_t LookupErrPrintf(ResourceCallback callback);  // null when not served
 
