@@ -2,6 +2,17 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "parsewell_api.h"
+// The stand-ins' portable static libraries, linked into the host build.
+extern "C" {
+int32_t pw_init(ParsewellBlock*);
+int32_t pw_open(ParsewellBlock*);
+int32_t pw_close(ParsewellBlock*);
+int32_t pw_audio_read_range(ParsewellBlock*, int16_t*, int32_t, int32_t);
+int32_t pw_audio_decode(ParsewellBlock*, int16_t*, int32_t);
+int32_t pw_analyse(ParsewellBlock*);
+}
 #endif
 
 namespace dw {
@@ -50,10 +61,16 @@ bool LoadCodecLibrary(CodecLibrary lib) {
   g_table.loaded[lib] = true;
   return true;
 #else
-  // The portable static libraries of the stand-ins are not part of this
-  // build yet, so nothing can fill the table here.
-  (void)w;
-  return false;
+  if (lib != kParsewell) return false;  // only the parser's library is linked here so far
+  AnyFn* slot = w.slots;
+  slot[1] = reinterpret_cast<AnyFn>(pw_init);
+  slot[2] = reinterpret_cast<AnyFn>(pw_open);
+  slot[3] = reinterpret_cast<AnyFn>(pw_close);
+  slot[6] = reinterpret_cast<AnyFn>(pw_audio_read_range);
+  slot[7] = reinterpret_cast<AnyFn>(pw_audio_decode);
+  slot[24] = reinterpret_cast<AnyFn>(pw_analyse);
+  g_table.loaded[lib] = true;
+  return true;
 #endif
 }
 
