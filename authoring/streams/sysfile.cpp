@@ -5,7 +5,9 @@
 
 #ifdef _WIN32
 #include <direct.h>
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <share.h>
 #include <windows.h>
 #else
@@ -27,12 +29,13 @@ FILE* OpenCreate(const char* path) { return fopen(path, "wb"); }
 
 FILE* OpenCreateNew(const char* path) {
 #ifdef _WIN32
-  // msvcrt has no "x" mode: CREATE_NEW through the handle layer.
-  HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return nullptr;
-  CloseHandle(h);
-  return fopen(path, "wb");
+  // msvcrt's fopen has no "x" mode; its _open has the exclusive create and
+  // takes the same paths as fopen.
+  int fd = _open(path, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  FILE* f = _fdopen(fd, "wb");
+  if (!f) _close(fd);
+  return f;
 #else
   return fopen(path, "wbx");
 #endif
@@ -61,7 +64,7 @@ int SeekTo(FILE* f, int64_t offset) {
 
 bool PathExists(const char* path) {
 #ifdef _WIN32
-  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  return _access(path, 0) == 0;
 #else
   struct stat st;
   return stat(path, &st) == 0;
@@ -108,7 +111,7 @@ bool RemoveEmptyFolder(const char* path) {
   memcpy(copy, path, n + 1);
   while (n > 1 && IsPathSep(copy[n - 1])) copy[--n] = 0;
 #ifdef _WIN32
-  bool ok = RemoveDirectoryA(copy) != 0;
+  bool ok = _rmdir(copy) == 0;
 #else
   bool ok = rmdir(copy) == 0;
 #endif
