@@ -3,6 +3,7 @@
 // routing table to the function of the context's disc kind.
 #include <string.h>
 
+#include "build_support.h"
 #include "default_tables.h"
 #include "project.h"
 #include "settings.h"
@@ -56,6 +57,7 @@ void Reset(dvd_engine_context* ctx) {
 
 int Destroy(dvd_engine_context* ctx) {
   Reset(ctx);
+  EndTempFiles(ctx);
   ReleaseWorkFolder(ctx);
   ctx->magic = 0;
   res_free_t release = ctx->svc.free;

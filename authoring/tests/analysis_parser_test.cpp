@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis.h"
+#include "decoded_audio.h"
 #include "synth_stream.h"
 #include "test_util.h"
 
@@ -74,6 +75,42 @@ TEST(AnalyseWithParser, LongGopIsNotDvdCompliantUnlessStandardsAreRelaxed) {
     }
     dwtest::DestroyContext(ctx);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DecodedAudioSource, DecodesTheWholeFileAgainAfterARewind) {
+  dwtest::ScratchDir dir;
+  kiv::test::VideoParams v;
+  std::string path = MakeStream(dir, "a.mpg", v);  // 20 silent Layer II frames
+  auto* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, nullptr);
+  DecodedAudio a;
+  ASSERT_EQ(decoded_audio_open(ctx, &a, path.c_str()), 0) << (g_printed.errors.empty() ? "" : g_printed.errors[0]);
+  EXPECT_EQ(a.channels, 2);
+  EXPECT_EQ(a.sample_rate, 48000);
+  std::vector<int16_t> buf(kDecodeFrames * 2);
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(decoded_audio_rewind(&a), 0);
+    int64_t frames = 0;
+    int32_t got;
+    while ((got = decoded_audio_read(&a, buf.data())) > 0) {
+      frames += got;
+      for (int i = 0; i < got * 2; ++i) ASSERT_EQ(buf[i], 0) << "silence decodes to zeros";
+    }
+    EXPECT_EQ(frames, 20 * 1152) << "pass " << pass;
+  }
+  decoded_audio_close(ctx, &a);
+  decoded_audio_close(ctx, &a);
+
+  kiv::test::Bytes video_only = kiv::test::MakeProgramStream(kiv::test::MakeVideoEs(v), {});
+  std::string silent = dir.Path("silent.mpg");
+  dwtest::WriteFile(silent, video_only);
+  g_printed.Clear();
+  EXPECT_EQ(decoded_audio_open(ctx, &a, silent.c_str()), 1);
+  EXPECT_EQ(g_printed.errors, std::vector<std::string>{"No audio present in file " + silent});
+  dwtest::DestroyContext(ctx);
 }
 
 }  // namespace

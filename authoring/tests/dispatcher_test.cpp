@@ -100,8 +100,6 @@ TEST(Create, AsksForTheServicesInOrderAndKeepsTheCallback) {
   EXPECT_EQ(g_printed.asked, (std::vector<std::string>{"malloc", "free", "err_printf", "prg_printf", "overall_prg",
                                                        "wrn_printf", "inf_printf", "yield"}));
   EXPECT_EQ(ctx->svc.resource, dwtest::RecordingCallback);
-  EXPECT_EQ(ctx->svc.yield(), 0);  // replaced: go on
-  ctx->svc.overall_prg(50);        // replaced: does nothing
   EXPECT_EQ(ctx->settings_accepted, 0u);
   dwtest::DestroyContext(ctx);
   EXPECT_EQ(Call(nullptr, BCDVD_CREATE), 1);
@@ -119,6 +117,22 @@ TEST(Create, WithoutACallbackTheDefaultOneServesTheOutsideLibraries) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "overall_prg\nNotInitialized: overall_prg\nmalloc\nyield\n");
   ASSERT_NE(yield, nullptr);
   EXPECT_EQ(yield(), 0);
+  EXPECT_EQ(Call(ctx, BCDVD_DESTROY), 0);
+}
+
+void* ServesNothing(const char*) { return nullptr; }
+
+TEST(Create, ServicesTheCallbackDoesNotServeAreReplaced) {
+  void* handle = nullptr;
+  ASSERT_EQ(BCDVDEngine(&handle, BCDVD_CREATE, reinterpret_cast<uintptr_t>(ServesNothing), 0), 0);
+  auto* ctx = static_cast<dvd_engine_context*>(handle);
+  EXPECT_EQ(ctx->svc.resource, ServesNothing);  // still handed to the outside libraries
+  EXPECT_EQ(ctx->svc.yield(), 0);                // go on
+  ctx->svc.overall_prg(50);                      // the printers do nothing
+  ctx->svc.err_printf("%s", "x");
+  void* block = ctx->svc.malloc(16);             // the run-time heap
+  ASSERT_NE(block, nullptr);
+  ctx->svc.free(block);
   EXPECT_EQ(Call(ctx, BCDVD_DESTROY), 0);
 }
 

@@ -71,11 +71,23 @@ static void Inf(const char* fmt, ...) {
   va_end(ap);
 }
 
+static void Overall(int percent) { g_printed.overall.push_back(percent); }
+static void Progress(int percent, const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  g_printed.progress.push_back(std::to_string(percent) + "|" + Format(fmt, ap));
+  va_end(ap);
+}
+static int Yield() { return g_printed.yield_answer; }
+
 void* RecordingCallback(const char* name) {
   g_printed.asked.push_back(name);
   if (!strcmp(name, "err_printf")) return reinterpret_cast<void*>(Err);
   if (!strcmp(name, "wrn_printf")) return reinterpret_cast<void*>(Wrn);
   if (!strcmp(name, "inf_printf")) return reinterpret_cast<void*>(Inf);
+  if (!strcmp(name, "overall_prg")) return reinterpret_cast<void*>(Overall);
+  if (!strcmp(name, "prg_printf")) return reinterpret_cast<void*>(Progress);
+  if (!strcmp(name, "yield")) return reinterpret_cast<void*>(Yield);
   return nullptr;  // the library's replacements serve the rest
 }
 

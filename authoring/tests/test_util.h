@@ -34,6 +34,9 @@ std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed);
 struct Printed {
   std::vector<std::string> errors, warnings, infos;
   std::vector<std::string> asked;  // service names asked for, in order
+  std::vector<int> overall;        // overall_prg percents
+  std::vector<std::string> progress;  // prg_printf: "<percent>|<formatted>"
+  int yield_answer = 0;            // what the yield service answers
   void Clear() { *this = Printed(); }
 };
 extern Printed g_printed;
