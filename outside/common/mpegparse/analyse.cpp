@@ -122,9 +122,10 @@ bool ParseWaveHeader(const uint8_t* p, size_t n, WaveFormat* out) {
 
 bool AnalyseMedia(ByteSource* src, MediaReport* out) {
   MediaReport r;
-  std::vector<uint8_t> probe(65536);
+  std::vector<uint8_t> probe(4096);
   size_t got = 0;
-  while (got < probe.size()) {
+  while (got < 65536) {
+    if (got == probe.size()) probe.resize(probe.size() * 4);
     size_t k = src->Read(probe.data() + got, probe.size() - got);
     if (k == 0) break;
     got += k;

@@ -13,7 +13,7 @@ int64_t ReadPesTimestamp(const uint8_t* p) {
          (int64_t(p[3]) << 7) | (p[4] >> 1);
 }
 
-PsDemux::PsDemux(ByteSource* src) : src_(src), buf_(kWindow) {}
+PsDemux::PsDemux(ByteSource* src) : src_(src) {}
 
 bool PsDemux::Rewind() {
   pos_ = len_ = 0;
@@ -31,8 +31,14 @@ bool PsDemux::Ensure(size_t n) {
     len_ -= pos_;
     pos_ = 0;
   }
+  // The window grows to its full size only for sources that fill it.
+  if (buf_.size() < kWindow && (len_ + 4096 > buf_.size() || n > buf_.size())) {
+    size_t want = buf_.size() ? buf_.size() * 4 : 16384;
+    while (want < n) want *= 2;
+    buf_.resize(want < kWindow ? want : kWindow);
+  }
   while (!eof_ && len_ < n) {
-    size_t k = src_->Read(buf_.data() + len_, kWindow - len_);
+    size_t k = src_->Read(buf_.data() + len_, buf_.size() - len_);
     if (k == 0) eof_ = true;
     len_ += k;
   }
