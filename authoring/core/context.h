@@ -8,6 +8,7 @@
 
 #include "discwright_api.h"
 #include "media_info.h"
+#include "mpeg_reader.h"
 #include "services.h"
 
 namespace dw {
@@ -62,6 +63,8 @@ struct dvd_engine_context {
   DvdBuildState dvd;
   VcdBuildState vcd;
   TempFile* temp_files;
+  MpegReader video_reader;  // the inputs a build is feeding from
+  MpegReader audio_reader;
   uint32_t steps_total, steps_done;
   Services svc;
   dvd_file_fn file_callback;

@@ -57,6 +57,8 @@ void Reset(dvd_engine_context* ctx) {
 
 int Destroy(dvd_engine_context* ctx) {
   Reset(ctx);
+  mpeg_reader_close(ctx, &ctx->video_reader);
+  mpeg_reader_close(ctx, &ctx->audio_reader);
   EndTempFiles(ctx);
   ReleaseWorkFolder(ctx);
   ctx->magic = 0;

@@ -13,7 +13,7 @@
 
 namespace dw {
 
-struct dvd_engine_context;
+struct dvd_engine_context;  // context.h
 
 constexpr uint32_t kMpegReaderBuffer = 0x100000;
 

@@ -368,3 +368,48 @@ TEST(Silence, FollowsTheDiscKindAndIsRefusedForAc3Projects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DefaultVideo, FollowsTheDiscKindAndTvSystem) {
+  struct Row {
+    uint32_t kind;
+    uint8_t tv;
+    uint32_t width, height, frc;
+    int64_t ticks;
+    uint32_t bit_rate, max_bit_rate, class_code, mpeg2, vbv;
+  } rows[] = {
+      {DVD_AUTHOR_DVD, 0, 720, 480, 4, 900900, 8000000, 8000000, kClassDvd, 1, 112},
+      {DVD_AUTHOR_DVD, 1, 720, 576, 3, 1080000, 8000000, 8000000, kClassDvd, 1, 112},
+      {DVD_AUTHOR_SVCD, 2, 480, 576, 3, 1080000, 2375000, 2420000, kClassSvcd, 1, 112},
+      {DVD_AUTHOR_VCD, 0, 352, 240, 4, 900900, 1150000, 1151929, kClassVcd, 0, 20},
+      {DVD_AUTHOR_VCD, 1, 352, 288, 3, 1080000, 1150000, 1151929, kClassVcd, 0, 20},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.kind << "/" << int(r.tv));
+    auto* ctx = dwtest::NewContextWithSettings(r.kind, nullptr);
+    ctx->settings.tv_system = r.tv;
+    ctx->settings.aspect_ratio = 1;
+    VideoInfo v;
+    memset(&v, 0x5A, sizeof v);
+    ProjectDefaultVideo(ctx, &v);
+    EXPECT_EQ(v.width, r.width);
+    EXPECT_EQ(v.height, r.height);
+    EXPECT_EQ(v.frame_rate_code, r.frc);
+    EXPECT_EQ(v.frame_duration, r.ticks);
+    EXPECT_EQ(v.half_frame, r.ticks / 2);
+    EXPECT_EQ(v.frame_and_half, r.ticks + r.ticks / 2);
+    EXPECT_EQ(v.bit_rate, r.bit_rate);
+    EXPECT_EQ(v.max_bit_rate, r.max_bit_rate);
+    EXPECT_EQ(v.class_code, r.class_code);
+    EXPECT_EQ(v.mpeg2, r.mpeg2);
+    EXPECT_EQ(v.vbv_buffer_size, r.vbv);
+    EXPECT_EQ(v.aspect, 1u);
+    EXPECT_EQ(v.picture_structure, 1u);
+    EXPECT_EQ(v.pulldown, 0u);
+    EXPECT_EQ(v.stream_id, 0u);
+    dwtest::DestroyContext(ctx);
+  }
+}
+
+}  // namespace
