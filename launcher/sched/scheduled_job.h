@@ -10,9 +10,6 @@
 #include "engine/library/jobs/job_record.h"
 #include "kivtypes.h"
 
-#ifndef E_ABORT
-#define E_ABORT ((HRESULT)0x80004004)  // not in kivtypes.h yet
-#endif
 
 class CScheduledJob {
  public:
