@@ -37,7 +37,6 @@ bool CheckSettings(const AudioEncoderSettings& s, int sample_rate, int mpeg_type
     out.push_back("Emphasis " + std::to_string(s.emphasis) + " is not 0, 1 or 3.");
   if (s.layer == 2 && s.bitrate_index >= 1 && s.bitrate_index <= 14) {
     const int kbps = kBitRates[1][s.bitrate_index];
-    if (s.mode == 3 && kbps > 192) out.push_back("Layer II single channel allows at most 192 kbit/s.");
     if (s.mode >= 0 && s.mode < 3 && (kbps < 64 || kbps == 80))
       out.push_back("Layer II with two channels does not allow " + std::to_string(kbps) + " kbit/s.");
   }
@@ -49,10 +48,17 @@ bool CheckSettings(const AudioEncoderSettings& s, int sample_rate, int mpeg_type
   return out.size() == before;
 }
 
+int EffectiveBitrateIndex(const AudioEncoderSettings& s) {
+  // Layer II carries one channel at 192 kbit/s at most: a single channel
+  // made from a two-channel preset keeps the rate per channel instead.
+  if (s.layer == 2 && s.mode == AUDIO_MODE_SINGLE_CHANNEL && s.bitrate_index > 10) return s.bitrate_index - 4;
+  return s.bitrate_index;
+}
+
 Encoder::Encoder(const AudioEncoderSettings& s, int sample_rate) {
   format_.layer = s.layer;
   format_.mode = s.mode;
-  format_.bitrate_index = s.bitrate_index;
+  format_.bitrate_index = EffectiveBitrateIndex(s);
   format_.sample_rate = sample_rate;
   format_.crc = s.error_protection == 1;
   format_.emphasis = s.emphasis;

@@ -24,6 +24,10 @@ namespace kiv::audio {
 // problem is appended to *problems; true when there is none.
 bool CheckSettings(const AudioEncoderSettings& s, int sample_rate, int mpeg_type, std::vector<std::string>* problems);
 void FillDefaults(AudioEncoderSettings& s, int mpeg_type);
+// The bit-rate index the frames carry: Layer II single channel above
+// 192 kbit/s (a two-channel rate left in the block when the host switched to
+// one channel) is halved to the same rate per channel (224 -> 112 ... 384 -> 192).
+int EffectiveBitrateIndex(const AudioEncoderSettings& s);
 
 class Encoder {
  public:
