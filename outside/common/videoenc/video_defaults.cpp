@@ -1,11 +1,11 @@
-#include "settings.h"
+#include "video_defaults.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "encoder.h"
-#include "tables.h"
+#include "video_encoder.h"
+#include "video_tables.h"
 
 namespace kiv::video {
 namespace {
