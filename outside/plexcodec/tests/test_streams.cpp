@@ -16,6 +16,17 @@ TestPipe::TestPipe() {
     if (p->b_.aux_info) p->b_.aux_info(&p->b_, pos, id, info, size);
     return 0;
   };
+  a_.space_left = [](bufstream_t*) -> uint32_t { return 1u << 20; };
+  a_.get_write_ptr = [](bufstream_t* bs, uint32_t n) -> uint8_t* {
+    auto* p = Self(bs);
+    p->staging_.resize(n);
+    return p->staging_.data();
+  };
+  a_.commit = [](bufstream_t* bs, uint32_t n) -> uint32_t {
+    auto* p = Self(bs);
+    p->data_.insert(p->data_.end(), p->staging_.begin(), p->staging_.begin() + n);
+    return n;
+  };
   a_.block_size = b_.block_size = [](bufstream_t*) -> uint32_t { return 4096; };
   b_.space_left = [](bufstream_t* bs) -> uint32_t { return uint32_t(Self(bs)->unread()); };
   b_.write_bytes = [](bufstream_t* bs, const uint8_t* dst, uint32_t n) -> uint32_t {

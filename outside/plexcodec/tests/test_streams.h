@@ -29,6 +29,7 @@ class TestPipe {
   bufstream_t a_{}, b_{};
   std::vector<uint8_t> data_;
   size_t read_ = 0;
+  std::vector<uint8_t> staging_;  // the writer's get_write_ptr space
 };
 
 struct AuxCall {
