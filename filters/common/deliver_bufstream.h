@@ -61,7 +61,6 @@ inline bufstream_t* open_deliver_bufstream(DeliverFunction deliver, void* contex
                                            DeliverErrorPrint error_print, int64_t stream_start) {
   return open_deliver_bufstream_audio(deliver, context, size, error_print, stream_start);
 }
-inline void* ResourceCallbackLookup(const char* name) { return filters_resource_callback(name); }
 #endif
 
 #endif
