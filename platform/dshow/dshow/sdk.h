@@ -10,5 +10,6 @@
 #include <vfwmsgs.h>
 #include <evcode.h>
 #include <amvideo.h>
+#include <dvdmedia.h>
 
 #endif
