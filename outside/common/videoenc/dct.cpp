@@ -10,7 +10,7 @@ struct CosTable {
   CosTable() {
     for (int u = 0; u < 8; ++u)
       for (int x = 0; x < 8; ++x)
-        c[u][x] = (u == 0 ? std::sqrt(0.5) : 1.0) / 2.0 * std::cos((2 * x + 1) * u * M_PI / 16.0);
+        c[u][x] = (u == 0 ? std::sqrt(0.5) : 1.0) / 2.0 * std::cos((2 * x + 1) * u * 3.14159265358979323846 / 16.0);
   }
 };
 const CosTable& Cos() {

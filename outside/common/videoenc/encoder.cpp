@@ -194,7 +194,7 @@ void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType typ
   for (int my = 0; my < mbh; ++my) {
     int mb_done = my * mbw;
     int q = rc_.SliceQuant(bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
-    q = std::clamp(q + q_offset, 1, 31);
+    q = std::clamp(q + std::min(q_offset, 31), 1, 31);
     q_sum += q * mbw;
     WriteSliceHeader(bw, my, q);
     const int dc_reset = 1 << (7 + bc.intra_dc_precision);
@@ -254,6 +254,11 @@ void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType typ
         int16_t coef[64];
         ForwardDct(blocks[b], coef);
         bool any = intra ? QuantizeIntra(bc, coef, q, levels[b]) : QuantizeInter(bc, coef, q, levels[b]);
+        if (q_offset > 31 && any) {
+          // Last resort against a buffer underflow: DC only, no residual.
+          std::memset(levels[b] + (intra ? 1 : 0), 0, sizeof(int16_t) * (intra ? 63 : 64));
+          any = false;
+        }
         if (any) cbp |= 1 << (5 - b);
       }
       const bool first = mx == 0, last = mx == mbw - 1;
@@ -347,11 +352,13 @@ int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_refe
   double mean_q = 0;
   const double limit = rc_.MaxPictureBits();
   // A picture larger than the decoder's buffer holds is coded again coarser.
-  for (int q_offset = 0;; q_offset += 4) {
+  // The last attempt (offset above 31) keeps only the DC of intra blocks.
+  static const int kOffsets[] = {0, 8, 31, 32};
+  for (int q_offset : kOffsets) {
     bw.Clear();
     CodePictureBody(bw, cur, type, temporal_reference, backward_only, q_offset, recon, &mean_q);
     bw.AlignZero();
-    if (static_cast<double>(bw.BitCount()) <= limit || q_offset >= 31) break;
+    if (static_cast<double>(bw.BitCount()) <= limit) break;
   }
   uint32_t stuffing = rc_.EndPicture(type, bw.BitCount(), mean_q);
   bw.MutableBytes().insert(bw.MutableBytes().end(), stuffing, 0);
