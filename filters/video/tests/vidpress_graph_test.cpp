@@ -14,15 +14,6 @@ namespace {
 
 constexpr REFERENCE_TIME kPal = 400000, kNtsc = 333667;
 
-// Appends one line for the decoder check: file, codec, frames, size, rate.
-void ExpectStream(const std::string& file, const char* codec, int frames, int width, int height, const char* rate) {
-  std::string list = OutputFolder() + "expected_streams.txt";
-  FILE* f = fopen(list.c_str(), "a");
-  ASSERT_NE(f, nullptr);
-  fprintf(f, "%s %s %d %d %d %s\n", file.c_str(), codec, frames, width, height, rate);
-  fclose(f);
-}
-
 class VidpressGraph : public VidpressTest {
  protected:
   void Disconnect() {

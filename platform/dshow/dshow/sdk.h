@@ -11,5 +11,6 @@
 #include <evcode.h>
 #include <amvideo.h>
 #include <dvdmedia.h>
+#include <mmreg.h>
 
 #endif

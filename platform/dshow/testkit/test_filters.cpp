@@ -1,6 +1,5 @@
 #include "test_filters.h"
 
-#include <mmreg.h>
 #include <string.h>
 
 #include <algorithm>

@@ -1,4 +1,7 @@
-#include "vidpress_fixture.h"
+#include "encoder_fixture.h"
+
+#include <math.h>
+#include <stdio.h>
 
 #include <stdlib.h>
 
@@ -53,16 +56,14 @@ long FillYuy2(int index, BYTE* data, long size, int width, int height) {
   return need;
 }
 
-void VidpressTest::SetUp() {
+void EncoderTest::SetUp() {
   ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
   ASSERT_TRUE(module.loaded());
-  ASSERT_EQ(module.Create(CLSID_BcMpegVideoEncoder, IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
-  ASSERT_EQ(filter->QueryInterface(IID_IBcVideoEncoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
-  ASSERT_EQ(filter->QueryInterface(IID_IBcVideoEncoderParams, reinterpret_cast<void**>(&params)), S_OK);
+  ASSERT_EQ(module.Create(clsid_, IID_IBaseFilter, reinterpret_cast<void**>(&filter)), S_OK);
   NewGraph();
 }
 
-void VidpressTest::NewGraph() {
+void EncoderTest::NewGraph() {
   if (control) {
     control->Stop();
     control->Release();
@@ -81,7 +82,7 @@ void VidpressTest::NewGraph() {
   ASSERT_EQ(graph->QueryInterface(IID_IMediaEventEx, reinterpret_cast<void**>(&events)), S_OK);
 }
 
-void VidpressTest::TearDown() {
+void EncoderTest::TearDown() {
   if (control) {
     control->Stop();
     control->Release();
@@ -90,13 +91,11 @@ void VidpressTest::TearDown() {
   if (graph) graph->Release();
   if (writer) writer->Release();
   if (source) source->Release();
-  if (params) params->Release();
-  if (settings) settings->Release();
   if (filter) EXPECT_EQ(filter->Release(), 0u);
   CoUninitialize();
 }
 
-TestPushSource* VidpressTest::MakeSource(const GUID& subtype, int width, int height, REFERENCE_TIME frame_time,
+TestPushSource* EncoderTest::MakeSource(const GUID& subtype, int width, int height, REFERENCE_TIME frame_time,
                                          int frames, bool live) {
   int bits = IsEqualGUID(subtype, MEDIASUBTYPE_RGB24) ? 24 : 16;
   long size = static_cast<long>(width) * height * bits / 8;
@@ -111,10 +110,10 @@ TestPushSource* VidpressTest::MakeSource(const GUID& subtype, int width, int hei
   return s;
 }
 
-HRESULT VidpressTest::ConnectInput(TestPushSource* s) {
+HRESULT EncoderTest::ConnectInput(TestPushSource* s) {
   HRESULT hr = graph->AddFilter(s, L"source");
   if (FAILED(hr)) return hr;
-  hr = graph->AddFilter(filter, L"Vidpress");
+  hr = graph->AddFilter(filter, L"encoder");
   if (FAILED(hr)) return hr;
   IPin* out = PinOf(s, 0);
   IPin* in = PinOf(filter, 0);
@@ -124,7 +123,7 @@ HRESULT VidpressTest::ConnectInput(TestPushSource* s) {
   return hr;
 }
 
-HRESULT VidpressTest::ConnectFileWriter(const std::string& path) {
+HRESULT EncoderTest::ConnectFileWriter(const std::string& path) {
   HRESULT hr = CoCreateInstance(CLSID_FileWriter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                 reinterpret_cast<void**>(&writer));
   if (FAILED(hr)) return hr;
@@ -147,11 +146,37 @@ HRESULT VidpressTest::ConnectFileWriter(const std::string& path) {
   return hr;
 }
 
-bool VidpressTest::RunToCompletion(DWORD ms) {
+bool EncoderTest::RunToCompletion(DWORD ms) {
   if (FAILED(control->Run())) return false;
   IMediaEvent* ev = events;
   LONG code = 0;
   HRESULT hr = ev->WaitForCompletion(static_cast<long>(ms), &code);
   control->Stop();
   return hr == S_OK && code == EC_COMPLETE;
+}
+
+TestPushSource* EncoderTest::MakePcmSource(int rate, int channels, int samples_per_buffer, int count, bool live) {
+  const long size = static_cast<long>(samples_per_buffer) * channels * 2;
+  TestPushSource::Fill fill = [=](int index, BYTE* data, long n) {
+    auto* pcm = reinterpret_cast<short*>(data);
+    long frames = n / (channels * 2);
+    for (long i = 0; i < frames; ++i) {
+      double t = static_cast<double>(index * samples_per_buffer + i) / rate;
+      double tone = sin(2 * 3.14159265358979 * (440.0 + 200.0 * sin(t)) * t);
+      for (int c = 0; c < channels; ++c) pcm[i * channels + c] = static_cast<short>(8000 * tone * (c ? 0.5 : 1));
+    }
+    return frames * channels * 2;
+  };
+  const REFERENCE_TIME duration = static_cast<REFERENCE_TIME>(samples_per_buffer) * 10000000 / rate;
+  auto* s = new TestPushSource(MakePcmType(rate, channels), count, size, duration, fill, live);
+  s->AddRef();
+  return s;
+}
+
+void ExpectStream(const std::string& file, const char* codec, int frames, int width, int height, const char* rate) {
+  std::string list = OutputFolder() + "expected_streams.txt";
+  FILE* f = fopen(list.c_str(), "a");
+  ASSERT_NE(f, nullptr);
+  fprintf(f, "%s %s %d %d %d %s\n", file.c_str(), codec, frames, width, height, rate);
+  fclose(f);
 }
