@@ -301,6 +301,40 @@ TEST_F(VidpressGraph, SampleEventsQualityAndSeekingPassUpstream) {
   sink->Release();
 }
 
+// A sample too short for a picture of the connected size is refused with an
+// error and the stream stops; nothing reads past the sample.
+TEST_F(VidpressGraph, ShortSamplesStopTheStream) {
+  const int w = 176, h = 144;
+  source = new TestPushSource(MakeVideoType(MEDIASUBTYPE_YUY2, w, h, 16, kPal), 5, w * h * 2, kPal,
+                              [](int i, BYTE* d, long n) { return FillYuy2(i, d, n, w, h) / (i == 2 ? 3 : 1); });
+  source->AddRef();
+  ASSERT_EQ(ConnectInput(source), S_OK);
+  auto* sink = new TestSink();
+  sink->AddRef();
+  ASSERT_EQ(graph->AddFilter(sink, L"sink"), S_OK);
+  IPin* out = PinOf(filter, 1);
+  IPin* in = PinOf(sink, 0);
+  ASSERT_EQ(graph->ConnectDirect(out, in, nullptr), S_OK);
+  events->SetNotifyFlags(0);
+  ASSERT_TRUE(SUCCEEDED(control->Run()));
+  for (int i = 0; i < 500 && source->delivered() < 3; ++i) Sleep(10);
+  control->Stop();
+  EXPECT_EQ(source->delivered(), 3);  // the third sample was refused
+  EXPECT_EQ(source->last_result(), VFW_E_BUFFER_UNDERFLOW);
+  EXPECT_EQ(sink->end_of_streams(), 1);  // the run still ends once
+  bool aborted = false;
+  LONG code;
+  LONG_PTR p1, p2;
+  while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
+    if (code == EC_ERRORABORT && static_cast<HRESULT>(p1) == VFW_E_BUFFER_UNDERFLOW) aborted = true;
+    events->FreeEventParams(code, p1, p2);
+  }
+  EXPECT_TRUE(aborted);
+  in->Release();
+  out->Release();
+  sink->Release();
+}
+
 // Real streams through the File Writer.
 TEST_F(VidpressGraph, WritesDecodableElementaryStreams) {
   struct Case {
