@@ -2,8 +2,9 @@
 # Decodes every stream that the Vidpress/Audpress graph tests listed in
 # <dir>/expected_streams.txt with ffprobe and compares codec, frame count,
 # size and rate. Lines: file codec frames width height rate; for audio
-# (mp1, mp2) the two numbers are the sample rate and the channels and the
-# rate is "-".
+# (mp1, mp2) the two numbers are the sample rate and the channels, the rate
+# is "-", and the frames are those the input filled: the encoder's delay
+# (under 481 samples of the filter bank) may add up to two more at the end.
 set -u
 dir=$1
 list="$dir/expected_streams.txt"
@@ -24,7 +25,12 @@ while read -r file codec frames width height rate; do
       got_height=$(echo "$out" | sed -n 's/^channels=//p')
       got_rate=-;;
   esac
-  if [ "$got_codec" = "$codec" ] && [ "$got_frames" = "$frames" ] && [ "$got_width" = "$width" ] &&
+  frames_ok=no
+  case "$codec" in
+    mp1|mp2) [ -n "$got_frames" ] && [ "$got_frames" -ge "$frames" ] && [ "$got_frames" -le $((frames + 2)) ] && frames_ok=yes;;
+    *) [ "$got_frames" = "$frames" ] && frames_ok=yes;;
+  esac
+  if [ "$got_codec" = "$codec" ] && [ $frames_ok = yes ] && [ "$got_width" = "$width" ] &&
      [ "$got_height" = "$height" ] && [ "$got_rate" = "$rate" ]; then
     echo "ok   $file: $codec $frames frames ${width}x$height at $rate"
   else
