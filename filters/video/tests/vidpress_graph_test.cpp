@@ -109,6 +109,100 @@ TEST_F(VidpressGraph, InputDecidesTypeModeAndOutputTypes) {
   EXPECT_EQ(v, 0);
 }
 
+// Sizes the encoder derives from the input, the limits and the MPEG type.
+TEST_F(VidpressGraph, SourceAndEncodedSizes) {
+  struct Case {
+    const char* label;
+    int w, h;
+    LONG max_width, max_height;
+    LONG type;  // set after connection, then ApplyDefaults(type, 1); -1: keep
+    int source_w, source_h, encoded_w;
+    LONG profile, level;  // -1: the codec's default
+  };
+  const Case cases[] = {
+      {"width limit 352 on 720", 720, 576, 352, 0, -1, 352, 576, 352, -1, -1},
+      {"limit 0 has no effect", 720, 576, 0, 0, -1, 720, 576, 720, -1, -1},
+      {"limit above the width", 720, 576, 800, 600, -1, 720, 576, 720, -1, -1},
+      {"height limit", 720, 576, 0, 480, -1, 720, 480, 720, -1, -1},
+      {"DVD from 704 encodes 720", 704, 576, 0, 0, 4, 704, 576, 720, -1, -1},
+      {"DVD from 352 stays 352", 352, 576, 0, 0, 4, 352, 576, 352, -1, -1},
+      {"MPEG-2 wider than 720", 1024, 576, 0, 0, 2, 1024, 576, 1024, 1, 4},
+  };
+  for (const Case& c : cases) {
+    NewGraph();
+    ASSERT_EQ(params->SetParam(BC_PARAM_MAX_WIDTH, c.max_width), S_OK);
+    ASSERT_EQ(params->SetParam(BC_PARAM_MAX_HEIGHT, c.max_height), S_OK);
+    TestPushSource* s = MakeSource(MEDIASUBTYPE_YUY2, c.w, c.h, kPal, 1);
+    ASSERT_EQ(ConnectInput(s), S_OK) << c.label;
+    VideoEncoderSettings defaults;
+    if (c.type >= 0) {
+      ASSERT_EQ(settings->SetMpegType(c.type), S_OK);
+      ASSERT_EQ(settings->ApplyDefaults(c.type, 1), S_OK);
+      settings->GetDefaultSettings(c.type, 1, reinterpret_cast<BYTE*>(&defaults));
+    }
+    // Starting makes the codec, which fixes the encoded size.
+    auto* sink = new TestSink();
+    sink->AddRef();
+    ASSERT_EQ(graph->AddFilter(sink, L"sink"), S_OK);
+    IPin* out = PinOf(filter, 1);
+    IPin* in = PinOf(sink, 0);
+    ASSERT_EQ(graph->ConnectDirect(out, in, nullptr), S_OK) << c.label;
+    out->Release();
+    in->Release();
+    ASSERT_TRUE(SUCCEEDED(control->Pause())) << c.label;
+    control->Stop();
+    sink->Release();
+    VideoEncoderSettings st;
+    settings->GetSettings(reinterpret_cast<BYTE*>(&st));
+    EXPECT_EQ(st.source_width, c.source_w) << c.label;
+    EXPECT_EQ(st.source_height, c.source_h) << c.label;
+    EXPECT_EQ(st.encoded_width, c.encoded_w) << c.label;
+    EXPECT_EQ(st.profile, c.profile >= 0 ? c.profile : (c.type >= 0 ? defaults.profile : st.profile)) << c.label;
+    if (c.level >= 0) EXPECT_EQ(st.level, c.level) << c.label;
+    NewGraph();
+    s->Release();
+  }
+}
+
+// Broken format blocks are refused at connection; nothing crashes.
+TEST_F(VidpressGraph, RefusesBrokenFormats) {
+  struct Case {
+    const char* label;
+    int w, h;
+    ULONG format_bytes;  // 0: the whole header
+    DWORD image_size;    // 0: computed
+  };
+  const Case cases[] = {
+      {"zero height", 64, 0, 0, 0},
+      {"negative width", -64, 64, 0, 0},
+      {"format block cut short", 64, 64, 40, 0},
+      {"picture larger than a sample can be", 30000, 30000, 0, 0xffffffff},
+  };
+  ASSERT_EQ(graph->AddFilter(filter, L"Vidpress"), S_OK);
+  IPin* in = PinOf(filter, 0);
+  for (const Case& c : cases) {
+    CMediaType mt = MakeVideoType(MEDIASUBTYPE_YUY2, c.w, c.h, 16, kPal);
+    auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt.Format());
+    if (c.image_size) vih->bmiHeader.biSizeImage = c.image_size;
+    if (c.format_bytes) {
+      std::vector<BYTE> head(mt.Format(), mt.Format() + c.format_bytes);
+      mt.SetFormat(head.data(), c.format_bytes);
+    }
+    auto* s = new TestPushSource(mt, 1, 4096, kPal, nullptr);
+    s->AddRef();
+    ASSERT_EQ(graph->AddFilter(s, L"source"), S_OK);
+    IPin* out = PinOf(s, 0);
+    EXPECT_EQ(graph->ConnectDirect(out, in, nullptr), VFW_E_NO_ACCEPTABLE_TYPES) << c.label;
+    LONG v = -1;
+    params->GetParam(BC_PARAM_INPUT_CONNECTED, &v);
+    EXPECT_EQ(v, 0) << c.label;
+    out->Release();
+    graph->RemoveFilter(s);
+    s->Release();
+  }
+  in->Release();
+}
+
 TEST_F(VidpressGraph, RefusesOtherInputs) {
   struct Case {
     const char* label;
