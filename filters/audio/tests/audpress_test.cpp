@@ -316,6 +316,38 @@ TEST_F(AudpressTest, WritesDecodableElementaryStreams) {
   }
 }
 
+// A sample that announces a new PCM format: taken before any audio has been
+// encoded (the codec is made anew for it), refused after.
+TEST_F(AudpressTest, FormatChangesOnlyBeforeTheFirstAudio) {
+  struct Case {
+    const char* label;
+    int change_at;
+    bool accepted;
+  };
+  const Case cases[] = {{"first sample", 0, true}, {"after audio", 3, false}};
+  for (const Case& c : cases) {
+    NewGraph();
+    TestPushSource* s = MakePcmSource(44100, 2, 1152, 8);
+    CMediaType mono = MakePcmType(48000, 1);
+    s->decorate = [&](int i, IMediaSample* sample) {
+      if (i == c.change_at) sample->SetMediaType(&mono);
+    };
+    ASSERT_EQ(ConnectInput(s), S_OK) << c.label;
+    TestSink* sink = ConnectSink();
+    events->SetNotifyFlags(0);
+    ASSERT_TRUE(SUCCEEDED(control->Run()));
+    for (int i = 0; i < 500 && s->delivered() < (c.accepted ? 8 : c.change_at + 1); ++i) Sleep(10);
+    if (c.accepted) EXPECT_TRUE(sink->WaitEndOfStream(5000)) << c.label;
+    control->Stop();
+    EXPECT_EQ(s->last_result(), c.accepted ? S_OK : E_INVALIDARG) << c.label;
+    EXPECT_EQ(sink->end_of_streams(), 1) << c.label;
+    if (c.accepted) EXPECT_FALSE(sink->samples().empty()) << c.label;
+    NewGraph();
+    sink->Release();
+    s->Release();
+  }
+}
+
 TEST_F(AudpressTest, RegistersAsAudioCompressor) {
   const RegistrationCase c = {
       module.handle(), CLSID_BcMpegAudioEncoder, CLSID_AudioCompressorCategory, L"Brindlecast MPEG Audio Encoder",
