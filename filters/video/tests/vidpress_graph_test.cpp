@@ -228,6 +228,9 @@ TEST_F(VidpressGraph, RefusesOtherInputs) {
     graph->RemoveFilter(s);
     s->Release();
   }
+  // Without an output connection there is nobody to flush.
+  EXPECT_EQ(in->BeginFlush(), VFW_E_NOT_CONNECTED);
+  EXPECT_EQ(in->EndFlush(), VFW_E_NOT_CONNECTED);
   // A video type without a usable format block is taken by its subtype but
   // cannot complete the connection.
   CMediaType bare(&MEDIATYPE_Video);
@@ -366,6 +369,15 @@ TEST_F(VidpressGraph, SampleEventsQualityAndSeekingPassUpstream) {
   EXPECT_EQ(qc->Notify(sink, q), S_OK);
   EXPECT_EQ(source->quality_messages(), 1);
   qc->Release();
+
+  // Flushes and segments go downstream.
+  IPin* encoder_in = PinOf(filter, 0);
+  EXPECT_EQ(encoder_in->BeginFlush(), S_OK);
+  EXPECT_EQ(encoder_in->EndFlush(), S_OK);
+  EXPECT_EQ(sink->flushes(), 1);
+  EXPECT_EQ(encoder_in->NewSegment(0, 10000000, 1.0), S_OK);
+  EXPECT_EQ(sink->segments(), 1);
+  encoder_in->Release();
 
   IMediaSeeking* seeking = nullptr;
   ASSERT_EQ(filter->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
