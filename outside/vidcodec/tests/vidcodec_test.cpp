@@ -374,6 +374,7 @@ TEST(VidcodecSettings, EveryProblemIsReportedAndTheContinuationEnds) {
       {"level", [](VideoEncoderSettings& s) { s.level = 3; }},
       {"two at once", [](VideoEncoderSettings& s) { s.fixed_quant = 40; s.frame_rate_code = 0; }},
       {"all bytes 0xff", [](VideoEncoderSettings& s) { std::memset(&s, 0xff, sizeof s); }},
+      {"huge encoded width", [](VideoEncoderSettings& s) { s.encoded_width = 0x7fffffff; }},
   };
   for (const BadSettingsCase& c : cases) {
     VideoEncoderSettings s;
