@@ -65,7 +65,7 @@ Encoded Encode(VideoEncoderSettings s, uint32_t fourcc, int frames, bool interla
 // Luma PSNR of the decoded pictures against the reference (decoded with ffmpeg).
 double DecodedPsnr(const std::string& file, const std::vector<Yuv420>& ref, std::string* errors) {
   std::string raw = file + ".yuv";
-  int rc = Run("ffmpeg -nostdin -v error -xerror -i '" + file + "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y '" + raw + "'", errors);
+  int rc = RunCommand("ffmpeg -nostdin -v error -xerror -i '" + file + "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y '" + raw + "'", errors);
   if (rc != 0) return 0;
   std::vector<uint8_t> out = ReadFile(raw);
   const int w = ref[0].w, h = ref[0].h;
@@ -374,6 +374,7 @@ TEST(VidcodecSettings, EveryProblemIsReportedAndTheContinuationEnds) {
       {"level", [](VideoEncoderSettings& s) { s.level = 3; }},
       {"two at once", [](VideoEncoderSettings& s) { s.fixed_quant = 40; s.frame_rate_code = 0; }},
       {"all bytes 0xff", [](VideoEncoderSettings& s) { std::memset(&s, 0xff, sizeof s); }},
+      {"huge encoded width", [](VideoEncoderSettings& s) { s.encoded_width = 0x7fffffff; }},
   };
   for (const BadSettingsCase& c : cases) {
     VideoEncoderSettings s;
@@ -450,6 +451,97 @@ TEST(VidcodecSettings, PerformanceSetsTheMotionSearch) {
   VideoEncoderSettings before = s;
   vidcodec_performance(&s, 9, 3, 0);  // unknown selector: unchanged
   EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// Picture types in display order as ffprobe reports them.
+std::string PictureTypes(const std::string& file) {
+  std::string out, types;
+  RunCommand("ffprobe -v error -select_streams 0 -show_entries frame=pict_type -of csv=p=0 '" + file + "'", &out);
+  for (char c : out)
+    if (c == 'I' || c == 'P' || c == 'B') types += c;
+  return types;
+}
+
+struct GopCase {
+  const char* label;
+  int type, gop, anchor, frames;
+  int force_i_at;  // frame whose frame value asks for a new GOP (-1 none)
+  const char* types;
+};
+
+TEST(VidcodecGop, PictureTypesFollowTheGopStructure) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  const GopCase cases[] = {
+      {"mpeg2 N=6 M=3", 2, 6, 3, 14, -1, "IBBPBBIBBPBBIP"},
+      {"mpeg1 N=4 M=1", 0, 4, 1, 9, -1, "IPPPIPPPI"},
+      {"mpeg2 N=12 M=2", 2, 12, 2, 7, -1, "IBPBPBP"},
+      {"new GOP asked for", 0, 12, 3, 10, 5, "IBBPBIBBPP"},
+  };
+  for (const GopCase& c : cases) {
+    VideoEncoderSettings s;
+    vidcodec_defaults(&s, c.type, 1);
+    s.source_width = 64;
+    s.source_height = 48;
+    s.gop_size = c.gop;
+    s.anchor_distance = c.anchor;
+    VidEncoder* enc = vidcodec_create(&TestCallback, &s, 0, 0, 0, 0);
+    ASSERT_NE(enc, nullptr);
+    MemorySink sink;
+    ASSERT_EQ(vidcodec_start(enc, sink.stream(), 0, nullptr), 0);
+    for (int t = 0; t < c.frames; ++t) {
+      PackedFrame p = Pack(MakeMovingFrame(64, 48, t), kI420, nullptr);
+      ASSERT_EQ(vidcodec_put_picture(enc, p.top_line, p.line_step, 64, 48, kI420, t == c.force_i_at ? 1 : 0), 0);
+    }
+    ASSERT_EQ(vidcodec_finish(enc, 0), 0);
+    vidcodec_free(enc);
+    TempDir dir;
+    std::string file = dir.Path("gop.mpv");
+    ASSERT_TRUE(WriteFile(file, sink.bytes));
+    EXPECT_EQ(PictureTypes(file), c.types) << c.label;
+    std::string errors;
+    EXPECT_EQ(RunCommand("ffmpeg -nostdin -v error -xerror -i '" + file + "' -f null -", &errors), 0) << c.label;
+    EXPECT_TRUE(errors.empty()) << c.label << ": " << errors;
+  }
+}
+
+TEST(VidcodecFraming, DvdSourceNarrowerThanTheCodedWidthIsFramed) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  VideoEncoderSettings s;
+  vidcodec_defaults(&s, 4, 1);
+  s.source_width = 704;
+  s.source_height = 576;
+  s.encoded_width = 720;  // as the video filter sets it for DVD
+  s.encoded_height = 576;
+  VidEncoder* enc = vidcodec_create(&TestCallback, &s, 0, 0, 0, 0);
+  ASSERT_NE(enc, nullptr);
+  MemorySink sink;
+  ASSERT_EQ(vidcodec_start(enc, sink.stream(), 0, nullptr), 0);
+  Yuv420 src = MakeMovingFrame(704, 576, 0);
+  PackedFrame p = Pack(src, kI420, nullptr);
+  ASSERT_EQ(vidcodec_put_picture(enc, p.top_line, p.line_step, 704, 576, kI420, 0), 0);
+  ASSERT_EQ(vidcodec_finish(enc, 0), 0);
+  vidcodec_free(enc);
+  TempDir dir;
+  std::string file = dir.Path("framed.m2v"), raw = dir.Path("framed.yuv");
+  ASSERT_TRUE(WriteFile(file, sink.bytes));
+  EXPECT_EQ(ProbeStream(file, "width"), "720");
+  ASSERT_EQ(RunCommand("ffmpeg -nostdin -v error -i '" + file + "' -f rawvideo -pix_fmt yuv420p -y '" + raw + "'", nullptr), 0);
+  std::vector<uint8_t> out = ReadFile(raw);
+  ASSERT_EQ(out.size(), 720u * 576 * 3 / 2);
+  // The picture sits in the middle with 8 black columns each side.
+  std::vector<uint8_t> middle, left;
+  for (int j = 0; j < 576; ++j) {
+    middle.insert(middle.end(), out.begin() + j * 720 + 8, out.begin() + j * 720 + 712);
+    left.insert(left.end(), out.begin() + j * 720, out.begin() + j * 720 + 6);
+  }
+  EXPECT_GE(Psnr(middle.data(), src.y.data(), middle.size()), 32);
+  for (uint8_t v : left) ASSERT_NEAR(v, 16, 3);
 }
 
 }  // namespace

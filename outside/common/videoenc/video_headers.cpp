@@ -1,4 +1,4 @@
-#include "headers.h"
+#include "video_headers.h"
 
 namespace kiv::video {
 

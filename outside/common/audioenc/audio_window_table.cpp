@@ -1,6 +1,6 @@
 // Analysis window of the polyphase filter bank (512 taps). Measured from a
 // standard decoder's synthesis window D as C = D / 32 by tools/measure_window.py.
-#include "tables.h"
+#include "audio_tables.h"
 
 namespace kiv::audio {
 

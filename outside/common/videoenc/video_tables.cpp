@@ -1,6 +1,6 @@
 // Variable-length code tables, scan order and quantiser matrices of
 // ISO/IEC 11172-2 and 13818-2 video.
-#include "tables.h"
+#include "video_tables.h"
 
 namespace kiv::video {
 

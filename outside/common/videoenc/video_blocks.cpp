@@ -1,8 +1,8 @@
-#include "blocks.h"
+#include "video_blocks.h"
 
 #include <cstdlib>
 
-#include "tables.h"
+#include "video_tables.h"
 
 namespace kiv::video {
 namespace {

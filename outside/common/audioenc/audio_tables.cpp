@@ -1,6 +1,6 @@
 // Bit rates, sampling frequencies, quantiser classes and the Layer II bit
 // allocation tables of ISO/IEC 11172-3.
-#include "tables.h"
+#include "audio_tables.h"
 
 #include <cmath>
 

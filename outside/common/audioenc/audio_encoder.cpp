@@ -1,11 +1,11 @@
-#include "encoder.h"
+#include "audio_encoder.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "audcodec_api.h"
 #include "bitwriter.h"
-#include "tables.h"
+#include "audio_tables.h"
 
 namespace kiv::audio {
 

@@ -18,10 +18,10 @@
 
 #include "bitwriter.h"
 #include "bufstream.h"
-#include "headers.h"
-#include "motion.h"
-#include "picture.h"
-#include "ratecontrol.h"
+#include "video_headers.h"
+#include "video_motion.h"
+#include "video_picture.h"
+#include "video_ratecontrol.h"
 #include "video_settings.h"
 
 namespace kiv::video {

@@ -1,13 +1,13 @@
-#include "encoder.h"
+#include "video_encoder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "blocks.h"
-#include "dct.h"
-#include "tables.h"
+#include "video_blocks.h"
+#include "video_dct.h"
+#include "video_tables.h"
 #include "vidcodec_api.h"
 
 namespace kiv::video {

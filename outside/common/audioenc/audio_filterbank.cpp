@@ -1,9 +1,9 @@
-#include "filterbank.h"
+#include "audio_filterbank.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "tables.h"
+#include "audio_tables.h"
 
 namespace kiv::audio {
 namespace {

@@ -1,4 +1,4 @@
-// Standard tables of MPEG-1 / MPEG-2 video coding (data in tables.cpp).
+// Standard tables of MPEG-1 / MPEG-2 video coding (data in video_tables.cpp).
 #ifndef KIV_VIDEOENC_TABLES_H
 #define KIV_VIDEOENC_TABLES_H
 

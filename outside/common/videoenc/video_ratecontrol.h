@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "headers.h"
+#include "video_headers.h"
 
 namespace kiv::video {
 

@@ -1,5 +1,5 @@
-// Standard tables of MPEG-1 audio Layer I and II (data in tables.cpp and
-// window_table.cpp).
+// Standard tables of MPEG-1 audio Layer I and II (data in audio_tables.cpp and
+// audio_window_table.cpp).
 #ifndef KIV_AUDIOENC_TABLES_H
 #define KIV_AUDIOENC_TABLES_H
 

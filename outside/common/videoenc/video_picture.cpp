@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "video_picture.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "dct.h"
+#include "video_dct.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "psymodel.h"
+#include "audio_psymodel.h"
 
 #include <algorithm>
 #include <cmath>

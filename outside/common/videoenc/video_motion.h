@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "picture.h"
+#include "video_picture.h"
 
 namespace kiv::video {
 

@@ -1,4 +1,4 @@
-#include "ratecontrol.h"
+#include "video_ratecontrol.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@
 
 #include "audio_settings.h"
 #include "bufstream.h"
-#include "filterbank.h"
-#include "frame_writer.h"
+#include "audio_filterbank.h"
+#include "audio_frame_writer.h"
 
 namespace kiv::audio {
 

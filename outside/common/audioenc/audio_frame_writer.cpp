@@ -1,11 +1,11 @@
-#include "frame_writer.h"
+#include "audio_frame_writer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "bitwriter.h"
-#include "psymodel.h"
-#include "tables.h"
+#include "audio_psymodel.h"
+#include "audio_tables.h"
 
 namespace kiv::audio {
 namespace {

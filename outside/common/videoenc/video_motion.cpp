@@ -1,4 +1,4 @@
-#include "motion.h"
+#include "video_motion.h"
 
 #include <algorithm>
 #include <climits>
