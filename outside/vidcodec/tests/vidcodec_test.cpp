@@ -556,3 +556,44 @@ TEST(VidcodecFraming, DvdSourceNarrowerThanTheCodedWidthIsFramed) {
 
 }  // namespace
 }  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST(VidcodecFraming, DeinterlacingKeepsTheChosenField) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  struct Case {
+    int deinterlace;
+    int expected_even, expected_odd;  // luma of even and odd lines after decoding
+  };
+  // Even (top field) lines 200, odd (bottom field) lines 60.
+  const Case cases[] = {{0, 200, 60}, {1, 200, 200}, {2, 60, 60}};
+  for (const Case& c : cases) {
+    VideoEncoderSettings s;
+    vidcodec_defaults(&s, 0, 1);
+    s.source_width = 64;
+    s.source_height = 48;
+    s.bit_rate = 1500000;
+    s.deinterlace = c.deinterlace;
+    VidEncoder* enc = vidcodec_create(&TestCallback, &s, 0, 0, 0, 0);
+    ASSERT_NE(enc, nullptr);
+    MemorySink sink;
+    ASSERT_EQ(vidcodec_start(enc, sink.stream(), 0, nullptr), 0);
+    std::vector<uint8_t> picture(64 * 48 * 3 / 2, 128);
+    for (int j = 0; j < 48; ++j) std::memset(picture.data() + j * 64, j & 1 ? 60 : 200, 64);
+    ASSERT_EQ(vidcodec_put_picture(enc, picture.data(), 64, 64, 48, kI420, 0), 0);
+    ASSERT_EQ(vidcodec_finish(enc, 0), 0);
+    vidcodec_free(enc);
+    TempDir dir;
+    std::string file = dir.Path("field.m1v"), raw = dir.Path("field.yuv");
+    ASSERT_TRUE(WriteFile(file, sink.bytes));
+    ASSERT_EQ(RunCommand("ffmpeg -nostdin -v error -i '" + file + "' -f rawvideo -pix_fmt yuv420p -y '" + raw + "'", nullptr), 0);
+    std::vector<uint8_t> out = ReadFile(raw);
+    ASSERT_EQ(out.size(), picture.size());
+    EXPECT_NEAR(out[20 * 64 + 30], c.expected_even, 6) << c.deinterlace;
+    EXPECT_NEAR(out[21 * 64 + 30], c.expected_odd, 6) << c.deinterlace;
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test
