@@ -2,7 +2,15 @@
 
 #include <stdio.h>
 
+#include <string.h>
+
 #include "disc_streams.h"
+#include "menu_subpicture.h"
+
+bool is_navigation_pack(const uint8_t* p) {
+  static const uint8_t pack[4] = {0, 0, 1, 0xBA}, system[4] = {0, 0, 1, 0xBB}, pci[4] = {0, 0, 1, 0xBF};
+  return memcmp(p, pack, 4) == 0 && memcmp(p + 14, system, 4) == 0 && memcmp(p + 38, pci, 4) == 0 && p[44] == 0;
+}
 
 int read_access_points(const DiscServices& services, const std::string& path, std::vector<AccessPoint>& out) {
   out.clear();
@@ -94,11 +102,12 @@ int join_title_vobs(const DiscServices& services, const std::vector<std::string>
       close_bufstream(&out, 0);
     }
     size_t number = join.outputs.size() + 1;
-    if (number > 9) {
+    if (number > 9 || (!join.single_name.empty() && number > 1)) {
       services.err("Title set too large for a disc: more than nine title VOB files");
       return false;
     }
-    std::string path = join.folder + "vts_01_" + std::to_string(number) + ".vob";
+    std::string path =
+        join.folder + (join.single_name.empty() ? "vts_01_" + std::to_string(number) + ".vob" : join.single_name);
     out = services.create(path.c_str(), 65536);
     if (!out) {
       services.err("Unable to open file %s for writing", path.c_str());
@@ -125,6 +134,8 @@ int join_title_vobs(const DiscServices& services, const std::vector<std::string>
     int last_percent = -1;
     while (done < total) {
       if (in->write_bytes(in, sector, kSector) != kSector) break;
+      const uint8_t* hli = t < join.highlights.size() ? join.highlights[t] : nullptr;
+      if (hli && is_navigation_pack(sector)) memcpy(sector + kHighlightOffset, hli, kHighlightSize);
       if (in_file >= join.max_sectors && !open_next()) {
         result = 1;
         break;
@@ -140,8 +151,7 @@ int join_title_vobs(const DiscServices& services, const std::vector<std::string>
       if (percent != last_percent) {
         last_percent = percent;
         if (services.prg_printf)
-          services.prg_printf(percent, "Post processing VTS file #%d: %d%% done ...", static_cast<int>(t + 1),
-                              percent);
+          services.prg_printf(percent, join.progress_label, static_cast<int>(t + 1), percent);
       }
       if (services.cancelled()) {
         result = 1;

@@ -41,6 +41,14 @@ int split_title_cells(const DiscServices& services, DvdPgcEntry& title, uint32_t
 struct VobJoin {
   std::string folder;       // ends with a backslash
   uint32_t max_sectors = 0x7FFFF;
+  // One output of this name instead of the numbered title files (the menus
+  // and the intro); the sector limit then ends the join with the too-large
+  // message.
+  std::string single_name;
+  // Per input, optional: a highlight record written into the PCI of every
+  // navigation pack of that input (menus multiplexed without one).
+  std::vector<const uint8_t*> highlights;
+  const char* progress_label = "Post processing VTS file #%d: %d%% done ...";
   std::vector<uint64_t> sizes;  // bytes of each output file
   std::vector<std::string> outputs;
 };
@@ -51,6 +59,11 @@ struct VobJoin {
 // result 1 without a message). 1 after "Unable to open file %s for reading",
 // "Unable to open file %s for writing", "Unable to write %d bytes to file %s"
 // or "Title set too large for a disc: more than nine title VOB files".
+// A 2048-byte pack is a navigation pack: pack header, system header, then the
+// PCI packet (private stream 2, substream 0) at 38.
+bool is_navigation_pack(const uint8_t* pack);
+constexpr uint32_t kHighlightOffset = 0x8D;  // HLI inside the navigation pack
+
 int join_title_vobs(const DiscServices& services, const std::vector<std::string>& inputs, VobJoin& join);
 
 #endif
