@@ -196,6 +196,18 @@ void check_disc(Disc& d) {
   EXPECT_EQ(atoi(frames.c_str()), static_cast<int>(pictures)) << frames;
 }
 
+// libdvdread (through lsdvd) reads the information files as a player does.
+void check_with_dvdread(Disc& d, const std::filesystem::path& disc) {
+  if (!have("lsdvd")) return;
+  std::string report = run("lsdvd -x '" + disc.string() + "' 2>/dev/null");
+  EXPECT_NE(report.find("Title: 01, Length: 00:00:04.000 Chapters: 02, Cells: 02, Audio streams: 01"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(d.job.disc.pal ? "Format: PAL" : "Format: NTSC"), std::string::npos) << report;
+  EXPECT_NE(report.find("Chapter: 02, Length: 00:00:02.000, Start Cell: 02"), std::string::npos) << report;
+  EXPECT_NE(report.find("Format: mpeg1, Frequency: 48000"), std::string::npos) << report;
+}
+
 void check_image(Disc& d, const std::filesystem::path& iso) {
   DiscImage img;
   img.bytes = read_all(iso);
@@ -240,11 +252,13 @@ TEST_P(DvdDiscFiles, FolderTreeAndImage) {
   d.job.flags = 1;
   ASSERT_EQ(build_dvd_title_set(svc, d.job), 0) << (messages().empty() ? "" : messages()[0]);
   check_disc(d);
+  check_with_dvdread(d, d.dir / "out");
   // The same project again as an image: it holds the same files.
   d.job.flags = 2;
   d.job.output_name = lib_path(d.dir / "out.iso");
   ASSERT_EQ(build_dvd_title_set(svc, d.job), 0) << (messages().empty() ? "" : messages()[0]);
   check_image(d, d.dir / "out.iso");
+  check_with_dvdread(d, d.dir / "out.iso");
   // Only the disc files stay: the work folder's index files are gone.
   EXPECT_TRUE(std::filesystem::is_empty(d.dir / "work"));
 }
