@@ -25,7 +25,9 @@ class EngineRootTest : public kiv::test::ComTest {
               S_OK);
   }
   void TearDown() override {
-    if (engine_) EXPECT_EQ(engine_->Release(), 0u);
+    if (engine_) {
+      EXPECT_EQ(engine_->Release(), 0u);
+    }
     ComTest::TearDown();
   }
   IKivComEngine* engine_ = nullptr;

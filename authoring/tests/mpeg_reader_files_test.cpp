@@ -1,0 +1,54 @@
+// The reader's selection on real program streams: what it delivers for a
+// stream equals ffmpeg's own copy of that stream.
+#include <gtest/gtest.h>
+
+#include "ffmpeg_fixture.h"
+#include "mpeg_reader.h"
+#include "test_util.h"
+
+using namespace dw;
+
+namespace {
+
+struct StreamCase {
+  const char* target;
+  uint32_t container, stream, sub;
+  const char* copy_args;  // ffmpeg's copy of the same stream
+};
+
+TEST(ReaderOnDiscFiles, SelectedStreamEqualsFfmpegsCopy) {
+  const StreamCase cases[] = {
+      {"pal-vcd", 1, 0x1E0, 0, "-map 0:v -c copy -f mpeg1video"},
+      {"pal-vcd", 1, 0x1C0, 0, "-map 0:a -c copy -f mp2"},
+      {"pal-svcd", 2, 0x1E0, 0, "-map 0:v -c copy -f mpeg2video"},
+      {"pal-dvd", 2, 0x1BD, 0x80, "-map 0:a -c copy -f ac3"},
+  };
+  dwtest::ScratchDir dir;
+  auto* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, nullptr);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.target) + " " + c.copy_args);
+    std::string file = dir.Path(std::string(c.target) + ".mpg");
+    if (!dwtest::FileExists(file)) {
+      ASSERT_TRUE(dwtest::MakeDiscFile(c.target, file));
+    }
+    std::string copy = dir.Path("copy" + std::to_string(n++));
+    ASSERT_TRUE(dwtest::RunFfmpeg("-i '" + file + "' " + c.copy_args, copy));
+    MpegReader r{};
+    r.container = c.container;
+    r.stream_id = c.stream;
+    r.substream_id = c.sub;
+    ASSERT_EQ(mpeg_reader_open(ctx, &r, file.c_str()), 0);
+    std::vector<uint8_t> got, buf(1000);
+    uint32_t k;
+    while ((k = mpeg_reader_read(&r, buf.data(), 1000)) > 0) got.insert(got.end(), buf.begin(), buf.begin() + k);
+    mpeg_reader_close(ctx, &r);
+    std::vector<uint8_t> expect = dwtest::ReadFile(copy);
+    ASSERT_GT(expect.size(), 1000u);
+    EXPECT_EQ(got.size(), expect.size());
+    EXPECT_TRUE(got == expect);
+  }
+  dwtest::DestroyContext(ctx);
+}
+
+}  // namespace
