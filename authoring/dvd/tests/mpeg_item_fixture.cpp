@@ -11,12 +11,12 @@ using namespace imgtest;
 
 ScannedVob scan_vob(const std::string& path) {
   ScannedVob out;
-  std::vector<uint8_t> d = read_all(path);
-  out.sectors = static_cast<uint32_t>(d.size() / 2048);
-  std::vector<uint8_t> video;
-  std::vector<uint32_t> owner;  // VOBU of each video byte
-  for (uint32_t s = 0; s < out.sectors; ++s) {
-    const uint8_t* p = &d[static_cast<size_t>(s) * 2048];
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return out;
+  uint8_t p[2048];
+  uint32_t run = 0xFFFFFFFFu;  // the last video bytes, across packets
+  for (uint32_t s = 0; fread(p, 1, sizeof p, f) == sizeof p; ++s) {
+    out.sectors = s + 1;
     if (p[0] || p[1] || p[2] != 1 || p[3] != 0xBA) continue;
     if (p[14] == 0 && p[15] == 0 && p[16] == 1 && p[17] == 0xBB && p[38] == 0 && p[39] == 0 && p[40] == 1 &&
         p[41] == 0xBF) {
@@ -29,18 +29,16 @@ ScannedVob scan_vob(const std::string& path) {
       uint32_t end = at + 6 + len;
       if (end > 2048) break;
       if (id == 0xE0 && !out.nav_sectors.empty()) {
-        uint32_t payload = at + 9 + p[at + 8];
-        for (uint32_t k = payload; k < end; ++k) {
-          video.push_back(p[k]);
-          owner.push_back(static_cast<uint32_t>(out.nav_sectors.size() - 1));
+        for (uint32_t k = at + 9 + p[at + 8]; k < end; ++k) {
+          run = run << 8 | p[k];
+          if (run == 0x00000100u) ++out.vobu_pictures.back();
         }
       }
       if (id == 0xBD && p[at + 9 + p[at + 8]] == 0x20) out.subpicture_packs.push_back(s);
       at = end;
     }
   }
-  for (size_t k = 0; k + 3 < video.size(); ++k)
-    if (video[k] == 0 && video[k + 1] == 0 && video[k + 2] == 1 && video[k + 3] == 0) ++out.vobu_pictures[owner[k]];
+  fclose(f);
   return out;
 }
 
@@ -51,6 +49,10 @@ bool make_dvd_item(const std::string& tv, double seconds, const std::string& pat
                     " -f lavfi -i sine=frequency=440:sample_rate=48000 -t " + std::to_string(seconds) +
                     " -target " + tv + "-dvd -aspect 4:3 -c:a mp2 -b:a 224k '" + path + "' 2>/dev/null";
   if (system(cmd.c_str()) != 0) return false;
+  return index_dvd_item(path, pal, item);
+}
+
+bool index_dvd_item(const std::string& path, bool pal, DvdItem& item) {
   ScannedVob v = scan_vob(path);
   if (v.nav_sectors.empty()) return false;
   item = DvdItem{};
@@ -70,10 +72,14 @@ bool make_dvd_item(const std::string& tv, double seconds, const std::string& pat
   item.pictures = picture;
   // What the multiplexer writes into each navigation pack: the VOBU's start
   // and end presentation times and its end address.
-  std::vector<uint8_t> d = read_all(path);
+  FILE* f = fopen(path.c_str(), "r+b");
+  if (!f) return false;
   uint32_t start = 0;
   for (size_t k = 0; k < v.nav_sectors.size(); ++k) {
-    uint8_t* p = &d[static_cast<size_t>(v.nav_sectors[k]) * 2048];
+    uint8_t pack[2048];
+    uint8_t* p = pack;
+    long long at = static_cast<long long>(v.nav_sectors[k]) * 2048;
+    if (fseeko(f, at, SEEK_SET) != 0 || fread(pack, 1, 2048, f) != 2048) break;
     uint32_t end = start + durations[k];
     uint32_t next = k + 1 < v.nav_sectors.size() ? v.nav_sectors[k + 1] : v.sectors;
     for (int b = 0; b < 4; ++b) {
@@ -82,8 +88,9 @@ bool make_dvd_item(const std::string& tv, double seconds, const std::string& pat
       p[0x40F + b] = static_cast<uint8_t>((next - v.nav_sectors[k] - 1) >> (24 - 8 * b));
     }
     start = end;
+    if (fseeko(f, at, SEEK_SET) != 0 || fwrite(pack, 1, 2048, f) != 2048) break;
   }
-  write_all(path, d);
+  fclose(f);
   NavPackIndex index;
   index.sectors = v.nav_sectors.data();
   index.durations = durations.data();

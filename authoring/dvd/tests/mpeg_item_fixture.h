@@ -28,6 +28,9 @@ ScannedVob scan_vob(const std::string& path);
 // navigation packs' times and runs the fix-up. False when ffmpeg fails.
 bool make_dvd_item(const std::string& system, double seconds, const std::string& path, DvdItem& item);
 
+// The same for an existing DVD program stream (PAL or NTSC) at path.
+bool index_dvd_item(const std::string& path, bool pal, DvdItem& item);
+
 }  // namespace dvdtest
 
 #endif
