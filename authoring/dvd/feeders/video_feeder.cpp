@@ -109,10 +109,14 @@ int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t*
   // 3. The picture coding extension of MPEG-2.
   uint32_t structure = 3, rff = 0;
   if (video->mpeg2) {
-    while (c.start_code() != 0xB5)
+    // The extension follows the picture header; meeting the next unit first
+    // means it is missing.
+    while (c.start_code() != 0xB5) {
+      if (c.next_is_unit_start()) break;
       if (!c.byte()) return 1;
+    }
     uint8_t id = 0, e1 = 0, e2 = 0, e3 = 0;
-    if (!c.byte(&id)) return 1;
+    if (c.start_code() == 0xB5 && !c.byte(&id)) return 1;
     if ((id & 0xF0) != 0x80) {
       ctx->svc.err_printf("Invalid MPEG2 Video stream, no picture coding extension present");
       return 1;
