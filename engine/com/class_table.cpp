@@ -3,6 +3,7 @@
 // A class whose creator is null has no factory yet.
 #include "class_table.h"
 
+#include "config_manager.h"
 #include "kiv_com_engine.h"
 #include "web_epg.h"
 
@@ -38,7 +39,7 @@ const ClassEntry kClasses[] = {
   {&CLSID_FilmBox,         "FilmBox",         nullptr,                        true,  false},
   {&CLSID_Localizer,       "Localizer",       nullptr,                        true,  false},
   {&CLSID_ChannelsList,    "ChannelsList",    nullptr,                        true,  false},
-  {&CLSID_ConfigManager,   "ConfigManager",   nullptr,                        true,  true},
+  {&CLSID_ConfigManager,   "ConfigManager",   &CreateInstance<ConfigManager>, true,  true},
   {&CLSID_Authoring,       "Authoring",       nullptr,                        true,  true},
   {&CLSID_WebEPG,          "WebEPG",          &CreateInstance<WebEpg>,        true,  true},
   {&CLSID_MpegCutter,      "MpegCutter",      nullptr,                        true,  true},

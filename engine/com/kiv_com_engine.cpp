@@ -1,5 +1,10 @@
 #include "kiv_com_engine.h"
 
+#include "engine_state.h"
+#include "file_system.h"
+#include "language_manager.h"
+#include "localizer.h"
+#include "path_utils.h"
 #include "platform/com/strings.h"
 #include "process_state.h"
 
@@ -34,7 +39,9 @@ STDMETHODIMP KivComEngine::get_VideoDevices(IDevices** pVal) {
 
 STDMETHODIMP KivComEngine::get_AppDataFolder(BSTR*) { return E_NOTIMPL; }
 
-STDMETHODIMP KivComEngine::CheckPathValid(BSTR) { return E_NOTIMPL; }
+STDMETHODIMP KivComEngine::CheckPathValid(BSTR Path) {
+  return PreparePathForWrite(com::AnsiFromBstr(Path), true);
+}
 
 STDMETHODIMP KivComEngine::SetConfigRoot(BSTR ConfigRootFolder) {
   SetConfigRootRaw(com::AnsiFromBstr(ConfigRootFolder));
@@ -67,7 +74,10 @@ STDMETHODIMP KivComEngine::get_FilmArchive(IFilmArchive** pVal) {
 STDMETHODIMP KivComEngine::get_HostAppPath(BSTR*) { return E_NOTIMPL; }
 
 STDMETHODIMP KivComEngine::put_HostAppPath(BSTR value) {
-  SetHostAppPath(com::AnsiFromBstr(value));
+  std::string path = com::AnsiFromBstr(value);
+  SetHostAppPath(path);
+  // The language files lie in "locales" beside the host program.
+  GetLanguageManager().LoadHostLanguages(PathFolder(path) + "locales", CommonIniPath());
   return S_OK;
 }
 
@@ -80,7 +90,7 @@ STDMETHODIMP KivComEngine::put_HostAppParamStr(BSTR value) {
 
 STDMETHODIMP KivComEngine::get_Localizer(ILocalizer** pVal) {
   if (!pVal) return E_POINTER;
-  return E_NOTIMPL;
+  return com::CreateInstance<Localizer>(nullptr, IID_ILocalizer, reinterpret_cast<void**>(pVal));
 }
 
 STDMETHODIMP KivComEngine::CreateUnit(UnitKindType Index, IUnit** ppUnit) {

@@ -1,22 +1,17 @@
+// The process-wide strings live in the engine core, where every engine part
+// reads them; the root object sets them through these names.
 #include "process_state.h"
 
+#include "engine_state.h"
+
 namespace kiv::engine {
-namespace {
-std::string g_host_path;
-std::string g_host_params;
-std::string g_config_root;
-}  // namespace
 
-void SetHostAppPath(const std::string& path) { g_host_path = path; }
-const std::string& HostAppPath() { return g_host_path; }
-void SetHostAppParamStr(const std::string& params) { g_host_params = params; }
-const std::string& HostAppParamStr() { return g_host_params; }
+void SetHostAppPath(const std::string& path) { kiv::SetHostPath(path); }
+const std::string& HostAppPath() { return kiv::GetHostPath(); }
+void SetHostAppParamStr(const std::string& params) { kiv::SetHostParamStr(params); }
+const std::string& HostAppParamStr() { return kiv::GetHostParamStr(); }
 
-void SetConfigRootRaw(const std::string& root) {
-  std::string r = root;
-  while (!r.empty() && (r.back() == '\\' || r.back() == '/')) r.pop_back();
-  g_config_root = r;
-}
-const std::string& ConfigRootRaw() { return g_config_root; }
+void SetConfigRootRaw(const std::string& root) { kiv::SetConfigRoot(root); }
+const std::string& ConfigRootRaw() { return kiv::GetConfigRoot(); }
 
 }  // namespace kiv::engine
