@@ -156,7 +156,7 @@ typedef struct ParsewellBlock {
   int32_t audio_protection;      // 0xcc0 1 when the source frames carry a CRC
   int32_t audio_bitrate_index;   // 0xcc4 MPEG audio bit-rate index of the source
   int32_t reserved_cc8[2];       // 0xcc8
-  int32_t audio_reserved_cd0;    // 0xcd0 0
+  int32_t audio_copyright;       // 0xcd0 the source frames' copyright bit
   int32_t reserved_cd4[3];       // 0xcd4
   int32_t audio_emphasis;        // 0xce0
   int32_t reserved_ce4;          // 0xce4
@@ -181,7 +181,7 @@ PW_CHECK(anchor_distance, 0x168); PW_CHECK(gop_length_copy, 0x16c); PW_CHECK(fra
 PW_CHECK(vbv_buffer_size_copy, 0x180); PW_CHECK(frame_pred_frame_dct, 0x18c); PW_CHECK(vbv_delay, 0x1c8);
 PW_CHECK(repeat_first_field_copy, 0x1ec); PW_CHECK(top_field_first_copy, 0x1f4); PW_CHECK(field_coding, 0x1f8);
 PW_CHECK(progressive_frame, 0x20c); PW_CHECK(audio_protection, 0xcc0); PW_CHECK(audio_bitrate_index, 0xcc4);
-PW_CHECK(audio_reserved_cd0, 0xcd0); PW_CHECK(audio_emphasis, 0xce0); PW_CHECK(mpeg_type, 0xce8);
+PW_CHECK(audio_copyright, 0xcd0); PW_CHECK(audio_emphasis, 0xce0); PW_CHECK(mpeg_type, 0xce8);
 PW_CHECK(state, 0xcf0);
 #endif
 #undef PW_CHECK

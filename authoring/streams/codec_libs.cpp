@@ -3,9 +3,25 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "audcodec_api.h"
+#include "lincodec_api.h"
 #include "parsewell_api.h"
+#include "plexcodec_api.h"
+#include "vidcodec_api.h"
 // The stand-ins' portable static libraries, linked into the host build.
 extern "C" {
+void lin_free(void*);
+void lin_defaults(LinSettings*, int32_t);
+void* lin_create(ResourceCallback, const LinSettings*, int32_t, int32_t, int32_t);
+int32_t lin_start(void*, bufstream_t*);
+int32_t lin_put(void*, const void*, int32_t);
+int32_t lin_finish(void*, int32_t);
+void plex_defaults(PlexSettings*, int32_t);
+void* plex_create(ResourceCallback, const PlexSettings*);
+int32_t plex_start(void*, const void*, bufstream_t*);
+int32_t plex_add_stream(void*, const void*, bufstream_t*);
+int32_t plex_finish(void*, int32_t);
+void plex_free(void*);
 int32_t pw_init(ParsewellBlock*);
 int32_t pw_open(ParsewellBlock*);
 int32_t pw_close(ParsewellBlock*);
@@ -61,14 +77,23 @@ bool LoadCodecLibrary(CodecLibrary lib) {
   g_table.loaded[lib] = true;
   return true;
 #else
-  if (lib != kParsewell) return false;  // only the parser's library is linked here so far
-  AnyFn* slot = w.slots;
-  slot[1] = reinterpret_cast<AnyFn>(pw_init);
-  slot[2] = reinterpret_cast<AnyFn>(pw_open);
-  slot[3] = reinterpret_cast<AnyFn>(pw_close);
-  slot[6] = reinterpret_cast<AnyFn>(pw_audio_read_range);
-  slot[7] = reinterpret_cast<AnyFn>(pw_audio_decode);
-  slot[24] = reinterpret_cast<AnyFn>(pw_analyse);
+  struct Linked {
+    int ordinal;
+    AnyFn fn;
+  };
+  auto fn = [](auto* f) { return reinterpret_cast<AnyFn>(f); };
+  const Linked parsewell[] = {{1, fn(pw_init)}, {2, fn(pw_open)}, {3, fn(pw_close)},
+                              {6, fn(pw_audio_read_range)}, {7, fn(pw_audio_decode)}, {24, fn(pw_analyse)}};
+  const Linked vidcodec[] = {{1, fn(vidcodec_free)}, {2, fn(vidcodec_defaults)}, {4, fn(vidcodec_create)},
+                             {5, fn(vidcodec_start)}, {6, fn(vidcodec_finish)}, {7, fn(vidcodec_put_picture)}};
+  const Linked audcodec[] = {{1, fn(audcodec_free)}, {2, fn(audcodec_defaults)}, {3, fn(audcodec_create)},
+                             {4, fn(audcodec_start)}, {5, fn(audcodec_put)}, {6, fn(audcodec_finish)}};
+  const Linked lincodec[] = {{1, fn(lin_free)}, {2, fn(lin_defaults)}, {3, fn(lin_create)},
+                             {4, fn(lin_start)}, {5, fn(lin_put)}, {6, fn(lin_finish)}};
+  const Linked plexcodec[] = {{1, fn(plex_defaults)}, {2, fn(plex_create)}, {6, fn(plex_finish)},
+                              {7, fn(plex_free)}, {13, fn(plex_start)}, {15, fn(plex_add_stream)}};
+  const Linked* table[] = {parsewell, vidcodec, audcodec, lincodec, plexcodec};
+  for (int k = 0; k < 6; ++k) w.slots[table[lib][k].ordinal] = table[lib][k].fn;
   g_table.loaded[lib] = true;
   return true;
 #endif

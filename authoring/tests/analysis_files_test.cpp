@@ -1,4 +1,4 @@
-// Analysis of real disc files (made with ffmpeg) through the parser: each is
+// Analysis of real disc files (made with ffmpeg at build time) through the parser: each is
 // accepted for its own disc kind and refused for the others.
 #include <gtest/gtest.h>
 
@@ -29,11 +29,10 @@ const char* const kNotCompliant[3] = {"File %s is not DVD compliant", "File %s i
                                       "File %s is not VCD compliant"};
 
 TEST(AnalyseFiles, EachDiscFileFitsOnlyItsOwnKind) {
-  dwtest::ScratchDir dir;
   for (const FileCase& f : kFiles) {
     SCOPED_TRACE(f.target);
-    std::string path = dir.Path(std::string(f.target) + ".mpg");
-    ASSERT_TRUE(dwtest::MakeDiscFile(f.target, path)) << "ffmpeg could not make the fixture";
+    std::string path = dwtest::Fixture(std::string(f.target) + ".mpg");
+    ASSERT_TRUE(dwtest::FileExists(path)) << path;
     for (uint32_t kind = 0; kind < 3; ++kind) {
       SCOPED_TRACE(kind);
       auto* ctx = dwtest::NewContextWithSettings(kind, nullptr);
@@ -61,10 +60,7 @@ TEST(AnalyseFiles, EachDiscFileFitsOnlyItsOwnKind) {
 }
 
 TEST(AnalyseFiles, ASeparateMpegAudioFileIsTakenFromTheParser) {
-  dwtest::ScratchDir dir;
-  std::string video = dir.Path("v.mpg"), music = dir.Path("m.mp2");
-  ASSERT_TRUE(dwtest::MakeDiscFile("pal-vcd", video));
-  ASSERT_TRUE(dwtest::RunFfmpeg("-f lavfi -i sine=duration=1:sample_rate=44100 -c:a mp2 -b:a 192k", music));
+  std::string video = dwtest::Fixture("pal-vcd.mpg"), music = dwtest::Fixture("music.mp2");
   auto* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_VCD, nullptr);
   VideoInfo v{};
   AudioInfo a{};

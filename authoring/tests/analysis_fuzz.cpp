@@ -23,7 +23,7 @@ static void CheckAudio(const AudioInfo& a) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static dwtest::ScratchDir* dir = new dwtest::ScratchDir;
+  static dwtest::ScratchDir* dir = dwtest::NewMemoryScratchDir();
   static dvd_engine_context* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, nullptr);
   if (size < 2) return 0;
   ParseReport r;

@@ -1,5 +1,5 @@
-// Small disc-target MPEG files made with ffmpeg for the tests that need real
-// streams (host build: the tests start ffmpeg themselves).
+// The small disc-target files made with ffmpeg at build time
+// (make_fixtures.sh) for the tests that need real streams.
 #ifndef KIV_AUTHORING_FFMPEG_FIXTURE_H
 #define KIV_AUTHORING_FFMPEG_FIXTURE_H
 
@@ -7,13 +7,9 @@
 
 namespace dwtest {
 
-// Runs ffmpeg with args (after the input options) writing to out; true when
-// ffmpeg succeeded and out exists.
-bool RunFfmpeg(const std::string& args, const std::string& out);
-
-// A one-second file for target "pal-dvd", "pal-svcd", "pal-vcd" or
-// "ntsc-vcd" at path; true on success.
-bool MakeDiscFile(const std::string& target, const std::string& path);
+// Path of fixture file name ("pal-dvd.mpg", "pal-vcd.m1v", "music.mp2", ...)
+// in the folder the build made them in.
+std::string Fixture(const std::string& name);
 
 }  // namespace dwtest
 

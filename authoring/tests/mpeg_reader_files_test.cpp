@@ -13,27 +13,21 @@ namespace {
 struct StreamCase {
   const char* target;
   uint32_t container, stream, sub;
-  const char* copy_args;  // ffmpeg's copy of the same stream
+  const char* copy;  // ffmpeg's copy of the same stream
 };
 
 TEST(ReaderOnDiscFiles, SelectedStreamEqualsFfmpegsCopy) {
   const StreamCase cases[] = {
-      {"pal-vcd", 1, 0x1E0, 0, "-map 0:v -c copy -f mpeg1video"},
-      {"pal-vcd", 1, 0x1C0, 0, "-map 0:a -c copy -f mp2"},
-      {"pal-svcd", 2, 0x1E0, 0, "-map 0:v -c copy -f mpeg2video"},
-      {"pal-dvd", 2, 0x1BD, 0x80, "-map 0:a -c copy -f ac3"},
+      {"pal-vcd", 1, 0x1E0, 0, "pal-vcd.m1v"},
+      {"pal-vcd", 1, 0x1C0, 0, "pal-vcd.mp2"},
+      {"pal-svcd", 2, 0x1E0, 0, "pal-svcd.m2v"},
+      {"pal-dvd", 2, 0x1BD, 0x80, "pal-dvd.ac3"},
   };
-  dwtest::ScratchDir dir;
   auto* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, nullptr);
-  int n = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.target) + " " + c.copy_args);
-    std::string file = dir.Path(std::string(c.target) + ".mpg");
-    if (!dwtest::FileExists(file)) {
-      ASSERT_TRUE(dwtest::MakeDiscFile(c.target, file));
-    }
-    std::string copy = dir.Path("copy" + std::to_string(n++));
-    ASSERT_TRUE(dwtest::RunFfmpeg("-i '" + file + "' " + c.copy_args, copy));
+    SCOPED_TRACE(c.copy);
+    std::string file = dwtest::Fixture(std::string(c.target) + ".mpg");
+    std::string copy = dwtest::Fixture(c.copy);
     MpegReader r{};
     r.container = c.container;
     r.stream_id = c.stream;

@@ -14,17 +14,22 @@
 using namespace dw;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static dwtest::ScratchDir* dir = new dwtest::ScratchDir;
+  static dwtest::ScratchDir* dir = dwtest::NewMemoryScratchDir();
   static dvd_engine_context* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, nullptr);
-  if (size < 3) return 0;
+  if (size < 4) return 0;
+  // Replayed disc files are long: their first 8 KiB are plenty.
+  if (size > 0x2000) size = 0x2000;
   static const uint32_t kStreams[] = {0x1E0, 0x1C0, 0x1BD, 0x1E1};
   static const uint32_t kSubs[] = {0, 0x80, 0xA0, 0x20, 0x81, 0x50};
-  const uint8_t sel = data[0], sizes = data[1], chunk_code = data[2];
+  // The selection comes from the input's size, so a file that begins like a
+  // real stream is used as it is; other inputs are recipes.
+  const uint32_t h = (uint32_t)size * 2654435761u;
+  const uint8_t sel = uint8_t(h >> 24), sizes = uint8_t(h >> 16), chunk_code = uint8_t(h >> 8);
   std::string path = dir->Path("fuzz.mpg");
-  std::vector<uint8_t> file(data + 3, data + size);
-  if (sel & 0x80) {
-    // Half the inputs are recipes for program streams, so packets and packs
-    // with plausible headers (and damage) are common.
+  std::vector<uint8_t> file(data, data + size);
+  if (data[0] != 0) {
+    // A recipe for a program stream, so packets and packs with plausible
+    // headers (and damage) are common.
     dwtest::PsBuilder ps;
     static const uint32_t kIds[] = {0x1E0, 0x1C0, 0x1BD, 0x1E1, 0x1BB, 0x1BE};
     for (size_t i = 0; i + 2 < file.size();) {

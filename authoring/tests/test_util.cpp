@@ -2,6 +2,7 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <filesystem>
@@ -22,6 +23,13 @@ ScratchDir::ScratchDir() {
 ScratchDir::~ScratchDir() {
   std::error_code ec;
   std::filesystem::remove_all(std::filesystem::path(folder_), ec);
+}
+
+ScratchDir* NewMemoryScratchDir() {
+#ifndef _WIN32
+  if (dw::PathExists("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+#endif
+  return new ScratchDir;
 }
 
 std::string ScratchDir::Path(const std::string& name) const { return folder_ + name; }

@@ -24,6 +24,10 @@ class ScratchDir {
   std::string folder_;
 };
 
+// For fuzz targets that write a file per input: a scratch folder in memory
+// (/dev/shm) where there is one.
+ScratchDir* NewMemoryScratchDir();
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 bool FileExists(const std::string& path);

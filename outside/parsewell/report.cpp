@@ -149,6 +149,7 @@ void FillReport(const mpeg::MediaReport& r, ParsewellBlock* b) {
     b->audio_protection = a.protection;
     b->audio_bitrate_index = int32_t(a.bitrate_index);
     b->audio_emphasis = int32_t(a.emphasis);
+    b->audio_copyright = a.copyright;
     b->audio_length = int64_t(r.mpeg_audio_frames * a.samples);
   } else if (r.has_lpcm()) {
     b->audio_rate = int32_t(r.lpcm.sample_rate());
