@@ -152,12 +152,14 @@ void PictureGenerator::DrawTexts(const Scene& scene) {
   FillRect((w_ - width) / 2 - scale, y - scale, width + 2 * scale, line, kBlack.y, kBlack.u, kBlack.v);
   DrawText((w_ - width) / 2, y, scale, name, kWhite.y);
   char text[32];
+  // The clock on the left, the frame counter on the right, in smaller type.
+  int small = scale * 3 / 5 < 1 ? 1 : scale * 3 / 5;
   snprintf(text, sizeof text, "%02d:%02d:%02d", scene.clock.hour % 100, scene.clock.minute % 100,
            scene.clock.second % 100);
-  DrawText(scale * 4, y + line + scale, scale, text, kWhite.y);
+  DrawText(scale * 2, y + line + scale, small, text, kWhite.y);
   snprintf(text, sizeof text, "%06u", static_cast<unsigned>(scene.frame_number % 1000000));
-  int cw = 6 * (kGlyphWidth + 1) * scale;
-  DrawText(w_ - cw - scale * 4, y + line + scale, scale, text, kWhite.y);
+  int cw = 6 * (kGlyphWidth + 1) * small;
+  DrawText(w_ - cw - scale * 2, y + line + scale, small, text, kWhite.y);
 }
 
 void PictureGenerator::DrawMarker(uint8_t marker, uint32_t frame_number) {
