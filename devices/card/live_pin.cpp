@@ -13,6 +13,7 @@ LivePin::~LivePin() {
     WaitForSingleObject(thread_, INFINITE);
     CloseHandle(thread_);
   }
+  if (clock_) clock_->Release();
   if (stop_) CloseHandle(stop_);
 }
 
@@ -21,6 +22,11 @@ HRESULT LivePin::Active() {
   if (FAILED(hr)) return hr;
   if (!stop_) return E_OUTOFMEMORY;
   ResetEvent(stop_);
+  // Taken here, under the filter lock: the thread must not wait for that
+  // lock, which Stop holds while it waits for the thread.
+  if (clock_) clock_->Release();
+  clock_ = nullptr;
+  Filter()->GetSyncSource(&clock_);
   dropped_ = 0;
   delivered_ = 0;
   thread_ = CreateThread(nullptr, 0, ThreadMain, this, 0, nullptr);
@@ -40,6 +46,8 @@ HRESULT LivePin::Inactive() {
     CloseHandle(thread_);
     thread_ = nullptr;
   }
+  if (clock_) clock_->Release();
+  clock_ = nullptr;
   return hr;
 }
 
@@ -49,8 +57,7 @@ DWORD WINAPI LivePin::ThreadMain(void* self) {
 }
 
 void LivePin::Stream() {
-  IReferenceClock* clock = nullptr;
-  Filter()->GetSyncSource(&clock);
+  IReferenceClock* clock = clock_;
   const DWORD tick0 = GetTickCount();
   LONGLONG n = 0;
   bool first = true;
@@ -91,7 +98,6 @@ void LivePin::Stream() {
     sample->Release();
     ++n;
   }
-  if (clock) clock->Release();
 }
 
 }  // namespace card

@@ -43,6 +43,7 @@ class LivePin : public CBaseOutputPin {
   void Stream();
 
   HANDLE thread_ = nullptr;
+  IReferenceClock* clock_ = nullptr;  // of the current run, referenced
   HANDLE stop_ = nullptr;
   volatile long dropped_ = 0;
   volatile long delivered_ = 0;
