@@ -20,8 +20,8 @@ EncoderFilter::EncoderFilter(const wchar_t* name, IUnknown* outer, REFCLSID clsi
       CPersistStream(outer, phr),
       input_(this, &filter_lock_, phr),
       output_(this, &filter_lock_, phr),
-      resource_callback(filters_resource_callback),
       variant_(variant) {
+  resource_callback = filters_resource_callback;
   lstrcpynA(registry_key_, registry_key ? registry_key : "", sizeof registry_key_);
   trace_level = ReadRegistryValue("TraceLevel", 4);
   if (variant_ == Variant::kVideo) {

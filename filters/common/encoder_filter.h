@@ -100,6 +100,9 @@ class EncoderFilter : public CBaseFilter, public CPersistStream, public ISpecify
   uint32_t trace_level = 4;
 
  protected:
+  // Replaces the codec instance of the current run (a format change inside
+  // a run); the old one must have been freed by the caller.
+  void ReplaceCodecInstance(void* instance) { instance_ = instance; }
   // Reads a 4-byte value of the filter's registry key; deflt when it cannot.
   uint32_t ReadRegistryValue(const char* value, uint32_t deflt) const;
 
