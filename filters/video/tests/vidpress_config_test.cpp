@@ -82,6 +82,24 @@ TEST_F(VidpressTest, ExposesItsInterfacesOnly) {
   out->Release();
 }
 
+TEST_F(VidpressTest, ModuleCarriesItsVersionAndFormat) {
+  char path[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(module.handle(), path, sizeof path), 0u);
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeA(path, &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<BYTE> data(size);
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, data.data()));
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT len = 0;
+  ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&info), &len));
+  EXPECT_EQ(info->dwFileVersionMS, 0x00010000u);
+  EXPECT_EQ(info->dwFileVersionLS, 0x0003000Cu);
+  char format[64] = "";
+  EXPECT_GT(LoadStringA(module.handle(), 4, format, sizeof format), 0);
+  EXPECT_STREQ(format, "Version %d.%02d.%02d.%02d");
+}
+
 // A controlling unknown that counts its references.
 class Outer : public IUnknown {
  public:
