@@ -6,8 +6,23 @@ namespace card {
 namespace {
 
 const char kKey[] = "Software\\Kiv\\Test Card\\Remote";
-const char kValue[] = "Keys";
+const char kDefaultValue[] = "Keys";
 const wchar_t kMutex[] = L"KivTestCardRemoteKeys";
+
+// The queue's value name (see the header).
+const char* ValueName() {
+  static char name[40];
+  char env[40];
+  DWORD n = GetEnvironmentVariableA("KIVCARD_REMOTE_QUEUE", env, sizeof env);
+  bool ok = n > 0 && n <= 32;
+  for (DWORD i = 0; ok && i < n; ++i) {
+    char c = env[i];
+    ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  }
+  if (!ok) return kDefaultValue;
+  memcpy(name, env, n + 1);
+  return name;
+}
 
 class QueueLock {
  public:
@@ -33,7 +48,7 @@ int ReadQueue(BYTE* keys) {
   if (rc == ERROR_FILE_NOT_FOUND) return 0;
   if (rc != ERROR_SUCCESS) return -1;
   DWORD type = 0, size = kMaxKeys;
-  rc = RegQueryValueExA(k, kValue, nullptr, &type, keys, &size);
+  rc = RegQueryValueExA(k, ValueName(), nullptr, &type, keys, &size);
   RegCloseKey(k);
   if (rc == ERROR_FILE_NOT_FOUND) return 0;
   // A damaged value (wrong type, too long) counts as an empty queue; the
@@ -46,7 +61,7 @@ LONG WriteQueue(const BYTE* keys, int n) {
   HKEY k;
   LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
-  rc = RegSetValueExA(k, kValue, 0, REG_BINARY, keys, static_cast<DWORD>(n));
+  rc = RegSetValueExA(k, ValueName(), 0, REG_BINARY, keys, static_cast<DWORD>(n));
   RegCloseKey(k);
   return rc;
 }

@@ -4,6 +4,12 @@
 // oldest first, at most kMaxKeys), so that a key pressed by one process
 // (the key-press tool, a test) reaches the driver object in another; a
 // named mutex keeps the read-modify-write steps apart.
+//
+// The environment variable KIVCARD_REMOTE_QUEUE (letters, digits, '_' and
+// '-', at most 32) names another value instead of "Keys": processes that
+// press and read keys among themselves (tests, with the tool as a child)
+// then leave the keys of a running launcher alone, and it theirs. Any other
+// content of the variable is ignored.
 #ifndef KIV_DEVICES_KEY_QUEUE_H
 #define KIV_DEVICES_KEY_QUEUE_H
 

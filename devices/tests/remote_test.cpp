@@ -45,6 +45,11 @@ int RunTool(const std::string& args) {
 class Remote : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A queue of this process's own: a launcher running in the same prefix
+    // would take keys from the usual one.
+    char name[32];
+    snprintf(name, sizeof name, "test-%lu", GetCurrentProcessId());
+    SetEnvironmentVariableA("KIVCARD_REMOTE_QUEUE", name);
     ASSERT_EQ(RunTool("--clear"), 0);
     CLSID clsid;
     ASSERT_EQ(CLSIDFromProgID(L"VampCOM.VampDeviceEnum.1", &clsid), S_OK);
