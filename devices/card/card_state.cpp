@@ -6,13 +6,13 @@
 
 namespace card {
 
-CardState::CardState() : tuned_hz_(Stations()[1].carrier_hz), controls_(), standard_(AnalogVideo_PAL_B) {
+CardState::CardState(int index) : index_(index), tuned_hz_(Stations()[1].carrier_hz), controls_(), standard_(AnalogVideo_PAL_B) {
   routes_[kOutVideoDecoder] = kInVideoTuner;
   routes_[kOutAudioDecoder] = kInAudioTuner;
 }
 
 CardState& CardState::Get(int card) {
-  static CardState cards[2];
+  static CardState cards[2] = {CardState(0), CardState(1)};
   return cards[card == 1 ? 1 : 0];
 }
 

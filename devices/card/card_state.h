@@ -29,6 +29,7 @@ class CardState {
  public:
   // The two cards a machine may hold: 0 the usual one, 1 the second model.
   static CardState& Get(int card);
+  int Index() const { return index_; }
 
   uint32_t TunedHz();
   void Tune(uint32_t hz);
@@ -55,7 +56,8 @@ class CardState {
   bool HorizontalLock();
 
  private:
-  CardState();
+  explicit CardState(int index);
+  int index_;
   CCritSec lock_;
   uint32_t tuned_hz_;
   long routes_[kCrossbarOutputs];

@@ -82,7 +82,7 @@ STDMETHODIMP CrossbarFilter::get_IsRoutedTo(long output, long* input) {
 STDMETHODIMP CrossbarFilter::get_CrossbarPinInfo(BOOL is_input, long index, long* related, long* type) {
   if (!related || !type) return E_POINTER;
   const CrossbarPinInfo* table = is_input ? kInputs : kOutputs;
-  long n = is_input ? kCrossbarInputs : kCrossbarOutputs;
+  long n = is_input ? static_cast<long>(kCrossbarInputs) : static_cast<long>(kCrossbarOutputs);
   if (index < 0 || index >= n) return E_INVALIDARG;
   *related = table[index].related;
   *type = table[index].type;

@@ -144,8 +144,16 @@ TEST_F(CardControls, TunerChannelsFollowTheCountryAndBand) {
 }
 
 TEST_F(CardControls, AutoTuneFindsStationsAndKeepsTheFineTune) {
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Kiv\\Test Card\\Tuner 0");
   ASSERT_EQ(card_.tuner->put_CountryCode(49), S_OK);
   ASSERT_EQ(card_.tuner->put_InputType(0, TunerInputAntenna), S_OK);
+  // E26's station sends 187.5 kHz above the channel's carrier: without fine
+  // tuning the PLL reports it near, not locked.
+  ASSERT_EQ(card_.tuner->put_Channel(26, AMTUNER_SUBCHAN_DEFAULT, AMTUNER_SUBCHAN_DEFAULT), S_OK);
+  KSPROPERTY_TUNER_STATUS_S before;
+  ASSERT_EQ(card_.Status(&before), S_OK);
+  EXPECT_EQ(before.CurrentFrequency, 511250000u);
+  EXPECT_EQ(static_cast<LONG>(before.PLLOffset), 1);
   std::vector<long> found_channels;
   for (long ch = 2; ch <= 69; ++ch) {
     long found = kSentinel;
@@ -161,12 +169,29 @@ TEST_F(CardControls, AutoTuneFindsStationsAndKeepsTheFineTune) {
   // E4 (62.25 MHz) catches the station on 67.25 MHz only when detuned by
   // 5 MHz: too far. The others sit on their channels.
   EXPECT_EQ(found_channels, (std::vector<long>{5, 9, 21, 26, 40}));
-  // Channel 5 tunes back to the carrier the PLL found.
-  ASSERT_EQ(card_.tuner->put_Channel(5, AMTUNER_SUBCHAN_DEFAULT, AMTUNER_SUBCHAN_DEFAULT), S_OK);
-  KSPROPERTY_TUNER_STATUS_S s;
-  ASSERT_EQ(card_.Status(&s), S_OK);
-  EXPECT_EQ(s.CurrentFrequency, 175250000u);
-  EXPECT_EQ(static_cast<LONG>(s.PLLOffset), 0);
+  // The channels tune to the carriers the PLL found, also for a tuner
+  // object made later (the stored fine tuning).
+  cardtest::CardInGraph later;
+  ASSERT_EQ(later.Open(card::kFirstCard.path), S_OK);
+  ASSERT_EQ(later.tuner->put_CountryCode(49), S_OK);
+  ASSERT_EQ(later.tuner->put_InputType(0, TunerInputAntenna), S_OK);
+  struct Case {
+    long channel;
+    ULONG hz;
+  } cases[] = {{5, 175250000}, {26, 511437500}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(later.tuner->put_Channel(c.channel, AMTUNER_SUBCHAN_DEFAULT, AMTUNER_SUBCHAN_DEFAULT), S_OK);
+    KSPROPERTY_TUNER_STATUS_S s;
+    ASSERT_EQ(later.Status(&s), S_OK);
+    EXPECT_EQ(s.CurrentFrequency, c.hz) << c.channel;
+    EXPECT_EQ(static_cast<LONG>(s.PLLOffset), 0) << c.channel;
+  }
+  // Another band keeps its own fine tuning: cable 26 was never tuned.
+  ASSERT_EQ(later.tuner->put_InputType(0, TunerInputCable), S_OK);
+  ASSERT_EQ(later.tuner->put_Channel(26, AMTUNER_SUBCHAN_DEFAULT, AMTUNER_SUBCHAN_DEFAULT), S_OK);
+  long hz = 0;
+  EXPECT_EQ(later.tuner->get_VideoFrequency(&hz), S_OK);
+  EXPECT_EQ(hz, 511250000);
 }
 
 TEST_F(CardControls, PllOffsetOfTheTunerStatus) {

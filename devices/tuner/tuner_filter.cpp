@@ -1,5 +1,9 @@
 #include "tuner_filter.h"
 
+#include <stdio.h>
+
+#include <string>
+
 #include <ks.h>
 #include <ksmedia.h>
 #include <uuids.h>
@@ -17,7 +21,30 @@ constexpr long kSupportedStandards = AnalogVideo_NTSC_M | AnalogVideo_PAL_B | An
 // Fine tuning works in steps of the tuner's granularity.
 constexpr long kGranularityHz = 62500;
 
-long Key(int band, long channel) { return channel * 2 + band; }
+// Where StoreAutoTune keeps the fine tuning of a card: one DWORD value per
+// channel, named "<country>-<band>-<channel>", holding the signed offset.
+const char kStoreKey[] = "Software\\Kiv\\Test Card\\Tuner %d";
+
+std::string Key(long country, int band, long channel) {
+  char k[48];
+  snprintf(k, sizeof k, "%ld-%d-%ld", country, band, channel);
+  return k;
+}
+
+// The stored offset, 0 when none is stored or it is out of the capture range.
+long StoredOffset(int card, const std::string& key) {
+  char path[64];
+  snprintf(path, sizeof path, kStoreKey, card);
+  HKEY k;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_QUERY_VALUE, &k) != ERROR_SUCCESS) return 0;
+  DWORD type = 0, v = 0, size = sizeof v;
+  LONG rc = RegQueryValueExA(k, key.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&v), &size);
+  RegCloseKey(k);
+  if (rc != ERROR_SUCCESS || type != REG_DWORD || size != sizeof v) return 0;
+  long offset = static_cast<long>(static_cast<LONG>(v));
+  return offset >= -kCaptureHz && offset <= kCaptureHz ? offset : 0;
+}
+
 
 }  // namespace
 
@@ -54,8 +81,10 @@ STDMETHODIMP TunerFilter::put_Channel(long channel, long video_sub, long audio_s
   CAutoLock g(&lock_);
   uint32_t base = ChannelFrequency(country_, Band() ? card::Band::kCable : card::Band::kAntenna, channel);
   if (!base) return E_INVALIDARG;
-  auto it = fine_tune_.find(Key(Band(), channel));
-  HRESULT hr = TuneHz(base + (it == fine_tune_.end() ? 0 : it->second));
+  std::string key = Key(country_, Band(), channel);
+  auto it = fine_tune_.find(key);
+  long offset = it != fine_tune_.end() ? it->second : StoredOffset(card_->Index(), key);
+  HRESULT hr = TuneHz(static_cast<uint32_t>(static_cast<long>(base) + offset));
   if (SUCCEEDED(hr)) channel_ = channel;
   return hr;
 }
@@ -156,12 +185,26 @@ STDMETHODIMP TunerFilter::AutoTune(long channel, long* found) {
              kGranularityHz;
     *found = 1;
   }
-  fine_tune_[Key(Band(), channel)] = offset;
+  fine_tune_[Key(country_, Band(), channel)] = offset;
   channel_ = channel;
-  return TuneHz(base + offset);
+  return TuneHz(static_cast<uint32_t>(static_cast<long>(base) + offset));
 }
 
-STDMETHODIMP TunerFilter::StoreAutoTune() { return S_OK; }
+STDMETHODIMP TunerFilter::StoreAutoTune() {
+  CAutoLock g(&lock_);
+  char path[64];
+  snprintf(path, sizeof path, kStoreKey, card_->Index());
+  HKEY k;
+  LONG rc = RegCreateKeyExA(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr);
+  if (rc != ERROR_SUCCESS) return HRESULT_FROM_WIN32(rc);
+  for (const auto& e : fine_tune_) {
+    DWORD v = static_cast<DWORD>(static_cast<LONG>(e.second));
+    rc = RegSetValueExA(k, e.first.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+    if (rc != ERROR_SUCCESS) break;
+  }
+  RegCloseKey(k);
+  return HRESULT_FROM_WIN32(rc);
+}
 
 STDMETHODIMP TunerFilter::get_NumInputConnections(long* n) {
   if (!n) return E_POINTER;

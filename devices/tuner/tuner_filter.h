@@ -5,7 +5,9 @@
 // Channel tuning: the channel's carrier (channel_plan.h) plus the fine-tune
 // offset that AutoTune found for it. AutoTune lets the PLL settle on the
 // station near the channel's carrier and keeps the offset for the channel
-// (for the tuner's lifetime: StoreAutoTune does not write it anywhere yet).
+// (country, band, channel); StoreAutoTune writes the offsets kept so far to
+// the user's registry, where every later tuner object of the card finds
+// them (HKCU\Software\Kiv\Test Card\Tuner <card>).
 // Pins: "Analog Video" and "Analog Audio" outputs, feeding the crossbar.
 #ifndef KIV_DEVICES_TUNER_FILTER_H
 #define KIV_DEVICES_TUNER_FILTER_H
@@ -16,6 +18,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <string>
 
 #include "analog_pin.h"
 #include "dshow/filter.h"
@@ -93,8 +96,8 @@ class TunerFilter : public CBaseFilter, public IAMTVTuner, public IKsPropertySet
   long tuning_space_ = 0;
   long channel_ = 0;
   TunerInputType input_type_ = TunerInputCable;
-  // Fine-tune offsets found by AutoTune, by (band, channel).
-  std::map<long, long> fine_tune_;
+  // Fine-tune offsets found by AutoTune, by "<country>-<band>-<channel>".
+  std::map<std::string, long> fine_tune_;
 };
 
 }  // namespace card

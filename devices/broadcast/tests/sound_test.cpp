@@ -54,9 +54,9 @@ TEST(Sound, TonesOfSourcesAtEveryRate) {
 }
 
 TEST(Sound, ContinuousAcrossBuffers) {
-  std::vector<int16_t> whole = Render(AudioInput::kTuner, 511250000, 44100, 1, 1000, 3000);
-  std::vector<int16_t> a = Render(AudioInput::kTuner, 511250000, 44100, 1, 1000, 1234);
-  std::vector<int16_t> b = Render(AudioInput::kTuner, 511250000, 44100, 1, 2234, 3000 - 1234);
+  std::vector<int16_t> whole = Render(AudioInput::kTuner, 471250000, 44100, 1, 1000, 3000);
+  std::vector<int16_t> a = Render(AudioInput::kTuner, 471250000, 44100, 1, 1000, 1234);
+  std::vector<int16_t> b = Render(AudioInput::kTuner, 471250000, 44100, 1, 2234, 3000 - 1234);
   a.insert(a.end(), b.begin(), b.end());
   EXPECT_EQ(a, whole);
 }

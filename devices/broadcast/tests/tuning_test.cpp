@@ -51,12 +51,16 @@ TEST(ChannelPlan, RangeCoversTheRuns) {
   EXPECT_EQ(max, 69);
 }
 
-TEST(ChannelPlan, EveryStationSitsOnAChannel) {
+// Every station can be found by channel number: its carrier lies within the
+// near range of a channel's carrier, so that channel tuning catches it.
+TEST(ChannelPlan, EveryStationSitsNearAChannel) {
   for (int i = 0; i < StationCount(); ++i) {
     bool found = false;
     for (long country : {1L, 49L})
-      for (long ch = 0; ch < 120 && !found; ++ch)
-        found = ChannelFrequency(country, Band::kAntenna, ch) == Stations()[i].carrier_hz;
+      for (long ch = 0; ch < 120 && !found; ++ch) {
+        int64_t d = static_cast<int64_t>(ChannelFrequency(country, Band::kAntenna, ch)) - Stations()[i].carrier_hz;
+        found = llabs(d) <= 250000;
+      }
     EXPECT_TRUE(found) << Stations()[i].name;
   }
 }
