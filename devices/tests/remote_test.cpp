@@ -65,6 +65,16 @@ class Remote : public ::testing::Test {
     ASSERT_EQ(regs->QueryInterface(card::IID_IVampRegisters, registers_.Out()), S_OK);
   }
 
+  void TearDown() override {
+    char name[40] = {};
+    GetEnvironmentVariableA("KIVCARD_REMOTE_QUEUE", name, sizeof name);
+    HKEY k;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kiv\\Test Card\\Remote", 0, KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
+      RegDeleteValueA(k, name);
+      RegCloseKey(k);
+    }
+  }
+
   // What the receiver does every poll: select the key register, read a byte.
   int ReadKey() {
     CallSlot(registers_.get(), 8, 244L);
@@ -140,6 +150,41 @@ TEST_F(Remote, RegisterFile) {
   EXPECT_EQ(ReadKey(), 0);
   EXPECT_EQ(r->Read(nullptr, 1, &n), E_POINTER);
   EXPECT_EQ(r->Read(back, -1, &n), E_INVALIDARG);
+}
+
+}  // namespace
+
+namespace {
+
+class RemoteQueue : public Remote {};
+
+// A damaged queue (another type in the value) reads as no key, and the next
+// key pressed replaces it.
+TEST_F(RemoteQueue, DamagedQueueReadsAsEmpty) {
+  char name[40] = {};
+  GetEnvironmentVariableA("KIVCARD_REMOTE_QUEUE", name, sizeof name);
+  HKEY k;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kiv\\Test Card\\Remote", 0, nullptr, 0, KEY_SET_VALUE,
+                            nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  const char text[] = "not keys";
+  ASSERT_EQ(RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text), ERROR_SUCCESS);
+  RegCloseKey(k);
+  EXPECT_EQ(ReadKey(), 0);
+  ASSERT_EQ(RunTool("15"), 0);
+  EXPECT_EQ(ReadKey(), 15);
+  EXPECT_EQ(ReadKey(), 0);
+}
+
+TEST_F(RemoteQueue, FullQueueRefusesMoreKeys) {
+  std::string many;
+  for (int i = 0; i < 256; ++i) many += "7 ";
+  ASSERT_EQ(RunTool(many), 0);
+  EXPECT_EQ(RunTool("8"), 1) << "the queue holds 256 keys";
+  EXPECT_EQ(RunTool(many + "7"), 2) << "more keys than a queue holds";
+  EXPECT_EQ(ReadKey(), 7);
+  ASSERT_EQ(RunTool("--clear"), 0);
+  EXPECT_EQ(ReadKey(), 0);
 }
 
 }  // namespace
