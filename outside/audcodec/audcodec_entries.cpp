@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audcodec_api.h"
-#include "encoder.h"
+#include "audio_encoder.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "encoder.h"
-#include "settings.h"
+#include "video_encoder.h"
+#include "video_defaults.h"
 #include "vidcodec_api.h"
 
 namespace {

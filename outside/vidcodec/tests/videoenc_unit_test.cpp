@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dct.h"
-#include "tables.h"
+#include "video_dct.h"
+#include "video_tables.h"
 
 namespace kiv::video {
 namespace {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures the polyphase window of the MPEG audio synthesis filter bank from
 a standard decoder's response (ffmpeg's float MPEG audio decoder) and prints
-it as the analysis window C[0..511] (= D / 32) for window_table.cpp.
+it as the analysis window C[0..511] (= D / 32) for audio_window_table.cpp.
 
 The stream: mono, 48 kHz, Layer II, 192 kbit/s; every subband silent except
 one sample of subband k in the second frame. At slot t after the impulse the
