@@ -110,7 +110,6 @@ void GeneralPage::ChooseType(int type) {
   fresh.source_width = work_.source_width;
   fresh.source_height = work_.source_height;
   work_ = fresh;
-  if (const VidcodecEntries* codec = Vidcodec()) codec->performance(&work_, 2, search_range_, 0);
   FillRates();
   FillSearch();
   UpdateEnabling();
@@ -168,8 +167,7 @@ void GeneralPage::OnSlider(HWND slider) {
   } else if (slider == Item(IDC_RANGE_SLIDER)) {
     search_range_ = pos;
     if (const VidcodecEntries* codec = Vidcodec()) codec->performance(&work_, 2, search_range_, 0);
-    SetEditValue(IDC_RANGE_EDIT, pos);
-    SetDlgItemTextA(window(), IDC_RANGE_TEXT, SearchRangeText(work_).c_str());
+    FillSearch();  // the codec may have changed the level and half-pel bits too
   } else {
     return;
   }

@@ -53,6 +53,16 @@ TEST_F(AudpressPageTest, PageComesFromTheModuleAndChecksItsObject) {
   EXPECT_EQ(page.Connect(filter), S_OK);
 }
 
+TEST_F(AudpressPageTest, PropertyFrameShowsThePage) {
+  FrameView view = ShowInPropertyFrame(module, CLSID_BcMpegAudioEncoder, IDC_COMPANY);
+  EXPECT_EQ(view.result, S_OK);
+  ASSERT_TRUE(view.found);
+  ASSERT_EQ(view.tabs.size(), 1u);
+  EXPECT_EQ(view.tabs[0], L"Audio Properties");
+  ASSERT_EQ(view.texts.size(), 1u);
+  EXPECT_EQ(view.texts[0], "Brindlecast AG");
+}
+
 TEST_F(AudpressPageTest, StereoInputOffersItsRatesAndAppliesEdits) {
   ConnectPcm(44100, 2);
   AudioEncoderSettings start = Settings();

@@ -9,6 +9,7 @@
 #include <olectl.h>
 
 #include <string>
+#include <vector>
 
 #include "module_loader.h"
 
@@ -61,5 +62,18 @@ class PageHarness {
   HWND parent = nullptr;
   HWND dialog = nullptr;
 };
+
+// What the system's property frame (OleCreatePropertyFrame) showed for a
+// filter: the tab titles and, per tab, the text of the page control with
+// the given id. The module is registered first, since the frame makes the
+// pages from their class ids; the frame runs on a thread of its own (a
+// single-threaded apartment) and is cancelled once every tab was seen.
+struct FrameView {
+  HRESULT result = E_FAIL;  // of OleCreatePropertyFrame
+  bool found = false;       // a frame window with tabs appeared
+  std::vector<std::wstring> tabs;
+  std::vector<std::string> texts;
+};
+FrameView ShowInPropertyFrame(FilterModule& module, REFCLSID filter, int text_id);
 
 #endif

@@ -7,6 +7,8 @@
 #include "video_page_ids.h"
 #include "vidpress_fixture.h"
 
+#include <commctrl.h>  // after windows.h, which the fixture brings
+
 namespace {
 
 const LONG kLineFilterBit = 1 << 9;  // of parameter 32
@@ -82,6 +84,17 @@ TEST_F(VidpressPagesTest, PagesComeFromTheModuleAndCheckTheirObject) {
   }
 }
 
+TEST_F(VidpressPagesTest, PropertyFrameShowsBothPages) {
+  FrameView view = ShowInPropertyFrame(module, CLSID_BcMpegVideoEncoder, IDC_COMPANY);
+  EXPECT_EQ(view.result, S_OK);
+  ASSERT_TRUE(view.found);
+  ASSERT_EQ(view.tabs.size(), 2u);
+  EXPECT_EQ(view.tabs[0], L"General Properties");
+  EXPECT_EQ(view.tabs[1], L"Advanced Properties");
+  ASSERT_EQ(view.texts.size(), 2u);
+  for (const std::string& text : view.texts) EXPECT_EQ(text, "Brindlecast AG");
+}
+
 TEST_F(VidpressPagesTest, GeneralPageShowsTheFilterAndAppliesItsEdits) {
   ConnectPicture(720, 576);
   PageHarness page;
@@ -101,6 +114,9 @@ TEST_F(VidpressPagesTest, GeneralPageShowsTheFilterAndAppliesItsEdits) {
   page.Type(IDC_RATE_EDIT, "5000");
   page.Type(IDC_BUFFER_EDIT, "32768");
   page.Click(IDC_SEND_ON_FRAME);
+  page.Type(IDC_RANGE_EDIT, "10");  // the codec's search records for a range of 10 pels
+  EXPECT_EQ(page.Text(IDC_RANGE_TEXT), "P: 10,5    B2: 20,10 / 2,2");
+  EXPECT_EQ(SendMessageW(page.Item(IDC_RANGE_SLIDER), TBM_GETPOS, 0, 0), 10);
   EXPECT_EQ(page.page->IsPageDirty(), S_OK);
   EXPECT_GT(page.site.status_changes, 0);
   EXPECT_EQ(page.site.last_status & PROPPAGESTATUS_DIRTY, static_cast<DWORD>(PROPPAGESTATUS_DIRTY));
@@ -113,6 +129,8 @@ TEST_F(VidpressPagesTest, GeneralPageShowsTheFilterAndAppliesItsEdits) {
   EXPECT_EQ(s.bit_rate, 5000000.0);
   EXPECT_EQ(s.source_width, 720);  // kept over the type's defaults
   EXPECT_EQ(s.source_height, 576);
+  EXPECT_EQ(s.motion_search_records[0].range_h, 10);
+  EXPECT_EQ(s.motion_search_records[1].range_h, 20);
   EXPECT_EQ(Param(BC_PARAM_OUTPUT_BUFFER_SIZE), 32768);
   EXPECT_EQ(Param(BC_PARAM_SEND_BUFFER_ON_FRAME), 1);
 }
