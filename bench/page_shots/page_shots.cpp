@@ -1,6 +1,7 @@
 // Opens each encoder filter's property pages in the system's property frame
 // (OleCreatePropertyFrame), shows every page in turn and saves what the
-// screen shows of the frame as a BMP file: <folder>\<filter>-<n>.bmp.
+// screen shows of the frame as a BMP file: <folder>\<filter>-<n>.bmp. Every
+// control is shown enabled (the pages' enabling override).
 //
 //   page_shots.exe <folder>
 //
@@ -113,14 +114,28 @@ DWORD WINAPI Photographer(void* arg) {
   return 0;
 }
 
+// Sets the pages' enabling override (parameter 80 = 1), so that the
+// pictures show every control enabled although no input is connected.
+template <class Params>
+void EnableEveryControl(IUnknown* filter, const IID& iid) {
+  Params* params = nullptr;
+  if (FAILED(filter->QueryInterface(iid, reinterpret_cast<void**>(&params)))) return;
+  params->SetParam(BC_PARAM_USER_VALUE, 1);
+  params->Release();
+}
+
 // Opens the filter's pages in a frame and saves them; the count saved.
-int ShootFilter(const CLSID& clsid, const wchar_t* name, const std::wstring& folder) {
+int ShootFilter(const CLSID& clsid, const wchar_t* name, const std::wstring& folder, bool video) {
   IUnknown* filter = nullptr;
   HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&filter));
   if (FAILED(hr)) {
     fwprintf(stderr, L"page_shots: %ls is not registered (0x%08lx)\n", name, static_cast<unsigned long>(hr));
     return 0;
   }
+  if (video)
+    EnableEveryControl<IBcVideoEncoderParams>(filter, IID_IBcVideoEncoderParams);
+  else
+    EnableEveryControl<IBcAudioEncoderParams>(filter, IID_IBcAudioEncoderParams);
   ISpecifyPropertyPages* specify = nullptr;
   CAUUID pages = {};
   hr = filter->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&specify));
@@ -163,8 +178,8 @@ int main(int argc, char** argv) {
   InitCommonControlsEx(&classes);
   if (FAILED(OleInitialize(nullptr))) return 1;
   int expected = 3;  // two video pages, one audio page
-  int saved = ShootFilter(CLSID_BcMpegVideoEncoder, L"Vidpress", folder);
-  saved += ShootFilter(CLSID_BcMpegAudioEncoder, L"Audpress", folder);
+  int saved = ShootFilter(CLSID_BcMpegVideoEncoder, L"Vidpress", folder, true);
+  saved += ShootFilter(CLSID_BcMpegAudioEncoder, L"Audpress", folder, false);
   OleUninitialize();
   return saved == expected ? 0 : 1;
 }
