@@ -2,8 +2,9 @@
 // CRC and the accepted input frequencies.
 //
 // Apply writes the working copy (SetSettings) and the frequency mask
-// (parameter 1, only when it differs from the filter's); both writes are attempted, the first failure is returned to
-// the frame and the page stays dirty.
+// (parameter 1, only when it differs from the filter's); both writes are
+// attempted, the first failure is returned to the frame and the page stays
+// dirty.
 #ifndef KIV_FILTERS_AUDIO_PAGE_H
 #define KIV_FILTERS_AUDIO_PAGE_H
 

@@ -162,8 +162,11 @@ TEST_F(AudpressPageTest, ApplyReportsARefusedMask) {
   Open(page);
   page.Click(IDC_HZ32000);
   ConnectPcm(48000, 2);
+  const int before = page.site.status_changes;
   EXPECT_EQ(page.page->Apply(), E_ACCESSDENIED);
   EXPECT_EQ(page.page->IsPageDirty(), S_OK);
+  EXPECT_GT(page.site.status_changes, before);
+  EXPECT_EQ(page.site.last_status, static_cast<DWORD>(PROPPAGESTATUS_DIRTY));
   EXPECT_EQ(Mask(), 7);
 }
 

@@ -330,8 +330,11 @@ TEST_F(VidpressPagesTest, ApplyReportsARefusedSetter) {
   advanced.Type(IDC_HCROP_EDIT, "352");
 
   TestSink* sink = ConnectSink();  // the buffer size is fixed once the output is connected
+  const int before = general.site.status_changes;
   EXPECT_EQ(general.page->Apply(), E_UNEXPECTED);
   EXPECT_EQ(general.page->IsPageDirty(), S_OK);
+  EXPECT_GT(general.site.status_changes, before);  // the frame keeps Apply available
+  EXPECT_EQ(general.site.last_status, static_cast<DWORD>(PROPPAGESTATUS_DIRTY));
   EXPECT_NE(Param(BC_PARAM_OUTPUT_BUFFER_SIZE), 4096);
 
   ASSERT_TRUE(SUCCEEDED(control->Pause()));  // and the settings while the filter is active
