@@ -184,9 +184,14 @@ TEST(PlexcodecTest, RejectsBadCalls) {
   EXPECT_EQ(-1, api.start(mux, nullptr, nullptr));
   EXPECT_EQ(-1, api.add_stream(mux, bad, a.reader()));
   EXPECT_EQ(-1, api.add_stream(mux, vs, nullptr));
+  bufstream_t unreadable{};
+  EXPECT_EQ(-1, api.add_stream(mux, vs, &unreadable));
+  TestSink unwritable;
+  unwritable.stream()->get_write_ptr = nullptr;
+  EXPECT_EQ(-1, api.start(mux, nullptr, unwritable.stream()));
   EXPECT_EQ(0, api.add_stream(mux, vs, a.reader()));
   EXPECT_EQ(-1, api.add_stream(mux, vs, b.reader()));  // one video stream
-  EXPECT_EQ(4u, g_errors.size());
+  EXPECT_EQ(6u, g_errors.size());
   auto* hook = a.reader()->aux_info;
   EXPECT_EQ(0, api.finish(mux, 1));
   EXPECT_NE(hook, a.reader()->aux_info);  // the input's own entry is back
