@@ -64,9 +64,12 @@ bool Multiplexer::Fail(const std::string& why) {
   return false;
 }
 
-int Multiplexer::AddStream(StreamKind kind) {
+int Multiplexer::AddStream(StreamKind kind, uint8_t id) {
   if (streams_.size() >= 8 || started_) return -1;
   if (kind == StreamKind::kVideo && video_ >= 0) return -1;
+  if (id && (id < 0xe0 || id > 0xef)) return -1;
+  for (auto& o : streams_)
+    if (id && o->id == id) return -1;
   auto s = std::make_unique<Stream>();
   s->kind = kind;
   int audio_index = 0, sub_index = 0;
@@ -74,10 +77,11 @@ int Multiplexer::AddStream(StreamKind kind) {
     if (o->kind == StreamKind::kAudio) ++audio_index;
     if (o->kind == StreamKind::kSubpicture) ++sub_index;
   }
-  if (kind == StreamKind::kVideo) {
-    s->id = 0xe0;
+  if (kind == StreamKind::kVideo || kind == StreamKind::kStill) {
+    s->id = id ? id : (kind == StreamKind::kVideo ? 0xe0 : 0xe1);
     s->buffer_bytes = (cfg_.kind == MuxKind::kMpeg1 || cfg_.kind == MuxKind::kVcd) ? 46 * 1024 : 232 * 1024;
-    video_ = int(streams_.size());
+    if (kind == StreamKind::kStill) s->buffer_bytes = 112 * 1024;
+    if (kind == StreamKind::kVideo) video_ = int(streams_.size());
   } else if (kind == StreamKind::kAudio) {
     s->id = uint8_t(0xc0 + audio_index);  // changed to private stream 1 for AC-3 and PCM
     s->sub_id = uint8_t(audio_index);
@@ -147,7 +151,7 @@ void Multiplexer::Aux(int stream, uint32_t offset, uint32_t id, const void* info
 
 void Multiplexer::CutUnits(Stream& s, bool finish) {
   const uint8_t* q = s.q.data();
-  if (s.kind == StreamKind::kVideo) {
+  if (s.kind == StreamKind::kVideo || s.kind == StreamKind::kStill) {
     if (finish) s.vc.Finish(q, s.base, s.end(), &s.units);
     else s.vc.Scan(q, s.base, s.end(), &s.units);
   } else if (s.kind == StreamKind::kAudio) {
@@ -206,6 +210,11 @@ void Multiplexer::TimeVideo(bool finish) {
 }
 
 void Multiplexer::TimeAudio(Stream& s) {
+  if (s.kind == StreamKind::kStill) {
+    // Every still is shown from the start of the item.
+    for (; s.timed < s.units.size(); ++s.timed) s.units[s.timed].pts = s.units[s.timed].dts = start27_;
+    return;
+  }
   if (s.kind == StreamKind::kSubpicture) {
     for (; s.timed < s.units.size(); ++s.timed) {
       int64_t t = kStart27;
