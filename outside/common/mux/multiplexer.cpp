@@ -43,7 +43,7 @@ struct Multiplexer::Stream {
   std::deque<std::pair<int64_t, uint32_t>> in_buffer;  // (removal time, bytes)
   uint64_t occupancy = 0;
   std::deque<int64_t> sub_times;  // presentation times announced for subpicture units
-  bool first_packet = true;
+  uint32_t carry = 0;  // bytes of units.front() already sent in an earlier segment
 
   uint64_t end() const { return base + q.size(); }
   const uint8_t* at(uint64_t off) const { return q.data() + (off - base); }
@@ -53,7 +53,9 @@ Multiplexer::Multiplexer(const MuxConfig& cfg, MuxSink* sink)
     : cfg_(cfg),
       sink_(sink),
       pw_(cfg.kind != MuxKind::kMpeg1 && cfg.kind != MuxKind::kVcd, IsCd(cfg.kind) ? 2324 : 2048) {
-  mux_rate_ = IsCd(cfg.kind) ? 3528 : 25200;
+  // VCD sectors are read at 75 per second, SVCD sectors at 150 (the mux
+  // rate field counts the whole 2352-byte sector).
+  mux_rate_ = cfg.kind == MuxKind::kVcd ? 3528 : cfg.kind == MuxKind::kSvcd ? 7056 : 25200;
 }
 
 Multiplexer::~Multiplexer() = default;
@@ -217,7 +219,7 @@ void Multiplexer::TimeAudio(Stream& s) {
   }
   if (s.kind == StreamKind::kSubpicture) {
     for (; s.timed < s.units.size(); ++s.timed) {
-      int64_t t = kStart27;
+      int64_t t = start27_;
       if (!s.sub_times.empty()) {
         t += s.sub_times.front();
         s.sub_times.pop_front();
@@ -357,14 +359,17 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   const uint32_t ps = pw_.pack_size();
   // The units of this segment, per stream.
   std::vector<Cursor> cursors;
-  int audio_cursor = -1;
+  int audio_cursor = -1, video_cursor = -1;
   for (size_t k = 0; k < streams_.size(); ++k) {
     Stream& s = *streams_[k];
     Cursor c;
     c.stream = int(k);
     if (s.kind == StreamKind::kVideo) {
       if (video) c.units = *video;
+      if (video && !c.units.empty()) video_cursor = int(cursors.size());
     } else {
+      c.offset = s.carry;
+      s.carry = 0;
       while (s.timed > 0 && (last || s.units.front().pts < end27)) {
         c.units.push_back(s.units.front());
         s.units.pop_front();
@@ -408,7 +413,9 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
 
   std::vector<uint8_t> out;
   out.reserve(size_t(ps) * 64);
-  const int64_t pack_ticks = IsCd(cfg_.kind) ? kClock / 75 : int64_t(ps) * kClock / (int64_t(mux_rate_) * 50);
+  const int64_t pack_ticks = cfg_.kind == MuxKind::kVcd    ? kClock / 75
+                             : cfg_.kind == MuxKind::kSvcd ? kClock / 150
+                                                           : int64_t(ps) * kClock / (int64_t(mux_rate_) * 50);
   const int64_t seg_scr = scr_;
   const size_t first_sector_in_segment = size_t(packs_);
   if (dvd) {
@@ -420,6 +427,9 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   int refs_seen = 0;
 
   for (;;) {
+    // The segment ends with its video: audio that its buffer could not take
+    // yet goes on in the next segment (all of it at the end).
+    if (video_cursor >= 0 && cursors[size_t(video_cursor)].done() && !last) break;
     // Earliest time each stream can take a pack, by its buffer.
     int best = -1;
     int64_t best_deadline = INT64_MAX, earliest = INT64_MAX;
@@ -623,11 +633,20 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   packs_ += npacks;
   file_sectors_ += npacks;
 
-  // Release what was sent.
+  // Units not sent go back to their stream; release what was sent.
   for (auto& c : cursors) {
     Stream& s = *streams_[size_t(c.stream)];
-    const Unit& back = c.units.back();
-    Drop(s, back.offset + back.size);
+    if (!c.done() && s.kind != StreamKind::kVideo) {
+      for (size_t i = c.units.size(); i-- > c.index;) {
+        s.units.push_front(c.units[i]);
+        ++s.timed;
+      }
+      s.carry = c.offset;
+      Drop(s, c.units[c.index].offset);
+    } else {
+      const Unit& back = c.units.back();
+      Drop(s, back.offset + back.size);
+    }
   }
   return true;
 }

@@ -122,6 +122,11 @@ TEST(PlexcodecTest, MultiplexesEveryDiscKind) {
       ASSERT_TRUE(p.valid) << "pack " << i;
       EXPECT_GE(p.scr, scr) << "pack " << i;
       scr = p.scr;
+      // Delivered before it is decoded, and presented no earlier than decoded.
+      if (p.has_pts) {
+        EXPECT_LT(p.scr / 300, p.dts) << "pack " << i;
+        EXPECT_LE(p.dts, p.pts) << "pack " << i;
+      }
       video_packs += p.stream_id == 0xe0;
       audio_packs += p.stream_id == 0xc0;
       if (!p.nav) continue;
