@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config_file.h"
+#include "language_order.h"
 #include "file_system.h"
 #include "path_utils.h"
 
@@ -14,20 +15,6 @@ const char kEnglish[] = "English";
 const char kSettings[] = "Settings";
 const char kLocale[] = "Locale";
 
-char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// File-name order without regard to (ASCII) case, the same on every system
-// and in every process; names equal but for case keep a fixed byte order.
-bool NameBefore(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char ca = static_cast<unsigned char>(FoldCase(a[i]));
-    unsigned char cb = static_cast<unsigned char>(FoldCase(b[i]));
-    if (ca != cb) return ca < cb;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
 
 }  // namespace
 
@@ -51,7 +38,7 @@ HRESULT LanguageManager::Enumerate() {
   loaded_ = true;
   current_ = 0;
   std::vector<std::string> names = ListFilesWithExtension(folder_, ".loc");
-  std::sort(names.begin(), names.end(), NameBefore);
+  std::sort(names.begin(), names.end(), LanguageFileBefore);
   for (const std::string& name : names) {
     auto file = std::make_unique<LanguageFile>(folder_ + "\\" + name);
     if (SUCCEEDED(file->Open())) files_.push_back(std::move(file));

@@ -1,5 +1,8 @@
 #include "launcher/lang/launcher_languages.h"
 
+#include <algorithm>
+
+#include "language_order.h"
 #include "launcher/fs/dir_list.h"
 #include "launcher/ini/launcher_ini_file.h"
 
@@ -15,7 +18,9 @@ HRESULT CLauncherLanguages::Load() {
   languages_.clear();
   languages_.emplace_back();
   current_ = 0;
-  for (const std::string& name : DirListFiles(locales_folder_, ".loc")) {
+  std::vector<std::string> names = DirListFiles(locales_folder_, ".loc");
+  std::sort(names.begin(), names.end(), kiv::LanguageFileBefore);
+  for (const std::string& name : names) {
     auto file = std::make_unique<CLauncherLanguageFile>(DirJoin(locales_folder_, name));
     if (SUCCEEDED(file->Open())) languages_.push_back(std::move(file));
   }

@@ -51,6 +51,22 @@ TEST_F(LauncherLanguages, FolderNamedLikeALanguageFileTakesNoIndex) {
   EXPECT_EQ(l.Lookup(10104, "Exit"), "Beenden");
 }
 
+// The stored index means the same file as in the engine: names sorted
+// without regard to case, whatever order the folder lists them in.
+TEST_F(LauncherLanguages, IndexFollowsTheNameOrderWithoutCase) {
+  Write("locales/zulu.loc", "[DATA]\r\n10104=Z\r\n");
+  Write("locales/Alpha.loc", "[DATA]\r\n10104=A\r\n");
+  Write("locales/beta.loc", "[DATA]\r\n10104=B\r\n");
+  const struct { const char* locale; const char* exit; } cases[] = {
+      {"Locale=1", "A"}, {"Locale=2", "B"}, {"Locale=3", "Z"}};
+  for (const auto& c : cases) {
+    Common(c.locale);
+    CLauncherLanguages l = Make();
+    ASSERT_EQ(l.Load(), S_OK);
+    EXPECT_EQ(l.Lookup(10104, "Exit"), c.exit) << c.locale;
+  }
+}
+
 TEST_F(LauncherLanguages, MissingTextsAreMergedIntoTheFileAsItIsAtTheEnd) {
   const std::string original =
       "; translated by hand\r\n[SETUP]\r\nLocalizeSystemMessages=0\r\n[Empty]\r\n"
