@@ -14,7 +14,6 @@ namespace {
 constexpr int64_t kClock = 27000000;
 constexpr int64_t kStart27 = 9000000;              // first presentation time (1/3 s)
 constexpr size_t kBacklogLimit = 64u << 20;        // bytes held for one stream
-constexpr uint32_t kDvdFileSectors = 524288;       // 1 GiB VOB files
 
 int64_t FrameTicks(uint32_t code) {
   static const int64_t kTicks[9] = {1080000, 1126125, 1125000, 1080000, 900900, 900000, 540000, 450450, 450000};
@@ -576,7 +575,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   last_pts27_ = std::max(last_pts27_, vobu_end);
 
   if (dvd) {
-    if (file_sectors_ + npacks > kDvdFileSectors && file_sectors_ > 0) {
+    if (file_sectors_ + npacks > cfg_.file_sectors && file_sectors_ > 0) {
       if (!sink_->NextFile()) return Fail("unable to continue in the next VOB file");
       file_sectors_ = 0;
     }

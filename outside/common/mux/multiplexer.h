@@ -41,6 +41,7 @@ struct MuxConfig {
   MuxKind kind = MuxKind::kMpeg2;
   bool last_item = false;  // DVD: the item ends its VOB set
   int pulldown = 0;
+  uint32_t file_sectors = 524288;  // DVD: sectors per VOB file (1 GiB) before the output continues in the next
 };
 
 // Where packs and output records go.
