@@ -188,6 +188,18 @@ TEST_F(PlexcodecFfprobeTest, FfprobeReadsTheStreams) {
       for (const auto& pk : packs) navs += pk.nav;
       EXPECT_EQ(gops, navs);
       EXPECT_TRUE(packs[0].nav);
+      // Each navigation pack opens a VOBU whose first video starts a GOP,
+      // names its own sector and the VOBU's last one.
+      for (size_t i = 0; i < packs.size(); ++i) {
+        if (!packs[i].nav) continue;
+        size_t next = i + 1, k = i + 1;
+        while (next < packs.size() && !packs[next].nav) ++next;
+        while (k < next && packs[k].stream_id != 0xe0) ++k;
+        ASSERT_LT(k, next) << "VOBU at pack " << i << " without video";
+        EXPECT_TRUE(packs[k].video_gop_start) << "VOBU at pack " << i;
+        EXPECT_EQ(i, packs[i].nav_lbn);
+        EXPECT_EQ(next - 1 - i, packs[i].vobu_ea) << "VOBU at pack " << i;
+      }
     }
   }
 }
