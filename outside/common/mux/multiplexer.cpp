@@ -575,7 +575,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   last_pts27_ = std::max(last_pts27_, vobu_end);
 
   if (dvd) {
-    if (file_sectors_ + npacks > cfg_.file_sectors && file_sectors_ > 0) {
+    if (cfg_.file_sectors > 0 && file_sectors_ + npacks > cfg_.file_sectors && file_sectors_ > 0) {
       if (!sink_->NextFile()) return Fail("unable to continue in the next VOB file");
       file_sectors_ = 0;
     }

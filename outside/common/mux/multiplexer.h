@@ -41,7 +41,12 @@ struct MuxConfig {
   MuxKind kind = MuxKind::kMpeg2;
   bool last_item = false;  // DVD: the item ends its VOB set
   int pulldown = 0;
-  uint32_t file_sectors = 524288;  // DVD: sectors per VOB file (1 GiB) before the output continues in the next
+  // DVD: sectors per output file before the output continues in the next
+  // (bufstream next_file); 0 keeps the whole item in one output. The disc
+  // build joins each item's output and splits the title set into VOB files
+  // itself, reading only the file it opened and counting its bytes, so a
+  // split here would lose the rest of the item: it stays 0 there.
+  uint32_t file_sectors = 0;
 };
 
 // Where packs and output records go.

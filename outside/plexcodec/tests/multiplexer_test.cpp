@@ -1,5 +1,5 @@
 // The multiplexer core where the library entries cannot reach: DVD output
-// that continues in a new VOB file.
+// that continues in a new file when a file size is set.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -34,14 +34,16 @@ class Sink : public mux::MuxSink {
   std::vector<uint32_t> records;                       // sectors in the whole output
 };
 
-TEST(MultiplexerTest, DvdOutputContinuesInTheNextFile) {
-  mux::MuxConfig cfg;
-  cfg.kind = mux::MuxKind::kDvd;
-  cfg.file_sectors = 6;  // a VOBU of this stream takes a few sectors
-  Sink sink;
-  mux::Multiplexer m(cfg, &sink);
-  const int v = m.AddStream(mux::StreamKind::kVideo);
-  ASSERT_GE(v, 0);
+TEST(MultiplexerTest, DvdOutputSplitsOnlyWhenAsked) {
+  struct Case {
+    const char* label;
+    uint32_t file_sectors;
+    bool splits;
+  };
+  const Case cases[] = {
+      {"a few sectors a file", 6, true},  // a VOBU of this stream takes a few sectors
+      {"no limit", 0, false},             // the disc build's way: one output per item
+  };
   VideoParams p;
   p.gops = 5;
   const Bytes es = MakeVideoEs(p);
@@ -52,27 +54,41 @@ TEST(MultiplexerTest, DvdOutputContinuesInTheNextFile) {
     if (i + 4 < es.size() && es[i + 1] == 0 && es[i + 2] == 0 && es[i + 3] == 1 && es[i + 4] == 0x01)
       big.insert(big.end(), 1500, 0x55);  // slice data
   }
-  ASSERT_TRUE(m.Push(v, big.data(), big.size()));
-  ASSERT_TRUE(m.Finish());
-  ASSERT_GT(sink.files.size(), 1u);
-  ASSERT_EQ(5u, sink.entries.size());
-  ASSERT_EQ(5u, sink.records.size());
-  uint32_t before = 0;
-  for (size_t f = 0, k = 0; f < sink.files.size(); ++f) {
-    // Each file holds whole VOBUs; the index entries count sectors in their file.
-    ASSERT_EQ(0u, sink.files[f].size() % 2048);
-    auto packs = WalkPacks(sink.files[f], 2048);
-    for (size_t i = 0; i < packs.size(); ++i) {
-      if (!packs[i].nav) continue;
-      ASSERT_LT(k, sink.entries.size());
-      EXPECT_EQ(f, sink.entries[k].first);
-      EXPECT_EQ(i, sink.entries[k].second);
-      EXPECT_EQ(before + i, sink.records[k]);  // the access points count the whole output
-      EXPECT_EQ(before + i, packs[i].nav_lbn);
-      ++k;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    mux::MuxConfig cfg;
+    cfg.kind = mux::MuxKind::kDvd;
+    cfg.file_sectors = c.file_sectors;
+    Sink sink;
+    mux::Multiplexer m(cfg, &sink);
+    const int v = m.AddStream(mux::StreamKind::kVideo);
+    ASSERT_GE(v, 0);
+    ASSERT_TRUE(m.Push(v, big.data(), big.size()));
+    ASSERT_TRUE(m.Finish());
+    EXPECT_EQ(c.splits, sink.files.size() > 1);
+    ASSERT_EQ(5u, sink.entries.size());
+    ASSERT_EQ(5u, sink.records.size());
+    uint32_t before = 0;
+    size_t k = 0;
+    for (size_t f = 0; f < sink.files.size(); ++f) {
+      // Each file holds whole VOBUs; the index entries count sectors in their file.
+      ASSERT_EQ(0u, sink.files[f].size() % 2048);
+      auto packs = WalkPacks(sink.files[f], 2048);
+      ASSERT_FALSE(packs.empty());
+      EXPECT_TRUE(packs.front().nav);
+      if (c.file_sectors) EXPECT_LE(packs.size(), c.file_sectors);
+      for (size_t i = 0; i < packs.size(); ++i) {
+        if (!packs[i].nav) continue;
+        ASSERT_LT(k, sink.entries.size());
+        EXPECT_EQ(f, sink.entries[k].first);
+        EXPECT_EQ(i, sink.entries[k].second);
+        EXPECT_EQ(before + i, sink.records[k]);  // the access points count the whole output
+        EXPECT_EQ(before + i, packs[i].nav_lbn);
+        ++k;
+      }
+      before += uint32_t(packs.size());
     }
-    EXPECT_TRUE(packs.front().nav);
-    before += uint32_t(packs.size());
+    EXPECT_EQ(5u, k);
   }
 }
 
