@@ -4,7 +4,8 @@
 #   scripts/page_screenshots.sh [folder]     (default build/screenshots/pages)
 # Needs the Windows build (make build-win). The frame is shown in a copy of
 # the project's Wine prefix that uses the X11 driver, so the tests' prefix and
-# its "null" driver stay as they are.
+# its "null" driver stay as they are. It waits for the project prefix to be
+# idle (wineserver -w) before copying it, so run it while no tests run.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 out=${1:-$kiv_top/build/screenshots/pages}

@@ -3,6 +3,8 @@
 // through the filter's own settings and parameters afterwards.
 #include <string.h>
 
+#include <string>
+
 #include "page_harness.h"
 #include "video_page_ids.h"
 #include "vidpress_fixture.h"
@@ -336,6 +338,12 @@ TEST_F(VidpressPagesTest, ApplyReportsARefusedSetter) {
   EXPECT_GT(general.site.status_changes, before);  // the frame keeps Apply available
   EXPECT_EQ(general.site.last_status, static_cast<DWORD>(PROPPAGESTATUS_DIRTY));
   EXPECT_NE(Param(BC_PARAM_OUTPUT_BUFFER_SIZE), 4096);
+  // The size the filter has is not written again, so the rest applies.
+  general.Type(IDC_BUFFER_EDIT, std::to_string(Param(BC_PARAM_OUTPUT_BUFFER_SIZE)).c_str());
+  general.Click(IDC_SEND_ON_FRAME);
+  EXPECT_EQ(general.page->Apply(), S_OK);
+  EXPECT_EQ(general.page->IsPageDirty(), S_FALSE);
+  EXPECT_EQ(Param(BC_PARAM_SEND_BUFFER_ON_FRAME), 1);
 
   ASSERT_TRUE(SUCCEEDED(control->Pause()));  // and the settings while the filter is active
   EXPECT_EQ(advanced.page->Apply(), E_UNEXPECTED);
