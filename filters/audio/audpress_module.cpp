@@ -63,20 +63,6 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
 
 STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 
-STDAPI DllRegisterServer() {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, true);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, true);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
+STDAPI DllRegisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, true); }
 
-STDAPI DllUnregisterServer() {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, false);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, false);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
+STDAPI DllUnregisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, false); }

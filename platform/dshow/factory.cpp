@@ -131,6 +131,15 @@ HRESULT RegisterServers(HMODULE module, const CFactoryTemplate* templates, int n
   return S_OK;
 }
 
+HRESULT RegisterModule(HMODULE module, const CFactoryTemplate* templates, int n, bool do_register) {
+  HRESULT hr = RegisterServers(module, templates, n, do_register);
+  if (FAILED(hr)) return hr;
+  HRESULT init = CoInitialize(nullptr);
+  hr = RegisterFilters(templates, n, do_register);
+  if (SUCCEEDED(init)) CoUninitialize();
+  return hr;
+}
+
 HRESULT RegisterFilters(const CFactoryTemplate* templates, int n, bool do_register) {
   HRESULT result = S_OK;
   for (int i = 0; i < n; ++i) {

@@ -58,6 +58,10 @@ HRESULT RegisterServers(HMODULE module, const CFactoryTemplate* templates, int n
 // the template's name as filter and instance name. The first failure (of
 // creating the mapper or of the mapper's call) is returned.
 HRESULT RegisterFilters(const CFactoryTemplate* templates, int n, bool do_register);
+// What a filter module's DllRegisterServer (true) and DllUnregisterServer
+// (false) do: the server keys first, then the filters through the mapper with
+// COM initialised for the call. The first failure is returned.
+HRESULT RegisterModule(HMODULE module, const CFactoryTemplate* templates, int n, bool do_register);
 
 // "{xxxxxxxx-...}" for clsid.
 void GuidToStringA(REFGUID guid, char* out, size_t n);
