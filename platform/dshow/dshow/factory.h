@@ -48,6 +48,9 @@ HRESULT ModuleGetClassObject(const CFactoryTemplate* templates, int n, REFCLSID 
 HRESULT ModuleCanUnloadNow();
 // Calls each template's init routine.
 void ModuleInit(const CFactoryTemplate* templates, int n, BOOL loaded);
+// What a filter module's DllMain does: keeps the module handle in *module and
+// calls the init routines at process attach and detach. Returns TRUE.
+BOOL ModuleMain(HINSTANCE instance, DWORD reason, const CFactoryTemplate* templates, int n, HMODULE* module);
 
 // Writes (register true) or removes the server keys of every template:
 // HKCR\CLSID\{clsid} with the name, its InprocServer32 with the module's
