@@ -50,9 +50,7 @@ extern "C" {
 
 int32_t pw_init(ParsewellBlock* b) {
   if (!b) return -1;
-  // A block that still holds an open session is closed first, so a reused
-  // block does not leak it.
-  if (b->state) CloseSession(b);
+  // The caller's memory may be uninitialised: nothing in it is trusted.
   memset(b, 0, sizeof(*b));
   b->mode = 0;
   b->audio_factor = 8;

@@ -64,12 +64,15 @@ int32_t PlexInstance::Error(const char* what) {
 int32_t PlexInstance::Start(const void* options, bufstream_t* out) {
   (void)options;  // the streams announce themselves through #15
   if (!out || out_) return Error("no output stream");
+  if (!out->block_size || !out->get_write_ptr || !out->commit || !out->write_bytes)
+    return Error("the output stream cannot be written");
   out_ = out;
   return 0;
 }
 
 int32_t PlexInstance::AddStream(const void* stream_settings, bufstream_t* in) {
   if (!stream_settings || !in) return Error("no input stream");
+  if (!in->space_left || !in->write_bytes) return Error("the input stream cannot be read");
   uint32_t type;
   memcpy(&type, static_cast<const uint8_t*>(stream_settings) + 14, 4);
   mux::StreamKind kind;

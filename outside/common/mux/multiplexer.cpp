@@ -606,7 +606,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   rec.sector = (dvd ? item_first_sector_ : 0) + uint32_t(first_sector_in_segment);
   rec.picture = uint32_t(first_picture);
   rec.item = item_;
-  rec.time = uint32_t((vobu_start - start27_) / 300);
+  rec.time = uint32_t(first_picture);  // presentation time in pictures (the scan grid counts pictures)
   sink_->Aux(0, kAuxIndexRecord, &rec, sizeof(rec));
 
   for (size_t k = 0; k < npacks; ++k)

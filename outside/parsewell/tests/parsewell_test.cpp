@@ -141,6 +141,8 @@ TEST_F(ParsewellTest, AnalysesSyntheticStreams) {
       EXPECT_EQ(2, b.mpa_layer);
       EXPECT_EQ(48000, b.mpa_sample_rate);
       EXPECT_EQ(10, b.mpa_bitrate_index);
+      EXPECT_EQ(0, b.mpa_copyright);
+      EXPECT_EQ(1, b.mpa_original);
       EXPECT_EQ(int64_t(c.audio_frames) * 1152, b.audio_length);
     }
   }

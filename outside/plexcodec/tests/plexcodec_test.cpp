@@ -184,9 +184,14 @@ TEST(PlexcodecTest, RejectsBadCalls) {
   EXPECT_EQ(-1, api.start(mux, nullptr, nullptr));
   EXPECT_EQ(-1, api.add_stream(mux, bad, a.reader()));
   EXPECT_EQ(-1, api.add_stream(mux, vs, nullptr));
+  bufstream_t unreadable{};
+  EXPECT_EQ(-1, api.add_stream(mux, vs, &unreadable));
+  TestSink unwritable;
+  unwritable.stream()->get_write_ptr = nullptr;
+  EXPECT_EQ(-1, api.start(mux, nullptr, unwritable.stream()));
   EXPECT_EQ(0, api.add_stream(mux, vs, a.reader()));
   EXPECT_EQ(-1, api.add_stream(mux, vs, b.reader()));  // one video stream
-  EXPECT_EQ(4u, g_errors.size());
+  EXPECT_EQ(6u, g_errors.size());
   auto* hook = a.reader()->aux_info;
   EXPECT_EQ(0, api.finish(mux, 1));
   EXPECT_NE(hook, a.reader()->aux_info);  // the input's own entry is back
@@ -242,6 +247,57 @@ TEST(PlexcodecTest, ChapterStartsMarkCells) {
   auto packs = WalkPacks(sink.bytes, 2048);
   ASSERT_TRUE(packs[0].nav);
   EXPECT_EQ(100u, packs[0].nav_lbn);
+}
+
+TEST(PlexcodecTest, MenuCarriesHighlightAndSubpicture) {
+  PlexcodecApi api;
+  ASSERT_TRUE(api.Load());
+  PlexSettings s;
+  api.defaults(&s, PLEX_TYPE_DVD);
+  void* mux = api.create(Services, &s);
+  ASSERT_NE(nullptr, mux);
+  TestSink sink;
+  ASSERT_EQ(0, api.start(mux, nullptr, sink.stream()));
+  TestPipe vpipe, spipe;
+  uint8_t vs[82], ss[82];
+  StreamSettings(vs, PLEX_STREAM_VIDEO);
+  StreamSettings(ss, PLEX_STREAM_SUBPICTURE);
+  ASSERT_EQ(0, api.add_stream(mux, vs, vpipe.reader()));
+  ASSERT_EQ(0, api.add_stream(mux, ss, spipe.reader()));
+  std::vector<uint8_t> hli(694);
+  for (size_t i = 0; i < hli.size(); ++i) hli[i] = uint8_t(i * 13 + 5);
+  struct { uint32_t still, size; const uint8_t* data; } highlight = {1, 694, hli.data()};
+  static_assert(sizeof(highlight) == 3 * sizeof(void*), "three words");
+  vpipe.writer()->aux_info(vpipe.writer(), 0, 0xe0010, &highlight, sizeof(highlight));
+  VideoParams v;
+  v.gops = 2;
+  const Bytes es = MakeVideoEs(v);
+  vpipe.Feed(es.data(), es.size());
+  // One subpicture unit: its size in the first two bytes.
+  std::vector<uint8_t> spu(300, 0x11);
+  spu[0] = 300 >> 8;
+  spu[1] = 300 & 0xff;
+  uint8_t rec[16] = {};
+  spipe.writer()->write_bytes(spipe.writer(), spu.data(), uint32_t(spu.size()));
+  spipe.writer()->aux_info(spipe.writer(), 0, 0xf0004, rec, 16);
+  ASSERT_EQ(0, api.finish(mux, 0));
+  api.free(mux);
+
+  auto packs = WalkPacks(sink.bytes, 2048);
+  size_t navs = 0, sub_packs = 0;
+  for (const auto& p : packs) {
+    sub_packs += p.stream_id == 0xbd && p.sub_id == 0x20;
+    if (!p.nav) continue;
+    ++navs;
+    const uint8_t* n = sink.bytes.data() + p.offset + 0x8d;
+    EXPECT_EQ(0, memcmp(n, hli.data(), 2));                 // the highlight status and...
+    EXPECT_EQ(0, memcmp(n + 6, hli.data() + 6, 694 - 6));   // ...all but its start time, as given
+  }
+  EXPECT_EQ(2u, navs);
+  EXPECT_EQ(1u, sub_packs);
+  bool end_seen = false;
+  for (const auto& a : sink.aux) end_seen |= a.id == 0xe0020;
+  EXPECT_TRUE(end_seen);
 }
 
 }  // namespace
