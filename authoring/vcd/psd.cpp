@@ -84,7 +84,7 @@ int build_psd(const Disc& disc, bool extended, Psd* out, std::string* error) {
   size_t at = 0;
   for (size_t i = 0; i < lists; i++) {
     const Menu& m = disc.menus[i];
-    uint32_t def = disc.custom_nav ? (m.targets[3] & 0xFFFF) : (m.buttons.empty() ? kNoList : 0);
+    uint32_t def = disc.custom_nav ? (m.targets[3] & 0xFFFF) : (m.buttons.empty() ? uint32_t(kNoList) : 0u);
     sel_offset[i] = static_cast<uint32_t>(at / 8);
     at += selection_size(disc, extended, m, def);
   }
