@@ -63,7 +63,19 @@ int build_psd(const Disc& disc, bool extended, Psd* out, std::string* error) {
     first_button[m] = button_menu.size();
     for (size_t b = 0; b < disc.menus[m].buttons.size(); b++) button_menu.push_back(m);
   }
-  if (button_menu.size() != entry_count(disc)) {
+  // Button k plays entry k: every video button starts the next track, every
+  // chapter button is the next cell of the track before it.
+  std::vector<uint32_t> cells;
+  bool aligned = true;
+  for (const Menu& m : disc.menus)
+    for (const Button& b : m.buttons) {
+      if (!b.chapter) cells.push_back(1);
+      else if (cells.empty()) aligned = false;
+      else cells.back()++;
+    }
+  aligned = aligned && cells.size() == disc.tracks.size();
+  for (size_t t = 0; aligned && t < cells.size(); t++) aligned = cells[t] == disc.tracks[t].cells.size();
+  if (!aligned) {
     *error = "PSD:The buttons do not match the entry points of the tracks";
     return 1;
   }

@@ -353,6 +353,17 @@ class ImageWriter {
 }  // namespace
 
 int write_vcd_image(const DiscServices& services, const ImageJob& job, std::vector<uint32_t>* track_sectors) {
+  // Refused before any sector is written: the CUE sheet could not describe
+  // the image.
+  if (job.track_bytes.size() > kMaxTracks) {
+    services.err("Too many tracks (%u), a disc holds at most %u", unsigned(job.track_bytes.size()),
+                 unsigned(kMaxTracks));
+    return 1;
+  }
+  if (!cue_file_name_ok(job.output_name)) {
+    services.err("Invalid image file name for a CUE sheet %s", job.output_name.c_str());
+    return 1;
+  }
   ImageWriter writer(services, job);
   return writer.run(track_sectors);
 }

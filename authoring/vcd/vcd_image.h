@@ -37,7 +37,9 @@ struct ImageJob {
 // Writes the image and then the CUE sheet. Returns 0, or 1 after "Unable to
 // open ISO image file %s", "Cannot open source file %s", "Cannot read from
 // source file %s", a sector coding message, or a cancel through yield (no
-// message). A failing CUE sheet is reported and leaves the result 0. The
+// message); before anything is written, more than kMaxTracks tracks ("Too
+// many tracks (%u), a disc holds at most %u") and an image name the CUE sheet
+// cannot quote ("Invalid image file name for a CUE sheet %s"). A failing CUE sheet is reported and leaves the result 0. The
 // image sector of each track's first stream sector goes to *track_sectors.
 int write_vcd_image(const DiscServices& services, const ImageJob& job, std::vector<uint32_t>* track_sectors);
 

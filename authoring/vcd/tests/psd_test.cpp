@@ -215,6 +215,18 @@ TEST(Psd, Refusals) {
          d->menus[0].targets[4] = 7;
        }},
       {"more buttons than entries", [](Disc* d) { d->menus[0].buttons.push_back(Button()); }},
+      {"a chapter button where the track has one cell",
+       [](Disc* d) {
+         d->menus[0].buttons.push_back(Button());
+         d->menus[0].buttons.back().chapter = true;
+         d->tracks[0].cells.push_back(Cell());
+       }},
+      {"a chapter before any video button",
+       [](Disc* d) {
+         d->menus[0].buttons.insert(d->menus[0].buttons.begin(), Button());
+         d->menus[0].buttons[0].chapter = true;
+         d->tracks[0].cells.push_back(Cell());
+       }},
       {"no segment items", [](Disc* d) { d->segments.clear(); }},
       {"100 buttons", [](Disc* d) {
          d->menus[0].buttons.resize(100);

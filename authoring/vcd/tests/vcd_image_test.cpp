@@ -198,3 +198,26 @@ TEST(VcdImage, MissingSourceFileFails) {
   EXPECT_EQ(write_vcd_image(svc, job, nullptr), 1);
   EXPECT_EQ(imgtest::messages().back().rfind("Unable to open ISO image file", 0), 0u);
 }
+
+TEST(VcdImage, RefusedBeforeWriting) {
+  struct Case {
+    const char* what;
+    size_t tracks;
+    const char* file;
+    const char* message;
+  } cases[] = {{"99 tracks", 99, "disc.bin", "Too many tracks (99), a disc holds at most 98"},
+               {"a quote in the name", 1, "a\"b.bin", "Invalid image file name for a CUE sheet "}};
+  for (const Case& c : cases) {
+    auto dir = imgtest::scratch("vcd_refused");
+    ImageJob job;
+    job.info = job.entries = 2048;
+    job.track_bytes.assign(c.tracks, 2324);
+    job.work_folder = imgtest::lib_path(dir) + "\\";
+    job.output_name = imgtest::lib_path(dir / c.file);
+    DiscServices svc = imgtest::recording_services();
+    EXPECT_EQ(write_vcd_image(svc, job, nullptr), 1) << c.what;
+    ASSERT_EQ(imgtest::messages().size(), 1u) << c.what;
+    EXPECT_EQ(imgtest::messages()[0].rfind(c.message, 0), 0u) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << c.what;
+  }
+}
