@@ -279,6 +279,63 @@ TEST_P(DvdDiscFiles, ImageOnlyLeavesNoTemporaryFiles) {
   EXPECT_EQ(problem, "");
 }
 
+int g_yields = 0;
+int cancel_at_fifth_yield() { return ++g_yields >= 5; }
+
+TEST(DvdTitleSet, SplitTitleFilesAndCancellation) {
+  Disc d("pal");
+  ASSERT_TRUE(d.make());
+  // Titles beyond the sector limit continue in the next title VOB file; the
+  // files are listed in the order the file callback reports them.
+  {
+    DvdTitleSetJob job = d.job;
+    job.max_vob_sectors = 200;
+    DiscServices svc = recording_services();
+    ASSERT_EQ(build_dvd_title_set(svc, job), 0) << (messages().empty() ? "" : messages()[0]);
+    auto vts = d.dir / "out" / "video_ts";
+    std::vector<std::string> names;
+    for (const std::string& p : job.written) names.push_back(p.substr(p.rfind('\\') + 1));
+    ASSERT_GE(names.size(), 8u);
+    EXPECT_EQ(names[0], "video_ts.vob");
+    EXPECT_EQ(names[1], "vts_01_1.vob");
+    EXPECT_EQ(names[2], "vts_01_2.vob");
+    EXPECT_EQ(names[names.size() - 5], "vts_01_0.vob");
+    EXPECT_EQ(names.back(), "video_ts.bup");
+    EXPECT_EQ(std::filesystem::file_size(vts / "vts_01_1.vob"), 200u * 2048);
+    // Cells still start on navigation packs of the whole title set.
+    Bytes set;
+    for (size_t k = 1; k < names.size() - 5; ++k) {
+      Bytes part = read_all(vts / names[k]);
+      set.insert(set.end(), part.begin(), part.end());
+    }
+    Ifo vtsi{read_all(vts / "vts_01_0.ifo")};
+    uint32_t admap = vtsi.table(228);
+    uint32_t n = (vtsi.u32(admap) + 1 - 4) / 4;
+    for (uint32_t k = 0; k < n; ++k) {
+      uint32_t s = vtsi.u32(admap + 4 + 4 * k);
+      ASSERT_LT(size_t{s} * 2048, set.size());
+      EXPECT_TRUE(is_navigation_pack(&set[size_t{s} * 2048])) << s;
+    }
+  }
+  // A cancelled image build leaves no temporary files behind.
+  {
+    DvdTitleSetJob job = d.job;
+    job.flags = 2;
+    job.output_name = lib_path(d.dir / "cancelled.iso");
+    DiscServices svc = recording_services();
+    g_yields = 0;
+    svc.yield = cancel_at_fifth_yield;
+    EXPECT_EQ(build_dvd_title_set(svc, job), 1);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(d.dir / "work"));
+    // With temporary files kept, they stay for inspection.
+    job.delete_temporary = false;
+    g_yields = 0;
+    EXPECT_EQ(build_dvd_title_set(svc, job), 1);
+    EXPECT_FALSE(std::filesystem::is_empty(d.dir / "work"));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Systems, DvdDiscFiles, ::testing::Values("pal", "ntsc"));
 
 TEST(DvdTitleSet, ProjectsWithoutTitlesOrWithBadChaptersAreRefused) {
