@@ -155,7 +155,12 @@ int svcd_add_button(dvd_engine_context* ctx, uintptr_t record, uintptr_t) {
     return Refuse(ctx, "No filename specified for button");
   SvcdMenu* menu = ctx->menu_count ? SvcdMenuAt(ctx, ctx->menu_count - 1) : nullptr;
   if (!menu || menu->button_count >= kSvcdMaxButtons) return Refuse(ctx, "invalid internal menu state");
-  const int32_t w = int32_t(menu->video.width), h = int32_t(menu->video.height);
+  const int32_t w = int32_t(menu->video.width);
+  int32_t h = int32_t(menu->video.height);
+  // A null menu is never shown; while the TV system is still to be taken
+  // from the first video its default picture has no height, and its buttons
+  // are checked against the taller (PAL) picture instead.
+  if (menu->null_menu && h == 0) h = ctx->settings.author_type == DVD_AUTHOR_VCD ? 288 : 576;
   if (r->x_start < 0 || r->x_start >= w) {
     ctx->svc.err_printf("Invalid x_start, must be %d .. %d", 0, w - 1);
     return 1;

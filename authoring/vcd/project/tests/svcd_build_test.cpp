@@ -57,6 +57,46 @@ int record_file(void* user, const char* path, const char* name, int sector) {
 
 uint32_t up(uint32_t v, uint32_t m) { return (v + m - 1) / m * m; }
 
+// Pictures of a multiplexed item: picture start codes in the payload of the
+// video packets of its 2324-byte packs (MPEG-1 or MPEG-2 pack headers).
+uint32_t count_pictures(const Bytes& item) {
+  uint32_t pictures = 0, run = 0xFFFFFFFFu;
+  for (size_t pack = 0; pack + 2324 <= item.size(); pack += 2324) {
+    const uint8_t* p = &item[pack];
+    size_t at = (p[4] & 0xC0) == 0x40 ? 14 + (p[13] & 7) : 12;
+    while (at + 6 <= 2324 && p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
+      const uint8_t id = p[at + 3];
+      const size_t end = at + 6 + (p[at + 4] << 8 | p[at + 5]);
+      if (end > 2324) break;
+      if (id == 0xE0) {
+        size_t k = at + 6;
+        if ((p[k] & 0xC0) == 0x80) {
+          k += 3 + p[k + 2];
+        } else {
+          while (p[k] == 0xFF) k++;
+          if ((p[k] & 0xC0) == 0x40) k += 2;
+          k += (p[k] & 0xF0) == 0x20 ? 5 : (p[k] & 0xF0) == 0x30 ? 10 : 1;
+        }
+        for (; k < end; k++) {
+          run = run << 8 | p[k];
+          if (run == 0x00000100u) pictures++;
+        }
+      }
+      at = end;
+    }
+  }
+  return pictures;
+}
+
+// BCD minutes, seconds and 75ths (rounded up) of picture a.
+std::vector<uint8_t> playing_time(uint32_t a, uint64_t frame_ticks) {
+  const uint64_t ticks = a * frame_ticks, second = 27000000;
+  uint64_t s = ticks / second, f = (ticks % second * 75 + second - 1) / second;
+  if (f == 75) f = 0, s++;
+  auto bcd = [](uint64_t v) { return uint8_t(v / 10 * 16 + v % 10); };
+  return {bcd(s / 60), bcd(s % 60), bcd(f)};
+}
+
 struct Source {
   const char* label;
   bool svcd;
@@ -312,6 +352,16 @@ void check_control_files(const Source& s, const Tree& t) {
     EXPECT_EQ(std::string(t.tracks.begin(), t.tracks.begin() + 8), "TRACKSVD");
     EXPECT_EQ(t.tracks[8], 1);
     EXPECT_EQ(t.tracks[10], 2);
+    // The playing time of each track's last picture.
+    const uint64_t frame = pal(s) ? 1080000 : 900900;
+    for (int k = 0; k < 2; k++) {
+      const uint32_t pictures = count_pictures(t.avseq[k]);
+      if (s.own) {
+        EXPECT_EQ(pictures, k == 0 ? 24u : 18u) << "the reader counts what was encoded";
+      }
+      ASSERT_GT(pictures, 10u) << k;
+      EXPECT_EQ(Bytes(&t.tracks[11 + 3 * k], &t.tracks[14 + 3 * k]), playing_time(pictures - 1, frame)) << k;
+    }
     EXPECT_EQ(t.tracks[11 + 6], pal(s) ? 0x1D : 0x0D);
     EXPECT_EQ(t.tracks[11 + 7], pal(s) ? 0x1D : 0x0D);
     EXPECT_EQ(std::string(t.search.begin(), t.search.begin() + 8), "SEARCHSV");

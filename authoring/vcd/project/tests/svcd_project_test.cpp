@@ -2,6 +2,7 @@
 // BCDVDEngine, on a small ffmpeg-made VCD stream.
 #include <gtest/gtest.h>
 #include <stdarg.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -207,6 +208,86 @@ TEST(SvcdProject, MoreThan98TracksAreRefusedBeforeMultiplexing) {
   ASSERT_FALSE(errors().empty());
   EXPECT_EQ(errors().back(), "Too many tracks (99), a disc holds at most 98");
   EXPECT_FALSE(fs::exists(e.dir / "tree" / "segment" / "item0001.dat"));
+}
+
+struct Reported {
+  std::vector<std::string> names;
+  std::vector<std::string> paths;
+};
+int on_file(void* user, const char* path, const char* name, int) {
+  auto* r = static_cast<Reported*>(user);
+  r->names.push_back(name);
+  r->paths.push_back(path ? path : "");
+  return 0;
+}
+std::vector<uint8_t> file_named(const Reported& r, const std::string& name) {
+  for (size_t i = 0; i < r.names.size(); i++)
+    if (r.names[i] == name) return imgtest::read_all(fs::path(r.paths[i]));
+  return {};
+}
+
+TEST(SvcdProject, StillMenuIsOnePictureWithoutAudio) {
+  Engine e;
+  const std::string still = (e.dir / "still.mpg").string();
+  ASSERT_EQ(system(("ffmpeg -nostdin -v error -y -f lavfi -i testsrc -frames:v 1 -target pal-vcd -aspect 4:3 '" +
+                    still + "'").c_str()),
+            0);
+  svcd_menu_record m{};
+  m.input_name = still.c_str();
+  m.still = 1;
+  ASSERT_EQ(e.menu(m), 0) << errors()[0];
+  ASSERT_EQ(e.button(dw::SVCD_BUTTON_VIDEO), 0) << errors()[0];
+  Reported r;
+  BCDVDEngine(e.h, BCDVD_SET_FILE_CALLBACK, reinterpret_cast<uintptr_t>(&r), reinterpret_cast<uintptr_t>(on_file));
+  ASSERT_EQ(e.build(e.tree(), 1), 0) << errors()[0];
+  std::vector<uint8_t> item = file_named(r, "item0001.dat"), info = file_named(r, "info.vcd"),
+                       psd = file_named(r, "psd.vcd");
+  ASSERT_FALSE(item.empty());
+  ASSERT_EQ(info.size(), 2048u);
+  EXPECT_EQ(info[56], 0x14) << "a PAL still without audio";
+  EXPECT_EQ(info[57], 0);
+  ASSERT_GE(psd.size(), 2048u);
+  EXPECT_EQ(psd[0], 0x18);
+  EXPECT_EQ(psd[16], 255) << "a still menu waits";
+  EXPECT_EQ(psd[17], 0x81);
+  // One video packet stream with one picture and the end code, no audio.
+  bool audio = false;
+  uint32_t pictures = 0, end_codes = 0, run = 0xFFFFFFFFu;
+  for (size_t pack = 0; pack + 2324 <= item.size(); pack += 2324) {
+    for (size_t k = 12; k + 4 <= 2324; k++)
+      if (item[pack + k] == 0 && item[pack + k + 1] == 0 && item[pack + k + 2] == 1 && item[pack + k + 3] == 0xC0)
+        audio = true;
+    for (size_t k = 0; k < 2324; k++) {
+      run = run << 8 | item[pack + k];
+      pictures += run == 0x00000100u;
+      end_codes += run == 0x000001B7u;
+    }
+  }
+  EXPECT_FALSE(audio);
+  EXPECT_EQ(pictures, 1u);
+  EXPECT_GE(end_codes, 1u);
+}
+
+TEST(SvcdProject, NullMenuProjectHasNoSegmentItems) {
+  Engine e;
+  ASSERT_EQ(e.null_menu(), 0);
+  ASSERT_EQ(e.button(dw::SVCD_BUTTON_VIDEO), 0) << errors()[0];
+  ASSERT_EQ(e.button(dw::SVCD_BUTTON_VIDEO), 0) << errors()[0];
+  Reported r;
+  BCDVDEngine(e.h, BCDVD_SET_FILE_CALLBACK, reinterpret_cast<uintptr_t>(&r), reinterpret_cast<uintptr_t>(on_file));
+  ASSERT_EQ(e.build(e.tree(), 1), 0) << errors()[0];
+  const std::vector<std::string> want = {"vcd", "info.vcd", "entries.vcd", "ext", "scandata.dat", "segment",
+                                         "mpegav", "avseq01.dat", "avseq02.dat"};
+  EXPECT_EQ(r.names, want);
+  std::vector<uint8_t> info = file_named(r, "info.vcd"), entries = file_named(r, "entries.vcd");
+  ASSERT_EQ(info.size(), 2048u);
+  EXPECT_EQ(info[44] | info[45] | info[46] | info[47], 0) << "no descriptor";
+  EXPECT_EQ(info[51], 0);
+  EXPECT_EQ(info[54] << 8 | info[55], 0);
+  ASSERT_EQ(entries.size(), 2048u);
+  EXPECT_EQ(entries[11], 2);
+  EXPECT_EQ(entries[12], 0x02);
+  EXPECT_EQ(entries[16], 0x03);
 }
 
 TEST(SvcdProject, CancelStopsTheBuildWithoutAMessage) {
