@@ -215,8 +215,8 @@ class ImageWriter {
     d[0] = 1;
     memcpy(d + 1, "CD001", 5);
     d[6] = 1;
-    text(d + 8, 32, names.system);
-    text(d + 40, 32, names.volume);
+    text(d + 8, 32, job.custom_ids ? job.system_id.c_str() : names.system);
+    text(d + 40, 32, job.custom_ids ? job.volume_id.c_str() : names.volume);
     put_both32(d + 80, volume_end);
     put_both16(d + 120, 1);
     put_both16(d + 124, 1);
@@ -227,9 +227,9 @@ class ImageWriter {
     record(d + 156, reinterpret_cast<const uint8_t*>("\0"), 1, dir_sector[0], kSector, true, false);
     d[156] = 34;
     memset(d + 156 + 34, 0, 14);
-    text(d + 190, 128, names.volume);
+    text(d + 190, 128, job.custom_ids ? job.volume_set_id.c_str() : names.volume);
     text(d + 318, 128, "");
-    text(d + 446, 128, names.preparer);
+    text(d + 446, 128, job.custom_ids ? job.preparer_id.c_str() : names.preparer);
     text(d + 574, 128, "");
     text(d + 702, 37, "");
     text(d + 739, 37, "");

@@ -30,6 +30,10 @@ struct ImageJob {
   uint32_t info = 0, entries = 0, lot = 0, psd = 0, search = 0, tracks = 0, lot_x = 0, psd_x = 0, scandata = 0;
   std::vector<SegmentFile> segments;
   std::vector<uint32_t> track_bytes;
+  // Identifiers of the primary volume descriptor, as the settings message
+  // filled them (empty after a reset); without them the disc kind's own.
+  bool custom_ids = false;
+  std::string system_id, volume_id, volume_set_id, preparer_id;
   int steps = 1, step = 0;  // overall progress
   time_t build_time = 0;    // 0: now
 };

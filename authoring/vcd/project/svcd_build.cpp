@@ -155,6 +155,12 @@ class Build {
     }
     if (Image()) {
       vcd::ImageJob job = vcd::image_job_for(disc_, files, ctx_->work_folder, ctx_->output_name);
+      const ImageIdentifiers& ids = ctx_->vcd.image;
+      job.custom_ids = true;
+      job.system_id = ids.system;
+      job.volume_id = ids.volume;
+      job.volume_set_id = ids.volume_set;
+      job.preparer_id = ids.preparer;
       job.steps = int(ctx_->steps_total);
       job.step = int(ctx_->steps_done);
       if (vcd::write_vcd_image(svc_, job, nullptr)) return 1;

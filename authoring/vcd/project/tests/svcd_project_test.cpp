@@ -36,9 +36,22 @@ void record_error(const char* format, ...) {
   errors().push_back(t);
 }
 int yield() { return g_yield_after < 0 ? 0 : g_yield_after-- == 0; }
+std::vector<std::string> g_progress_lines;
+std::vector<int> g_overall;
+void record_progress(int, const char* format, ...) {
+  char t[1024];
+  va_list a;
+  va_start(a, format);
+  vsnprintf(t, sizeof t, format, a);
+  va_end(a);
+  g_progress_lines.push_back(t);
+}
+void record_overall(int percent) { g_overall.push_back(percent); }
 void* services(const char* name) {
   if (strcmp(name, "err_printf") == 0) return reinterpret_cast<void*>(record_error);
   if (strcmp(name, "yield") == 0) return reinterpret_cast<void*>(yield);
+  if (strcmp(name, "prg_printf") == 0) return reinterpret_cast<void*>(record_progress);
+  if (strcmp(name, "overall_prg") == 0) return reinterpret_cast<void*>(record_overall);
   return nullptr;
 }
 
@@ -288,6 +301,49 @@ TEST(SvcdProject, NullMenuProjectHasNoSegmentItems) {
   EXPECT_EQ(entries[11], 2);
   EXPECT_EQ(entries[12], 0x02);
   EXPECT_EQ(entries[16], 0x03);
+}
+
+// The volume descriptor's identifiers come from the settings message; a
+// reset empties them until the next one.
+TEST(SvcdProject, ResetEmptiesTheImageIdentifiers) {
+  Engine e;
+  auto volume_of_image = [&e]() {
+    const std::string bin = (e.dir / "disc.bin").string();
+    if (e.menu() || e.button(dw::SVCD_BUTTON_VIDEO) || e.build(bin, 2)) return std::string("build failed");
+    std::vector<uint8_t> raw = imgtest::read_all(fs::path(bin));
+    if (raw.size() < 17 * 2352) return std::string("short image");
+    const uint8_t* pvd = &raw[16 * 2352 + 24];
+    return std::string(reinterpret_cast<const char*>(pvd + 8), 32) + "|" +
+           std::string(reinterpret_cast<const char*>(pvd + 40), 32) + "|" +
+           std::string(reinterpret_cast<const char*>(pvd + 446), 40);
+  };
+  const std::string spaces32(32, ' ');
+  EXPECT_EQ(volume_of_image(), "CD-RTOS CD-BRIDGE" + std::string(15, ' ') + "|VCDVOLUME" + std::string(23, ' ') +
+                                   "|BRINDLECAST VCD AUTHORING APPLICATION   ");
+  BCDVDEngine(e.h, BCDVD_RESET, 0, 0);
+  EXPECT_EQ(BCDVDEngine(e.h, BCDVD_GET_MENU_COUNT, 0, 0), 0);
+  EXPECT_EQ(volume_of_image(), spaces32 + "|" + spaces32 + "|" + std::string(40, ' '));
+  EXPECT_TRUE(errors().empty()) << errors()[0];
+}
+
+TEST(SvcdProject, ProgressRunsFromZeroToAHundred) {
+  Engine e;
+  ASSERT_EQ(e.menu(), 0);
+  ASSERT_EQ(e.button(dw::SVCD_BUTTON_VIDEO), 0);
+  g_progress_lines.clear();
+  g_overall.clear();
+  ASSERT_EQ(e.build((e.dir / "disc.bin").string(), 2), 0) << errors()[0];
+  ASSERT_FALSE(g_overall.empty());
+  EXPECT_EQ(g_overall.front(), 0);
+  EXPECT_EQ(g_overall.back(), 100);
+  for (size_t i = 1; i < g_overall.size(); i++) EXPECT_LE(g_overall[i - 1], g_overall[i]) << i;
+  auto seen = [](const std::string& text) {
+    for (const std::string& l : g_progress_lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(seen("Processing file clip.mpg: 1% done ..."));
+  EXPECT_TRUE(seen("Processing file clip.mpg: 100% done ..."));
 }
 
 TEST(SvcdProject, CancelStopsTheBuildWithoutAMessage) {
