@@ -68,8 +68,9 @@ vcd::Timing TimingOf(const VideoInfo& v) {
 
 vcd::Area AreaOf(const int32_t a[4]) { return {a[0], a[1], a[2], a[3]}; }
 
-// One build's working state; the destructor-free vectors are released when
-// the build returns, so a project can be built again.
+// One build's working state: the disc description, the multiplexed files and
+// their places live only while the build runs, so a project can be built
+// again.
 class Build {
  public:
   Build(dvd_engine_context* ctx, DiscKind kind)
@@ -144,8 +145,8 @@ class Build {
       return 1;
     }
     const std::string control_folder = Tree() ? output_ : std::string(ctx_->work_folder);
-    if (vcd::write_control_files(svc_, kind_, files, control_folder, Tree())) return 1;
     if (!Tree()) {
+      // Registered first, so that a write failing half-way leaves nothing.
       const vcd::ControlFile* all[] = {&files.info,   &files.entries, &files.lot,   &files.psd,     &files.search,
                                        &files.tracks, &files.lot_x,   &files.psd_x, &files.scandata};
       for (const vcd::ControlFile* f : all)
@@ -153,6 +154,7 @@ class Build {
             AddTempFile(ctx_, vcd::control_file_path(kind_, *f, control_folder, false).c_str()))
           return 1;
     }
+    if (vcd::write_control_files(svc_, kind_, files, control_folder, Tree())) return 1;
     if (Image()) {
       vcd::ImageJob job = vcd::image_job_for(disc_, files, ctx_->work_folder, ctx_->output_name);
       const ImageIdentifiers& ids = ctx_->vcd.image;
@@ -211,7 +213,7 @@ class Build {
       item.index = std::move(r.index);
       number += item.units();
       disc_.segments.push_back(std::move(item));
-      files_.push_back({"segment", name, path, uint32_t(disc_.segments.size() - 1), true});
+      files_.push_back({name, path, uint32_t(disc_.segments.size() - 1), true});
     }
     return 0;
   }
@@ -249,7 +251,7 @@ class Build {
         track.cells.push_back({track.pictures, 0});
         disc_.tracks.push_back(std::move(track));
         chapters.push_back({index, {}});
-        files_.push_back({names_.track_dir, name, path, uint32_t(disc_.tracks.size() - 1), false});
+        files_.push_back({name, path, uint32_t(disc_.tracks.size() - 1), false});
       }
     }
     for (size_t t = 0; t < chapters.size(); t++) {
@@ -292,7 +294,6 @@ class Build {
   }
 
   struct StreamFile {
-    const char* dir;
     std::string name, path;
     uint32_t item;
     bool segment;

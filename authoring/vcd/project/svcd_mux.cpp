@@ -99,11 +99,7 @@ int OpenVideoReader(dvd_engine_context* ctx, MpegReader* r, const char* path, co
   r->container = v.container;
   r->stream_id = v.stream_id;
   r->substream_id = v.substream_id;
-  if (mpeg_reader_open(ctx, r, path) != 0) {
-    ctx->svc.err_printf("Unable to open file %s for reading", path);
-    return 1;
-  }
-  return 0;
+  return mpeg_reader_open(ctx, r, path);  // the reader reports its failure
 }
 
 int ReadIndex(dvd_engine_context* ctx, const std::string& path, uint32_t records,
@@ -163,7 +159,7 @@ int svcd_multiplex_item(dvd_engine_context* ctx, const std::string& output_path,
     r->stream_id = in.audio->stream_id;
     r->substream_id = in.audio->substream_id;
     const char* file = in.audio_file ? in.audio_file : in.video_file;
-    if (mpeg_reader_open(ctx, r, file) != 0) return fail("Unable to open file %s for reading", file);
+    if (mpeg_reader_open(ctx, r, file) != 0) return fail(nullptr, nullptr);
   }
 
   PlexSettings ps;

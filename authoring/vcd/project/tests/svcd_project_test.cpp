@@ -161,6 +161,18 @@ TEST(SvcdProject, Refusals) {
        "Invalid output_name parameter"},
       {"a build of a tree and an image at once", [](Engine& e) { return e.menu() || e.build(e.tree(), 3); },
        "Invalid build flags (3), a folder tree and a disc image need separate builds"},
+      {"a source removed before the build",
+       [](Engine& e) {
+         const fs::path gone = e.dir / "gone.mpg";
+         fs::copy_file(vcd_file(), gone);
+         svcd_menu_record m{};
+         const std::string name = gone.string();
+         m.input_name = name.c_str();
+         if (e.menu(m)) return 0;
+         fs::remove(gone);
+         return e.build(e.tree(), 1);
+       },
+       "Unable to open file " + (fs::temp_directory_path() / "kiv_svcd_project" / "gone.mpg").string()},
       {"a chapter past the end of its track",
        [](Engine& e) {
          return e.menu() || e.button(dw::SVCD_BUTTON_VIDEO) || e.button(dw::SVCD_BUTTON_CHAPTER, 999) ||
