@@ -1,4 +1,4 @@
-// A VCD built through Discwright.dll as a client loads it, with the outside
+// A VCD and an SVCD built through Discwright.dll as a client loads it, with the outside
 // libraries loaded from the program folder by ordinal: a menu whose button
 // plays a track with a chapter, from the ffmpeg fixture made at build time;
 // once as a folder tree, once as a raw image whose every sector is checked.
@@ -48,15 +48,27 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
   return out;
 }
 
-TEST(VcdDll, BuildsTreeAndImage) {
+struct Kind {
+  const char* label;
+  uint32_t author_type;
+  const char* fixture;
+  std::vector<std::string> names;  // the file callback's reports
+};
+
+class VcdDll : public testing::TestWithParam<Kind> {};
+
+TEST_P(VcdDll, BuildsTreeAndImage) {
+  const Kind& k = GetParam();
+  g_errors.clear();
+  g_names.clear();
   HMODULE module = LoadLibraryA("Discwright.dll");
   ASSERT_NE(module, nullptr);
   auto engine = reinterpret_cast<BCDVDEngine_fn>(reinterpret_cast<void*>(GetProcAddress(module, "BCDVDEngine")));
   ASSERT_NE(engine, nullptr);
-  const std::string clip = dwtest::Fixture("pal-vcd.mpg");
+  const std::string clip = dwtest::Fixture(k.fixture);
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
-  const std::string root = std::string(temp) + "kiv_vcd_dll\\";
+  const std::string root = std::string(temp) + "kiv_dll_" + k.label + "\\";
   const std::string work = root + "work", tree = root + "tree";
   CreateDirectoryA(root.c_str(), nullptr);
   CreateDirectoryA(work.c_str(), nullptr);
@@ -65,7 +77,7 @@ TEST(VcdDll, BuildsTreeAndImage) {
   void* h = nullptr;
   ASSERT_EQ(engine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(Callback), 0), 0);
   dvd_engine_settings s;
-  engine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_VCD);
+  engine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), k.author_type);
   s.work_folder = work.c_str();
   ASSERT_EQ(engine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0), 0);
   dw::svcd_menu_record menu{};
@@ -87,10 +99,7 @@ TEST(VcdDll, BuildsTreeAndImage) {
 
   engine(h, BCDVD_SET_FILE_CALLBACK, 0, reinterpret_cast<uintptr_t>(OnFile));
   ASSERT_EQ(engine(h, BCDVD_BUILD, reinterpret_cast<uintptr_t>(tree.c_str()), 1), 0) << g_errors.back();
-  const std::vector<std::string> want = {"vcd", "info.vcd", "entries.vcd", "lot.vcd", "psd.vcd", "ext",
-                                         "lot_x.vcd", "psd_x.vcd", "scandata.dat", "segment", "item0001.dat",
-                                         "mpegav", "avseq01.dat"};
-  EXPECT_EQ(g_names, want);
+  EXPECT_EQ(g_names, k.names);
 
   const std::string bin = root + "disc.bin";
   ASSERT_EQ(engine(h, BCDVD_BUILD, reinterpret_cast<uintptr_t>(bin.c_str()), 2), 0) << g_errors.back();
@@ -112,10 +121,21 @@ TEST(VcdDll, BuildsTreeAndImage) {
     ASSERT_EQ(vcd_test::check_raw_sector(sector, lbn, form), "") << lbn;
   }
   std::vector<uint8_t> cue = ReadAll(root + "disc.cue");
+  ASSERT_GE(cue.size(), 24u);
   EXPECT_EQ(std::string(cue.begin(), cue.begin() + 24), "FILE \"disc.bin\" BINARY\r\n");
   EXPECT_TRUE(g_errors.empty()) << g_errors[0];
   engine(h, BCDVD_DESTROY, 0, 0);
   FreeLibrary(module);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, VcdDll,
+    testing::Values(Kind{"vcd", DVD_AUTHOR_VCD, "pal-vcd.mpg",
+                         {"vcd", "info.vcd", "entries.vcd", "lot.vcd", "psd.vcd", "ext", "lot_x.vcd", "psd_x.vcd",
+                          "scandata.dat", "segment", "item0001.dat", "mpegav", "avseq01.dat"}},
+                    Kind{"svcd", DVD_AUTHOR_SVCD, "pal-svcd.mpg",
+                         {"svcd", "info.svd", "entries.svd", "lot.svd", "psd.svd", "search.dat", "tracks.svd", "ext",
+                          "scandata.dat", "segment", "item0001.mpg", "mpeg2", "avseq01.mpg"}}),
+    [](const testing::TestParamInfo<Kind>& i) { return std::string(i.param.label); });
 
 }  // namespace
