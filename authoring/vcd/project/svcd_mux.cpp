@@ -232,7 +232,8 @@ int svcd_multiplex_item(dvd_engine_context* ctx, const std::string& output_path,
         if (hires)
           feed_video_picture(ctx, &run.hires_reader, &run.hires_fifo->write_side, in.hires_video, true, false, true);
         video_done = true;
-      } else if (feed_video_picture(ctx, &run.video_reader, &run.video_fifo->write_side, v, false, false, false)) {
+      } else if (feed_video_picture(ctx, &run.video_reader, &run.video_fifo->write_side, v, false,
+                                    /*scan_info: SVCD I-pictures carry scan information*/ !vcd, false)) {
         video_done = true;
       }
       if (run.video_reader.error) return fail(nullptr, nullptr);
