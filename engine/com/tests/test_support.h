@@ -1,0 +1,57 @@
+// Helpers for tests that use the engine as a client process does.
+#pragma once
+#include <windows.h>
+#include <oleauto.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kiv::test {
+
+// COM for the test's thread (single-threaded apartment, as the main program).
+class ComTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
+  void TearDown() override { CoUninitialize(); }
+};
+
+// An owned BSTR.
+class Bstr {
+ public:
+  explicit Bstr(const char* s) {
+    int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
+    b_ = SysAllocStringLen(nullptr, static_cast<UINT>(n > 0 ? n - 1 : 0));
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, s, -1, b_, n);
+  }
+  ~Bstr() { SysFreeString(b_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  operator BSTR() const { return b_; }
+
+ private:
+  BSTR b_;
+};
+
+inline std::string Narrow(BSTR s) {
+  if (!s) return {};
+  int n = WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(SysStringLen(s)), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(SysStringLen(s)), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// The reference count an object reports, without changing it.
+inline ULONG RefCount(IUnknown* p) {
+  p->AddRef();
+  return p->Release();
+}
+
+// A value written into out-parameters before a call, to see whether the
+// call wrote them.
+template <class T>
+T Sentinel() {
+  return reinterpret_cast<T>(static_cast<uintptr_t>(0xDEADBEEF));
+}
+
+}  // namespace kiv::test

@@ -1,0 +1,281 @@
+#include "decoder.h"
+
+#include <cstring>
+
+#include "macroblock.h"
+#include "motion.h"
+#include "picture.h"
+
+namespace kiv::videodec {
+namespace {
+
+enum : uint8_t {
+  kPictureStart = 0x00,
+  kSliceFirst = 0x01,
+  kSliceLast = 0xAF,
+  kUserData = 0xB2,
+  kSequenceHeader = 0xB3,
+  kSequenceError = 0xB4,
+  kExtension = 0xB5,
+  kSequenceEnd = 0xB7,
+  kGroupStart = 0xB8,
+};
+
+// Offset of the next start code prefix (00 00 01) at or after from, or npos.
+size_t FindStartCode(const std::vector<uint8_t>& b, size_t from) {
+  for (size_t i = from; i + 3 <= b.size(); ++i) {
+    if (b[i + 2] > 1) {
+      i += 2;
+      continue;
+    }
+    if (b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1) return i;
+  }
+  return std::string::npos;
+}
+
+// Largest picture we accept: beyond main profile at high level.
+constexpr int kMaxWidth = 1920, kMaxHeight = 1152;
+
+}  // namespace
+
+VideoDecoder::VideoDecoder() : state_(new State) {}
+VideoDecoder::~VideoDecoder() = default;
+
+void VideoDecoder::Feed(const uint8_t* data, size_t size, int64_t pts) {
+  if (!data || size == 0) return;
+  if (pts >= 0) pts_marks_.emplace_back(buf_.size(), pts);
+  buf_.insert(buf_.end(), data, data + size);
+  ProcessUnits(false);
+}
+
+void VideoDecoder::Flush() {
+  ProcessUnits(true);
+  if (in_picture_) FinishPicture();
+  if (second_field_ && cur_) CompleteFrame();
+  if (bwd_) Output(bwd_.get());
+  bwd_.reset();
+  fwd_.reset();
+  waiting_for_i_ = true;
+}
+
+void VideoDecoder::Reset() {
+  buf_.clear();
+  pts_marks_.clear();
+  in_picture_ = false;
+  second_field_ = false;
+  cur_.reset();
+  fwd_.reset();
+  bwd_.reset();
+  waiting_for_i_ = true;
+  last_ = Last::None;
+}
+
+bool VideoDecoder::GetFrame(Frame* out) {
+  if (ready_.empty()) return false;
+  *out = std::move(ready_.front());
+  ready_.pop_front();
+  return true;
+}
+
+void VideoDecoder::ProcessUnits(bool final) {
+  size_t start = FindStartCode(buf_, 0);
+  if (start == std::string::npos) {
+    // Keep the last two bytes: a start code may be split across feeds.
+    if (buf_.size() > 2) {
+      size_t drop = buf_.size() - 2;
+      buf_.erase(buf_.begin(), buf_.begin() + static_cast<long>(drop));
+      for (auto& m : pts_marks_) m.first = m.first > drop ? m.first - drop : 0;
+    }
+    return;
+  }
+  for (;;) {
+    size_t next = FindStartCode(buf_, start + 4);
+    if (next == std::string::npos) {
+      if (!final || start + 4 > buf_.size()) break;
+      next = buf_.size();
+    }
+    if (start + 4 <= buf_.size()) {
+      uint8_t code = buf_[start + 3];
+      // A picture takes the pts of the bytes it starts in.
+      while (!pts_marks_.empty() && pts_marks_.front().first <= start) {
+        pending_pts_ = pts_marks_.front().second;
+        pts_marks_.pop_front();
+      }
+      HandleUnit(code, buf_.data() + start + 4, next - start - 4);
+    }
+    start = next;
+    if (start >= buf_.size()) break;
+  }
+  if (start > 0 && start != std::string::npos) {
+    size_t drop = std::min(start, buf_.size());
+    buf_.erase(buf_.begin(), buf_.begin() + static_cast<long>(drop));
+    for (auto& m : pts_marks_) m.first = m.first > drop ? m.first - drop : 0;
+  }
+}
+
+void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
+  BitReader br(data, size);
+  if (code >= kSliceFirst && code <= kSliceLast) {
+    if (in_picture_) {
+      if (!DecodeSlice(*state_, code, data, size)) ++stats_.concealed_slices;
+    }
+    return;
+  }
+  // Any other unit ends the picture whose slices came before it.
+  if (in_picture_) FinishPicture();
+  switch (code) {
+    case kSequenceHeader: {
+      SequenceHeader s;
+      if (ParseSequenceHeader(br, &s) && s.width <= kMaxWidth && s.height <= kMaxHeight) {
+        if (have_seq_ && (s.width != seq_.width || s.height != seq_.height)) {
+          // A new picture size: what is held belongs to the old one.
+          if (bwd_) Output(bwd_.get());
+          fwd_.reset();
+          bwd_.reset();
+          waiting_for_i_ = true;
+        }
+        seq_ = s;  // MPEG-1 until a sequence extension follows
+        have_seq_ = true;
+        last_ = Last::Sequence;
+      } else {
+        ++stats_.skipped_headers;
+        last_ = Last::None;
+      }
+      break;
+    }
+    case kExtension: {
+      int id = static_cast<int>(br.Read(4));
+      bool ok = true;
+      if (id == 1 && last_ == Last::Sequence) {
+        ok = ParseSequenceExtension(br, &seq_);
+      } else if (id == 3) {
+        ok = ParseQuantMatrixExtension(br, &seq_);
+      } else if (id == 8 && last_ == Last::Picture) {
+        ok = ParsePictureCodingExtension(br, &pic_);
+        if (ok) StartPicture();
+      }
+      if (!ok) {
+        ++stats_.skipped_headers;
+        if (id == 1) have_seq_ = false;
+      }
+      break;
+    }
+    case kPictureStart: {
+      if (!have_seq_ || !ParsePictureHeader(br, &pic_)) {
+        ++stats_.skipped_headers;
+        last_ = Last::None;
+        break;
+      }
+      last_ = Last::Picture;
+      // MPEG-1 pictures have no coding extension: they start now. MPEG-2
+      // pictures start with their extension.
+      if (!seq_.mpeg2) {
+        pic_.picture_structure = kFramePicture;
+        pic_.progressive_frame = true;
+        pic_.frame_pred_frame_dct = true;
+        StartPicture();
+      }
+      break;
+    }
+    case kSequenceEnd:
+      Flush();
+      last_ = Last::None;
+      break;
+    case kGroupStart:
+    case kUserData:
+    case kSequenceError:
+    default:
+      break;
+  }
+}
+
+void VideoDecoder::StartPicture() {
+  const int type = pic_.coding_type;
+  const bool field = pic_.picture_structure != kFramePicture;
+  if (type == kPictureD && seq_.mpeg2) return;
+  const int mbw = (seq_.width + 15) / 16;
+  const int mbh = seq_.mpeg2 && !seq_.progressive_sequence ? 2 * ((seq_.height + 31) / 32) : (seq_.height + 15) / 16;
+
+  // The second field of a frame continues the frame store of the first.
+  bool continues = field && second_field_ && cur_ && cur_->mb_width == mbw && cur_->mb_height == mbh &&
+                   (type == kPictureB) == !cur_is_reference_;
+  if (!continues) {
+    if (second_field_ && cur_) CompleteFrame();  // a lone first field
+    second_field_ = false;
+    if (type == kPictureI) waiting_for_i_ = false;
+    // Pictures without the references they need are skipped.
+    if (waiting_for_i_ || (type == kPictureP && !bwd_) || (type == kPictureB && (!bwd_ || !fwd_))) return;
+    cur_.reset(new Picture);
+    cur_->Allocate(mbw, mbh);
+    cur_->coding_type = type;
+    cur_->temporal_reference = pic_.temporal_reference;
+    cur_->progressive_frame = pic_.progressive_frame;
+    cur_->top_field_first = field ? pic_.picture_structure == kTopField : pic_.top_field_first;
+    cur_->repeat_first_field = pic_.repeat_first_field;
+    cur_->pts = pending_pts_;
+    pending_pts_ = -1;
+    cur_is_reference_ = type != kPictureB;
+    // The newest reference becomes the forward one.
+    if (cur_is_reference_) fwd_ = std::move(bwd_);
+  }
+  State& s = *state_;
+  s = State{};
+  s.seq = &seq_;
+  s.pic = &pic_;
+  s.cur = cur_.get();
+  s.fwd = fwd_.get();
+  s.bwd = cur_is_reference_ ? nullptr : bwd_.get();
+  s.second_field = continues;
+  s.mb_width = mbw;
+  s.mb_rows = field ? mbh / 2 : mbh;
+  s.mb_done.assign(size_t(s.mb_width) * s.mb_rows, 0);
+  in_picture_ = true;
+  ++stats_.pictures;
+}
+
+void VideoDecoder::CompleteFrame() {
+  second_field_ = false;
+  if (cur_is_reference_) {
+    // The previous reference is shown now; this one when the next arrives.
+    if (fwd_) Output(fwd_.get());
+    bwd_ = std::move(cur_);
+  } else {
+    Output(cur_.get());
+    cur_.reset();
+  }
+}
+
+void VideoDecoder::FinishPicture() {
+  in_picture_ = false;
+  State& s = *state_;
+  ConcealMissing(s);
+  if (s.damaged) cur_->damaged = true;
+  const bool field = pic_.picture_structure != kFramePicture;
+  if (field && !second_field_) {
+    second_field_ = true;  // wait for the other field
+    return;
+  }
+  CompleteFrame();
+}
+
+void VideoDecoder::Output(Picture* p) {
+  if (!p || p->coding_type == 0) return;
+  Frame f;
+  f.width = seq_.width;
+  f.height = seq_.height;
+  f.stride = p->stride[0];
+  f.y.assign(p->plane[0], p->plane[0] + size_t(p->stride[0]) * p->height[0]);
+  f.cb.assign(p->plane[1], p->plane[1] + size_t(p->stride[1]) * p->height[1]);
+  f.cr.assign(p->plane[2], p->plane[2] + size_t(p->stride[2]) * p->height[2]);
+  f.coding_type = p->coding_type;
+  f.temporal_reference = p->temporal_reference;
+  f.progressive_frame = p->progressive_frame;
+  f.top_field_first = p->top_field_first;
+  f.repeat_first_field = p->repeat_first_field;
+  f.pts = p->pts;
+  f.damaged = p->damaged;
+  ready_.push_back(std::move(f));
+  p->coding_type = 0;  // shown once
+}
+
+}  // namespace kiv::videodec

@@ -1,0 +1,220 @@
+#include "motion.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "macroblock.h"
+
+namespace kiv::videodec {
+namespace {
+
+inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+inline int ChromaVector(int v) { return v / 2; }  // truncates toward zero
+
+// Predicts a w x h block whose top-left lies at (bx, by) of the view, moved
+// by (mvx, mvy) half pels, into dst; with average, the result is averaged
+// with what dst holds.
+void PredictBlock(const PlaneView& ref, int bx, int by, int w, int h, int mvx, int mvy, uint8_t* dst,
+                  int dst_stride, bool average) {
+  int x0 = bx + (mvx >> 1), y0 = by + (mvy >> 1);
+  int hx = mvx & 1, hy = mvy & 1;
+  bool inside = x0 >= 0 && y0 >= 0 && x0 + w + hx <= ref.width && y0 + h + hy <= ref.height;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* d = dst + y * dst_stride;
+    for (int x = 0; x < w; ++x) {
+      int p;
+      auto at = [&](int xx, int yy) -> int {
+        if (inside) return ref.base[yy * ref.stride + xx];
+        return ref.base[Clamp(yy, 0, ref.height - 1) * ref.stride + Clamp(xx, 0, ref.width - 1)];
+      };
+      int xx = x0 + x, yy = y0 + y;
+      if (!hx && !hy)
+        p = at(xx, yy);
+      else if (hx && !hy)
+        p = (at(xx, yy) + at(xx + 1, yy) + 1) >> 1;
+      else if (!hx && hy)
+        p = (at(xx, yy) + at(xx, yy + 1) + 1) >> 1;
+      else
+        p = (at(xx, yy) + at(xx + 1, yy) + at(xx, yy + 1) + at(xx + 1, yy + 1) + 2) >> 2;
+      d[x] = static_cast<uint8_t>(average ? (d[x] + p + 1) >> 1 : p);
+    }
+  }
+}
+
+// The reference frame a prediction direction uses.
+VideoDecoder::Picture* Reference(VideoDecoder::State& s, int dir) { return dir == 0 ? s.fwd : s.bwd; }
+
+// The frame holding the reference field for field pictures: the
+// opposite-parity field of the second field of a P frame is the first field
+// of this frame.
+VideoDecoder::Picture* ReferenceFrameOfField(VideoDecoder::State& s, int dir, int select) {
+  int parity = s.pic->picture_structure == kBottomField ? 1 : 0;
+  if (dir == 0 && s.second_field && s.pic->coding_type == kPictureP && select != parity) return s.cur;
+  return Reference(s, dir);
+}
+
+PlaneView ReferenceField(VideoDecoder::State& s, int dir, int c, int select) {
+  return FieldView(ReferenceFrameOfField(s, dir, select), c, select);
+}
+
+// Whether every reference field or frame this motion needs exists.
+bool HasReferences(VideoDecoder::State& s, const MbMotion& m, int dir) {
+  if (s.pic->picture_structure == kFramePicture) return Reference(s, dir) != nullptr;
+  int parity = s.pic->picture_structure == kBottomField ? 1 : 0;
+  if (m.motion_type == kMotionDualPrime)
+    return ReferenceFrameOfField(s, 0, parity) && ReferenceFrameOfField(s, 0, 1 - parity);
+  int n = m.motion_type == kMotion16x8 ? 2 : 1;
+  for (int r = 0; r < n; ++r)
+    if (!ReferenceFrameOfField(s, dir, m.field_select[r][dir])) return false;
+  return true;
+}
+
+// Dual-prime differential vector for the field of parity `to` predicted from
+// the opposite field.
+void DualPrimeVector(const MbMotion& m, bool frame_picture, bool top_field_first, int target_parity, int* dx,
+                     int* dy) {
+  int mx = m.mv[0][0][0], my = m.mv[0][0][1];
+  int mult, e;
+  if (!frame_picture) {
+    mult = 1;
+    e = target_parity == 0 ? -1 : 1;
+  } else if (target_parity == 0) {  // top field from the bottom reference field
+    mult = top_field_first ? 1 : 3;
+    e = -1;
+  } else {
+    mult = top_field_first ? 3 : 1;
+    e = 1;
+  }
+  *dx = ((mx * mult + (mx > 0 ? 1 : 0)) >> 1) + m.dmv[0];
+  *dy = ((my * mult + (my > 0 ? 1 : 0)) >> 1) + e + m.dmv[1];
+}
+
+}  // namespace
+
+void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m, MbPrediction* out) {
+  const int mbx = address % s.mb_width, mby = address / s.mb_width;
+  const bool frame_picture = s.pic->picture_structure == kFramePicture;
+  uint8_t* dst[3] = {out->y, out->cb, out->cr};
+  bool averaged = false;
+  for (int dir = 0; dir < 2; ++dir) {
+    int flag = dir == 0 ? kMbMotionForward : kMbMotionBackward;
+    if (!(m.flags & flag)) continue;
+    if (!HasReferences(s, m, dir)) continue;  // a damaged stream: leave it grey
+    bool avg = averaged;
+    for (int c = 0; c < 3; ++c) {
+      int size = c == 0 ? 16 : 8;
+      int stride = size;
+      if (frame_picture && m.motion_type == kMotionFrame) {
+        int vx = m.mv[0][dir][0], vy = m.mv[0][dir][1];
+        if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
+        PredictBlock(FrameView(Reference(s, dir), c), mbx * size, mby * size, size, size, vx, vy, dst[c], stride, avg);
+      } else if (frame_picture && m.motion_type == kMotionField) {
+        for (int f = 0; f < 2; ++f) {
+          int vx = m.mv[f][dir][0], vy = m.mv[f][dir][1];
+          if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
+          PredictBlock(FieldView(Reference(s, dir), c, m.field_select[f][dir]), mbx * size, mby * size / 2, size,
+                       size / 2, vx, vy, dst[c] + f * stride, stride * 2, avg);
+        }
+      } else if (frame_picture && m.motion_type == kMotionDualPrime) {
+        for (int f = 0; f < 2; ++f) {
+          int vx = m.mv[0][0][0], vy = m.mv[0][0][1], dx = 0, dy = 0;
+          DualPrimeVector(m, true, s.pic->top_field_first, f, &dx, &dy);
+          if (c) vx = ChromaVector(vx), vy = ChromaVector(vy), dx = ChromaVector(dx), dy = ChromaVector(dy);
+          PredictBlock(FieldView(s.fwd, c, f), mbx * size, mby * size / 2, size, size / 2, vx, vy,
+                       dst[c] + f * stride, stride * 2, false);
+          PredictBlock(FieldView(s.fwd, c, 1 - f), mbx * size, mby * size / 2, size, size / 2, dx, dy,
+                       dst[c] + f * stride, stride * 2, true);
+        }
+      } else if (!frame_picture && m.motion_type == kMotionField) {
+        int vx = m.mv[0][dir][0], vy = m.mv[0][dir][1];
+        if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
+        PredictBlock(ReferenceField(s, dir, c, m.field_select[0][dir]), mbx * size, mby * size, size, size, vx, vy,
+                     dst[c], stride, avg);
+      } else if (!frame_picture && m.motion_type == kMotion16x8) {
+        for (int half = 0; half < 2; ++half) {
+          int vx = m.mv[half][dir][0], vy = m.mv[half][dir][1];
+          if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
+          PredictBlock(ReferenceField(s, dir, c, m.field_select[half][dir]), mbx * size,
+                       mby * size + half * size / 2, size, size / 2, vx, vy, dst[c] + half * (size / 2) * stride,
+                       stride, avg);
+        }
+      } else {  // dual prime in a field picture
+        int parity = s.pic->picture_structure == kBottomField ? 1 : 0;
+        int vx = m.mv[0][0][0], vy = m.mv[0][0][1], dx = 0, dy = 0;
+        DualPrimeVector(m, false, false, parity, &dx, &dy);
+        if (c) vx = ChromaVector(vx), vy = ChromaVector(vy), dx = ChromaVector(dx), dy = ChromaVector(dy);
+        PredictBlock(ReferenceField(s, 0, c, parity), mbx * size, mby * size, size, size, vx, vy, dst[c], stride,
+                     false);
+        PredictBlock(ReferenceField(s, 0, c, 1 - parity), mbx * size, mby * size, size, size, dx, dy, dst[c],
+                     stride, true);
+      }
+    }
+    averaged = true;
+  }
+  if (!averaged) {
+    std::memset(out->y, 128, sizeof out->y);
+    std::memset(out->cb, 128, sizeof out->cb);
+    std::memset(out->cr, 128, sizeof out->cr);
+  }
+}
+
+void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct, int cbp,
+                 const int16_t blocks[6][64], const MbPrediction* pred) {
+  const int mbx = address % s.mb_width, mby = address / s.mb_width;
+  const bool frame_picture = s.pic->picture_structure == kFramePicture;
+  int parity = s.pic->picture_structure == kBottomField ? 1 : 0;
+  for (int c = 0; c < 3; ++c) {
+    PlaneView v = frame_picture ? FrameView(s.cur, c) : FieldView(s.cur, c, parity);
+    int size = c == 0 ? 16 : 8;
+    uint8_t* out = v.base + (mby * size) * v.stride + mbx * size;
+    const uint8_t* p = c == 0 ? (pred ? pred->y : nullptr) : c == 1 ? (pred ? pred->cb : nullptr)
+                                                                    : (pred ? pred->cr : nullptr);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        // Which block and which of its samples this pixel is.
+        int b, bx = x & 7, by;
+        if (c == 0) {
+          int col = x >> 3;
+          if (field_dct) {
+            b = (y & 1) * 2 + col;
+            by = y >> 1;
+          } else {
+            b = (y >> 3) * 2 + col;
+            by = y & 7;
+          }
+        } else {
+          b = 3 + c;
+          by = y;
+        }
+        int residual = (cbp & (32 >> b)) ? blocks[b][by * 8 + bx] : 0;
+        int value = intra ? residual : p[y * size + x] + residual;
+        out[y * v.stride + x] = static_cast<uint8_t>(Clamp(value, 0, 255));
+      }
+  }
+}
+
+void ConcealMissing(VideoDecoder::State& s) {
+  const bool frame_picture = s.pic->picture_structure == kFramePicture;
+  int parity = s.pic->picture_structure == kBottomField ? 1 : 0;
+  VideoDecoder::Picture* ref = s.pic->coding_type == kPictureB && s.bwd ? s.bwd : s.fwd;
+  for (int a = 0; a < s.mb_width * s.mb_rows; ++a) {
+    if (s.mb_done[a]) continue;
+    s.damaged = true;
+    int mbx = a % s.mb_width, mby = a / s.mb_width;
+    for (int c = 0; c < 3; ++c) {
+      PlaneView dst = frame_picture ? FrameView(s.cur, c) : FieldView(s.cur, c, parity);
+      int size = c == 0 ? 16 : 8;
+      for (int y = 0; y < size; ++y) {
+        uint8_t* d = dst.base + (mby * size + y) * dst.stride + mbx * size;
+        if (ref && ref != s.cur) {
+          PlaneView src = frame_picture ? FrameView(ref, c) : FieldView(ref, c, parity);
+          std::memcpy(d, src.base + (mby * size + y) * src.stride + mbx * size, size);
+        } else {
+          std::memset(d, c == 0 ? 16 : 128, size);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kiv::videodec

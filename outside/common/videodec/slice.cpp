@@ -1,0 +1,373 @@
+// The slice and macroblock layers: macroblock modes, motion vectors, block
+// coefficients, inverse quantisation, prediction and reconstruction.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "bitreader.h"
+#include "idct.h"
+#include "macroblock.h"
+#include "motion.h"
+#include "picture.h"
+#include "vlc.h"
+
+namespace kiv::videodec {
+namespace {
+
+// A failure inside a slice: the caller stops and leaves the rest to
+// concealment.
+struct SliceError {};
+
+inline int DecodeVlc(BitReader& br, const VlcTable& t) {
+  const VlcTable::Entry& e = t.Lookup(br.Peek(t.bits()));
+  if (e.length == 0) throw SliceError{};
+  br.Skip(e.length);
+  return e.value;
+}
+
+class SliceDecoder {
+ public:
+  SliceDecoder(VideoDecoder::State& s, BitReader& br) : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br) {
+    mpeg2_ = seq_.mpeg2;
+    field_picture_ = pic_.picture_structure != kFramePicture;
+    scan_ = pic_.alternate_scan ? kAlternateScan : kZigzagScan;
+  }
+
+  void Decode(int vertical_position) {
+    int qcode = static_cast<int>(br_.Read(5));
+    if (qcode == 0) throw SliceError{};
+    SetQuant(qcode);
+    while (br_.ReadFlag()) br_.Skip(8);  // intra_slice, extra information
+    ResetDcPredictors();
+    ResetVectors();
+    int address = (vertical_position - 1) * s_.mb_width - 1;
+    bool first = true;
+    while (true) {
+      // Macroblock address increment, with escapes and MPEG-1 stuffing.
+      int increment = 0;
+      for (;;) {
+        if (br_.BitsLeft() < 1 || br_.overrun()) throw SliceError{};
+        int v = DecodeVlc(br_, AddressIncrementTable());
+        if (v == kAddressStuffing) continue;
+        if (v == kAddressEscape) {
+          increment += 33;
+          continue;
+        }
+        increment += v;
+        break;
+      }
+      if (!first && increment > 1) Skipped(address + 1, address + increment - 1);
+      address += increment;
+      if (address >= s_.mb_width * s_.mb_rows) throw SliceError{};
+      first = false;
+      Macroblock(address);
+      // A slice ends where 23 zero bits (the next start code or the end of
+      // its bytes) follow.
+      if (br_.Peek(23) == 0) break;
+      if (br_.overrun()) throw SliceError{};
+    }
+  }
+
+ private:
+  void SetQuant(int code) {
+    if (!mpeg2_) {
+      qscale_ = code * 2;  // kept in the MPEG-2 scale; see Dequantise
+    } else {
+      qscale_ = pic_.q_scale_type ? kNonLinearQuant[code] : code * 2;
+    }
+  }
+  void ResetDcPredictors() {
+    int reset = 1 << (7 + pic_.intra_dc_precision);
+    dc_pred_[0] = dc_pred_[1] = dc_pred_[2] = reset;
+  }
+  void ResetVectors() { std::memset(pmv_, 0, sizeof pmv_); }
+
+  void Macroblock(int address) {
+    int flags = DecodeVlc(br_, MbTypeTable(pic_.coding_type));
+    int motion_type = kMotionFrame;  // frame pictures with frame_pred_frame_dct
+    if (field_picture_) motion_type = kMotionField;
+    bool field_dct = false;
+    if (mpeg2_ && (flags & (kMbMotionForward | kMbMotionBackward))) {
+      if (field_picture_) {
+        motion_type = static_cast<int>(br_.Read(2));
+      } else if (!pic_.frame_pred_frame_dct) {
+        motion_type = static_cast<int>(br_.Read(2));
+      }
+      if (motion_type == 0) throw SliceError{};
+    }
+    if (mpeg2_ && !field_picture_ && !pic_.frame_pred_frame_dct && (flags & (kMbIntra | kMbPattern)))
+      field_dct = br_.ReadFlag();
+    if (flags & kMbQuant) {
+      int code = static_cast<int>(br_.Read(5));
+      if (code == 0) throw SliceError{};
+      SetQuant(code);
+    }
+
+    MbPrediction pred;
+    bool intra = flags & kMbIntra;
+    if (intra) {
+      if (pic_.concealment_motion_vectors) {
+        // Vectors for concealment only; they update the predictors.
+        MotionVectors(0, field_picture_ ? kMotionField : kMotionFrame, nullptr);
+        br_.Skip(1);  // marker
+      } else {
+        ResetVectors();
+      }
+    } else {
+      ResetDcPredictors();
+      if (pic_.coding_type == kPictureP && !(flags & kMbMotionForward)) {
+        // No motion vector in a P picture: zero forward prediction.
+        ResetVectors();
+        flags |= kMbMotionForward;
+        motion_type = field_picture_ ? kMotionField : kMotionFrame;
+        ZeroMotion(&last_);
+        last_.motion_type = motion_type;
+        last_.flags = flags;
+      } else {
+        last_ = MbMotion{};
+        last_.flags = flags;
+        last_.motion_type = motion_type;
+        if (flags & kMbMotionForward) MotionVectors(0, motion_type, &last_);
+        if (flags & kMbMotionBackward) MotionVectors(1, motion_type, &last_);
+      }
+      PredictMacroblock(s_, address, last_, &pred);
+    }
+
+    int cbp = intra ? 63 : 0;
+    if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, CodedBlockPatternTable());
+    int16_t blocks[6][64];
+    for (int b = 0; b < 6; ++b) {
+      if (!(cbp & (32 >> b))) continue;
+      std::memset(blocks[b], 0, sizeof blocks[b]);
+      if (intra)
+        IntraBlock(b, blocks[b]);
+      else
+        NonIntraBlock(blocks[b]);
+      InverseDct(blocks[b]);
+    }
+    Reconstruct(s_, address, intra, field_dct, cbp, blocks, intra ? nullptr : &pred);
+    if (pic_.coding_type == kPictureD) br_.Skip(1);  // end_of_macroblock
+    s_.mb_done[address] = 1;
+  }
+
+  void Skipped(int from, int to) {
+    ResetDcPredictors();
+    if (pic_.coding_type == kPictureP) ResetVectors();
+    for (int a = from; a <= to; ++a) {
+      if (a >= s_.mb_width * s_.mb_rows) throw SliceError{};
+      MbMotion m;
+      if (pic_.coding_type == kPictureP) {
+        ZeroMotion(&m);
+        m.flags = kMbMotionForward;
+        m.motion_type = field_picture_ ? kMotionField : kMotionFrame;
+        if (field_picture_) m.field_select[0][0] = pic_.picture_structure == kBottomField ? 1 : 0;
+      } else if (pic_.coding_type == kPictureB) {
+        // The directions of the previous macroblock, with the predictors as
+        // vectors: frame prediction in a frame picture, prediction from the
+        // same-parity field in a field picture.
+        if (last_.flags & kMbIntra || !(last_.flags & (kMbMotionForward | kMbMotionBackward))) throw SliceError{};
+        m.flags = last_.flags & (kMbMotionForward | kMbMotionBackward);
+        m.motion_type = field_picture_ ? kMotionField : kMotionFrame;
+        int parity = pic_.picture_structure == kBottomField ? 1 : 0;
+        for (int dir = 0; dir < 2; ++dir) {
+          int scale = (!mpeg2_ && pic_.full_pel[dir]) ? 2 : 1;
+          m.mv[0][dir][0] = pmv_[0][dir][0] * scale;
+          m.mv[0][dir][1] = pmv_[0][dir][1] * scale;
+          m.field_select[0][dir] = parity;
+        }
+      } else {
+        throw SliceError{};  // no skipped macroblocks in I pictures
+      }
+      MbPrediction pred;
+      PredictMacroblock(s_, a, m, &pred);
+      int16_t none[6][64];
+      Reconstruct(s_, a, false, false, 0, none, &pred);
+      s_.mb_done[a] = 1;
+    }
+  }
+
+  void ZeroMotion(MbMotion* m) {
+    *m = MbMotion{};
+    if (field_picture_) {
+      // Same parity field of the reference.
+      m->field_select[0][0] = pic_.picture_structure == kBottomField ? 1 : 0;
+    } else {
+      m->field_select[0][0] = 0;
+      m->field_select[1][0] = 1;
+    }
+  }
+
+  // One motion_vector(r, s) with its prediction and range wrap.
+  int Component(int s, int t, int predictor) {
+    int f_code = mpeg2_ ? pic_.f_code[s][t] : pic_.f_code[s][0];
+    if (f_code == 15) throw SliceError{};
+    int r_size = f_code - 1;
+    int code = DecodeVlc(br_, MotionCodeTable());
+    if (code != 0 && br_.ReadFlag()) code = -code;
+    int delta = code;
+    if (r_size > 0 && code != 0) {
+      int residual = static_cast<int>(br_.Read(r_size));
+      delta = ((std::abs(code) - 1) << r_size) + residual + 1;
+      if (code < 0) delta = -delta;
+    }
+    int f = 1 << r_size;
+    int high = 16 * f - 1, low = -16 * f, range = 32 * f;
+    int v = predictor + delta;
+    if (v < low) v += range;
+    if (v > high) v -= range;
+    return v;
+  }
+
+  void MotionVectors(int s, int motion_type, MbMotion* out) {
+    int count = 1;
+    bool field_format = field_picture_;
+    bool dual = false;
+    if (!field_picture_) {
+      if (motion_type == kMotionField) {
+        count = 2;
+        field_format = true;
+      } else if (motion_type == kMotionDualPrime) {
+        dual = true;
+        field_format = true;
+      }
+    } else {
+      if (motion_type == kMotion16x8) count = 2;
+      if (motion_type == kMotionDualPrime) dual = true;
+    }
+    for (int r = 0; r < count; ++r) {
+      int select = 0;
+      if (field_format && !dual) select = static_cast<int>(br_.Read(1));
+      int x = Component(s, 0, pmv_[r][s][0]);
+      int dmx = dual ? DecodeVlc(br_, DmvectorTable()) : 0;
+      // A field vector of a frame picture predicts from half the stored value.
+      bool halve = !field_picture_ && field_format;
+      int ypred = halve ? pmv_[r][s][1] >> 1 : pmv_[r][s][1];
+      int y = Component(s, 1, ypred);
+      int dmy = dual ? DecodeVlc(br_, DmvectorTable()) : 0;
+      pmv_[r][s][0] = x;
+      pmv_[r][s][1] = halve ? y * 2 : y;
+      if (out) {
+        int scale = (!mpeg2_ && pic_.full_pel[s]) ? 2 : 1;
+        out->mv[r][s][0] = x * scale;
+        out->mv[r][s][1] = y * scale;
+        out->field_select[r][s] = select;
+        out->dmv[0] = dmx;
+        out->dmv[1] = dmy;
+      }
+    }
+    if (count == 1) {
+      pmv_[1][s][0] = pmv_[0][s][0];
+      pmv_[1][s][1] = pmv_[0][s][1];
+    }
+  }
+
+  void IntraBlock(int b, int16_t* out) {
+    int cc = b < 4 ? 0 : b - 3;
+    int size = DecodeVlc(br_, cc == 0 ? DcSizeLumaTable() : DcSizeChromaTable());
+    int diff = 0;
+    if (size > 0) {
+      int bits = static_cast<int>(br_.Read(size));
+      diff = (bits & (1 << (size - 1))) ? bits : bits - (1 << size) + 1;
+    }
+    dc_pred_[cc] += diff;
+    int dc = dc_pred_[cc] << (3 - pic_.intra_dc_precision);
+    if (!mpeg2_ && pic_.coding_type == kPictureD) {
+      out[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
+      return;
+    }
+    int sum = dc;
+    out[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
+    const VlcTable& t = (mpeg2_ && pic_.intra_vlc_format) ? DctTableOne() : DctTableZero();
+    Coefficients(t, 1, seq_.intra_matrix, true, out, &sum);
+    if (mpeg2_) MismatchControl(out, sum);
+  }
+
+  void NonIntraBlock(int16_t* out) {
+    int sum = 0;
+    // The first coefficient uses the short form of run 0 level 1.
+    Coefficients(DctTableZeroFirst(), 0, seq_.non_intra_matrix, false, out, &sum, true);
+    if (mpeg2_) MismatchControl(out, sum);
+  }
+
+  void Coefficients(const VlcTable& table, int n, const uint8_t* matrix, bool intra, int16_t* out, int* sum,
+                    bool first_form = false) {
+    const VlcTable* t = &table;
+    for (;;) {
+      int v = DecodeVlc(br_, *t);
+      if (first_form) {
+        t = &DctTableZero();
+        first_form = false;
+      }
+      if (v == kEob) return;
+      int run, level;
+      if (v == kEscape) {
+        run = static_cast<int>(br_.Read(6));
+        if (mpeg2_) {
+          level = br_.ReadSigned(12);
+          if (level == 0 || level == -2048) throw SliceError{};
+        } else {
+          level = br_.ReadSigned(8);
+          if (level == 0) {
+            level = static_cast<int>(br_.Read(8));
+          } else if (level == -128) {
+            level = static_cast<int>(br_.Read(8)) - 256;
+          }
+          if (level == 0) throw SliceError{};
+        }
+      } else {
+        run = v >> 8;
+        level = v & 0xFF;
+        if (br_.ReadFlag()) level = -level;
+      }
+      n += run;
+      if (n > 63) throw SliceError{};
+      int pos = scan_[n];
+      int w = matrix[pos];
+      int value;
+      if (intra) {
+        value = (level * 2 * w * qscale_) / 32;
+      } else {
+        int sign = level > 0 ? 1 : -1;
+        value = ((level * 2 + sign) * w * qscale_) / 32;
+      }
+      if (!mpeg2_ && value != 0 && (value & 1) == 0) value -= value > 0 ? 1 : -1;  // oddification
+      value = std::clamp(value, -2048, 2047);
+      out[pos] = static_cast<int16_t>(value);
+      *sum += value;
+      ++n;
+    }
+  }
+
+  static void MismatchControl(int16_t* block, int sum) {
+    if ((sum & 1) == 0) block[63] ^= 1;
+  }
+
+  VideoDecoder::State& s_;
+  const SequenceHeader& seq_;
+  const PictureHeader& pic_;
+  BitReader& br_;
+  bool mpeg2_;
+  bool field_picture_;
+  const uint8_t* scan_;
+  int qscale_ = 2;
+  int dc_pred_[3] = {};
+  int pmv_[2][2][2] = {};
+  MbMotion last_;
+};
+
+}  // namespace
+
+bool DecodeSlice(VideoDecoder::State& state, int slice_vertical_position, const uint8_t* data, size_t size) {
+  if (slice_vertical_position < 1 || slice_vertical_position > state.mb_rows) return false;
+  BitReader br(data, size);
+  SliceDecoder d(state, br);
+  try {
+    d.Decode(slice_vertical_position);
+  } catch (const SliceError&) {
+    state.damaged = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kiv::videodec

@@ -1,0 +1,157 @@
+// Decoding streams that an independent encoder (ffmpeg) made, and comparing
+// every frame with the same encoder's own decode of them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "decoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kiv::videodec::Frame;
+using kiv::videodec::VideoDecoder;
+
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/kivvdecXXXXXX";
+    path_ = mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+ private:
+  std::string path_;
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+bool Shell(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+
+double Psnr(const uint8_t* a, const uint8_t* b, size_t n) {
+  double se = 0;
+  for (size_t i = 0; i < n; ++i) {
+    double d = double(a[i]) - double(b[i]);
+    se += d * d;
+  }
+  if (se == 0) return 99.0;
+  return 10.0 * std::log10(255.0 * 255.0 * double(n) / se);
+}
+
+// Decodes the whole file, fed in uneven pieces as a splitter would.
+std::vector<Frame> DecodeAll(const std::vector<uint8_t>& es, VideoDecoder* dec) {
+  std::vector<Frame> frames;
+  size_t pos = 0, piece = 1;
+  while (pos < es.size()) {
+    size_t n = std::min(es.size() - pos, piece);
+    dec->Feed(es.data() + pos, n);
+    pos += n;
+    piece = piece * 3 + 7;
+    if (piece > 50000) piece = 13;
+    Frame f;
+    while (dec->GetFrame(&f)) frames.push_back(std::move(f));
+  }
+  dec->Flush();
+  Frame f;
+  while (dec->GetFrame(&f)) frames.push_back(std::move(f));
+  return frames;
+}
+
+struct Case {
+  const char* label;
+  const char* size;
+  const char* options;  // ffmpeg encoder options
+  const char* ext;
+};
+
+class VideoDecoderConformance : public ::testing::TestWithParam<Case> {};
+
+TEST_P(VideoDecoderConformance, MatchesTheIndependentDecode) {
+  const Case& c = GetParam();
+  TempDir dir;
+  const std::string es = dir / (std::string("in.") + c.ext), ref = dir / "ref.yuv";
+  ASSERT_TRUE(Shell(std::string("ffmpeg -nostdin -y -f lavfi -i testsrc=size=") + c.size +
+                  ":rate=25 -frames:v 28 -threads 1 " + c.options + " " + es))
+      << c.label;
+  ASSERT_TRUE(Shell("ffmpeg -nostdin -y -threads 1 -i " + es + " -vsync 0 -f rawvideo -pix_fmt yuv420p " + ref));
+  const std::vector<uint8_t> stream = ReadFile(es), expected = ReadFile(ref);
+
+  VideoDecoder dec;
+  std::vector<Frame> frames = DecodeAll(stream, &dec);
+  ASSERT_FALSE(frames.empty());
+  const int w = dec.sequence().width, h = dec.sequence().height;
+  const size_t frame_bytes = size_t(w) * h * 3 / 2;
+  ASSERT_EQ(frames.size(), expected.size() / frame_bytes);
+  EXPECT_EQ(dec.stats().concealed_slices, 0u);
+
+  double worst = 99;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const Frame& f = frames[i];
+    ASSERT_EQ(f.width, w);
+    EXPECT_FALSE(f.damaged) << "frame " << i;
+    std::vector<uint8_t> mine;
+    mine.reserve(frame_bytes);
+    for (int y = 0; y < h; ++y) mine.insert(mine.end(), &f.y[size_t(y) * f.stride], &f.y[size_t(y) * f.stride] + w);
+    for (const std::vector<uint8_t>* p : {&f.cb, &f.cr})
+      for (int y = 0; y < h / 2; ++y)
+        mine.insert(mine.end(), &(*p)[size_t(y) * f.stride / 2], &(*p)[size_t(y) * f.stride / 2] + w / 2);
+    double psnr = Psnr(mine.data(), expected.data() + i * frame_bytes, frame_bytes);
+    worst = std::min(worst, psnr);
+    EXPECT_GT(psnr, 45.0) << c.label << " frame " << i;
+  }
+  RecordProperty("worst_psnr", std::to_string(worst));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, VideoDecoderConformance,
+    ::testing::Values(
+        Case{"mpeg1 I only", "352x288", "-c:v mpeg1video -q:v 4 -g 1", "m1v"},
+        Case{"mpeg1 IPB", "352x288", "-c:v mpeg1video -b:v 1150k -g 12 -bf 2", "m1v"},
+        Case{"mpeg2 progressive IPB", "720x576", "-c:v mpeg2video -b:v 6M -g 12 -bf 2", "m2v"},
+        Case{"mpeg2 interlaced tools", "720x576",
+             "-c:v mpeg2video -b:v 6M -g 15 -bf 2 -flags +ilme+ildct -top 1 -alternate_scan 1", "m2v"},
+        Case{"mpeg2 table one, non-linear quant, dc precision", "720x480",
+             "-c:v mpeg2video -b:v 8M -g 12 -bf 2 -intra_vlc 1 -non_linear_quant 1 -qmax 28 -dc 10", "m2v"},
+        Case{"mpeg2 low rate (big quantisers, escapes)", "352x576", "-c:v mpeg2video -b:v 600k -g 25 -bf 3", "m2v"}),
+    [](const ::testing::TestParamInfo<Case>& i) {
+      std::string s = i.param.label;
+      for (char& ch : s)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return s;
+    });
+
+// Damage does not stop the decoder: every frame still comes out, the damaged
+// ones flagged, the others intact.
+TEST(VideoDecoderDamage, BitErrorsAreConcealed) {
+  TempDir dir;
+  const std::string es = dir / "in.m2v";
+  ASSERT_TRUE(Shell("ffmpeg -nostdin -y -f lavfi -i testsrc=size=352x288:rate=25 -frames:v 25 -threads 1 "
+                  "-c:v mpeg2video -b:v 2M -g 12 -bf 2 " + es));
+  std::vector<uint8_t> stream = ReadFile(es);
+  VideoDecoder clean;
+  const size_t frames = DecodeAll(stream, &clean).size();
+  // Flip bits inside slice data, away from start codes.
+  unsigned seed = 7;
+  for (int k = 0; k < 40; ++k) {
+    seed = seed * 1103515245 + 12345;
+    size_t at = 200 + (seed >> 8) % (stream.size() - 400);
+    stream[at] ^= static_cast<uint8_t>(1u << (seed % 7));
+  }
+  VideoDecoder dec;
+  std::vector<Frame> out = DecodeAll(stream, &dec);
+  EXPECT_GE(out.size() + 2, frames) << "at most a picture header or two lost";
+  EXPECT_GT(dec.stats().concealed_slices, 0u);
+}
+
+}  // namespace

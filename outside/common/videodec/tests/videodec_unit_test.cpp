@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bitreader.h"
+#include "decoder.h"
+#include "headers.h"
+#include "idct.h"
+#include "vlc.h"
+
+namespace kiv::videodec {
+namespace {
+
+TEST(VideoDecoderTables, EveryTableIsPrefixFree) {
+  struct Case {
+    const char* name;
+    const VlcTable* table;
+  } cases[] = {
+      {"address increment", &AddressIncrementTable()}, {"I types", &MbTypeTable(1)},
+      {"P types", &MbTypeTable(2)},                    {"B types", &MbTypeTable(3)},
+      {"coded block pattern", &CodedBlockPatternTable()}, {"motion code", &MotionCodeTable()},
+      {"dual prime", &DmvectorTable()},                {"dc luma", &DcSizeLumaTable()},
+      {"dc chroma", &DcSizeChromaTable()},             {"dct zero first", &DctTableZeroFirst()},
+      {"dct zero", &DctTableZero()},                   {"dct one", &DctTableOne()},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.table->prefix_free()) << c.name;
+}
+
+TEST(VideoDecoderTables, KnownCodes) {
+  struct Case {
+    const char* label;
+    const VlcTable* table;
+    uint32_t bits;  // left-aligned in table.bits()
+    int length;
+    int value;
+  } cases[] = {
+      {"eob in table zero", &DctTableZero(), 0b10u << 14, 2, kEob},
+      {"run 0 level 1 first", &DctTableZeroFirst(), 0b1u << 15, 1, 1},
+      {"run 0 level 1 later", &DctTableZero(), 0b11u << 14, 2, 1},
+      {"eob in table one", &DctTableOne(), 0b0110u << 12, 4, kEob},
+      {"run 31 level 1", &DctTableZero(), 0b0000000000011011u, 16, (31 << 8) | 1},
+      {"escape", &DctTableOne(), 0b000001u << 10, 6, kEscape},
+      {"increment 33", &AddressIncrementTable(), 0b00000011000u, 11, 33},
+  };
+  for (const Case& c : cases) {
+    const VlcTable::Entry& e = c.table->Lookup(c.bits);
+    EXPECT_EQ(e.length, c.length) << c.label;
+    EXPECT_EQ(e.value, c.value) << c.label;
+  }
+}
+
+TEST(VideoDecoderIdct, DcAndSingleCoefficient) {
+  int16_t b[64] = {};
+  b[0] = 1024;  // mid grey in an intra block
+  InverseDct(b);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(b[i], 128);
+  int16_t c[64] = {};
+  c[1] = 200;  // a horizontal cosine: symmetric left/right halves, opposite signs
+  InverseDct(c);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(c[y * 8 + x], -c[y * 8 + 7 - x]);
+  EXPECT_GT(c[0], 0);
+}
+
+TEST(VideoDecoderBits, ReadsPastTheEndAsZeroAndFlagsIt) {
+  const uint8_t data[] = {0xA5, 0xF0};
+  BitReader br(data, sizeof data);
+  EXPECT_EQ(br.Read(4), 0xAu);
+  EXPECT_EQ(br.ReadSigned(4), 5);
+  EXPECT_EQ(br.Read(8), 0xF0u);
+  EXPECT_FALSE(br.overrun());
+  EXPECT_EQ(br.Read(12), 0u);
+  EXPECT_TRUE(br.overrun());
+}
+
+TEST(VideoDecoderHeaders, RefusesUnusableSequenceHeaders) {
+  struct Case {
+    const char* label;
+    std::vector<uint8_t> bytes;
+    bool ok;
+  } cases[] = {
+      // 352x288, aspect 1, 25 fps (code 3), bit rate, marker, vbv, no matrices
+      {"cif", {0x16, 0x01, 0x20, 0x13, 0xFF, 0xFF, 0xE0, 0x18}, true},
+      {"zero width", {0x00, 0x00, 0x00, 0x13, 0xFF, 0xFF, 0xE0, 0x18}, false},
+      {"forbidden frame rate", {0x16, 0x01, 0x20, 0x10, 0xFF, 0xFF, 0xE0, 0x18}, false},
+      {"truncated", {0x16, 0x01}, false},
+  };
+  for (const Case& c : cases) {
+    BitReader br(c.bytes.data(), c.bytes.size());
+    SequenceHeader s;
+    EXPECT_EQ(ParseSequenceHeader(br, &s), c.ok) << c.label;
+    if (c.ok) {
+      EXPECT_EQ(s.width, 352);
+      EXPECT_EQ(s.height, 288);
+      EXPECT_EQ(s.frame_rate_code, 3);
+    }
+  }
+}
+
+TEST(VideoDecoderStream, GarbageGivesNoFrameAndNoFault) {
+  std::vector<uint8_t> junk(10000);
+  unsigned seed = 1;
+  for (auto& b : junk) b = static_cast<uint8_t>((seed = seed * 69069 + 1) >> 24);
+  VideoDecoder dec;
+  dec.Feed(junk.data(), junk.size());
+  dec.Flush();
+  Frame f;
+  EXPECT_FALSE(dec.GetFrame(&f));
+}
+
+}  // namespace
+}  // namespace kiv::videodec
