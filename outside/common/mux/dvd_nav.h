@@ -1,0 +1,51 @@
+// The DVD-Video navigation pack (NV_PCK) that opens every VOBU: pack header,
+// system header, PCI and DSI packets. Search pointers and end times that are
+// not known while multiplexing are written as "none" and completed later by
+// the authoring library's fix-up pass.
+#ifndef KIV_MUX_DVD_NAV_H
+#define KIV_MUX_DVD_NAV_H
+
+#include <stdint.h>
+
+#include "pack_writer.h"
+
+namespace kiv::mux {
+
+struct NavInfo {
+  int64_t scr27 = 0;
+  uint32_t mux_rate = 0;
+  uint32_t lbn = 0;           // sector of this pack in the VOB set
+  uint32_t vobu_end = 0;      // last sector of the VOBU, relative to this pack
+  uint32_t ref_end[3] = {0, 0, 0};  // end of the first three reference pictures, relative
+  uint32_t vobu_start_ptm = 0, vobu_end_ptm = 0;  // 90 kHz
+  uint32_t vob_start_ptm = 0;
+  uint16_t vob_id = 1;
+  uint8_t cell_id = 1;
+  uint32_t cell_elapsed_bcd = 0;  // hh mm ss ff, frame-rate flag in the top bits of ff
+  const uint8_t* highlight = nullptr;  // 694 bytes, or null
+  uint32_t highlight_start_ptm = 0;
+};
+
+// Offsets of the fields in the 2048-byte pack.
+enum : uint32_t {
+  kNavPciLbn = 0x2d,
+  kNavVobuSPtm = 0x39,
+  kNavVobuEPtm = 0x3d,
+  kNavHli = 0x8d,
+  kNavDsiScr = 0x407,
+  kNavDsiLbn = 0x40b,
+  kNavVobuEa = 0x40f,
+  kNavVobVSPtm = 0x433,
+  kNavVobVEPtm = 0x437,
+  kNavSri = 0x4f1,
+  kNavSynci = 0x599,
+};
+
+void WriteNavPack(uint8_t* out, const SystemHeaderInfo& sys, const NavInfo& n);
+
+// BCD time code of an elapsed time in 90 kHz ticks at the given frame rate.
+uint32_t BcdTime(int64_t ticks90, double frame_rate);
+
+}  // namespace kiv::mux
+
+#endif

@@ -1,0 +1,117 @@
+// The program-stream multiplexer behind Plexcodec.
+//
+// Inputs are elementary streams pushed in pieces of any size; the
+// multiplexer cuts them into access units, gives them decoding and
+// presentation times from their own headers (picture order and repeated
+// fields, audio frame counts), and writes packs of a fixed size whenever a
+// whole GOP of video and the audio that plays with it are at hand. DVD output
+// opens every VOBU (one GOP) with a navigation pack and sends the pack-index
+// and access-point records to the output; SVCD and VCD output use 2324-byte
+// packs; plain MPEG-1 system and MPEG-2 program streams use 2048-byte packs.
+//
+// Pack times follow a simple buffer model: a pack is sent at the earliest
+// system clock at which its stream's decoder buffer has room, never before
+// the previous pack has been delivered at the multiplex rate.
+//
+// Stand-in limits: one video stream; SVCD scan-information user data is not
+// inserted; still-picture items are multiplexed like moving video.
+#ifndef KIV_MUX_MULTIPLEXER_H
+#define KIV_MUX_MULTIPLEXER_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "es_units.h"
+#include "pack_writer.h"
+
+namespace kiv::mux {
+
+enum class MuxKind { kMpeg1, kMpeg2, kVcd, kSvcd, kDvd };
+enum class StreamKind { kVideo, kAudio, kSubpicture };
+
+struct MuxConfig {
+  MuxKind kind = MuxKind::kMpeg2;
+  bool last_item = false;  // DVD: the item ends its VOB set
+  int pulldown = 0;
+};
+
+// Where packs and output records go.
+class MuxSink {
+ public:
+  virtual ~MuxSink() = default;
+  // False when the pack could not be written.
+  virtual bool WritePack(const uint8_t* data, size_t size) = 0;
+  virtual void Aux(uint32_t offset, uint32_t id, const void* info, uint32_t size) = 0;
+  // Continue in a new output file; false when the sink cannot.
+  virtual bool NextFile() = 0;
+};
+
+class Multiplexer {
+ public:
+  Multiplexer(const MuxConfig& cfg, MuxSink* sink);
+  ~Multiplexer();
+
+  // Index of the new stream, or -1 (too many streams, or a second video).
+  int AddStream(StreamKind kind);
+  // Appends bytes of a stream. False when the stream's backlog exceeds its
+  // limit (the inputs are far out of step) or the multiplexer has failed.
+  bool Push(int stream, const uint8_t* data, size_t size);
+  // A side-information record that reached an input stream.
+  void Aux(int stream, uint32_t offset, uint32_t id, const void* info, uint32_t size);
+  // Multiplexes what is complete. False once writing has failed.
+  bool Pump();
+  // The inputs have ended: multiplexes everything and ends the output.
+  bool Finish();
+
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+  uint64_t packs_written() const { return packs_; }
+
+ private:
+  struct Stream;
+  struct Gop;
+  bool Fail(const std::string& why);
+  void CutUnits(Stream& s, bool finish);
+  void TimeVideo(bool finish);
+  void TimeAudio(Stream& s);
+  bool EmitReady(bool finish);
+  bool EmitSegment(std::vector<Unit>* video, int64_t end27, bool finish);
+  void Drop(Stream& s, uint64_t upto);
+  int64_t FieldTicks() const;
+
+  MuxConfig cfg_;
+  MuxSink* sink_;
+  PackWriter pw_;
+  uint32_t mux_rate_ = 0;  // units of 50 bytes/s
+  std::vector<std::unique_ptr<Stream>> streams_;
+  int video_ = -1;
+  std::deque<std::vector<Unit>> gops_;  // timed GOPs waiting for their audio
+  std::vector<Unit> open_gop_;
+  bool failed_ = false, started_ = false, finished_ = false;
+  std::string error_;
+  // Clocks, 27 MHz.
+  int64_t scr_ = 0;
+  int64_t start27_ = 0;  // first presentation time
+  int64_t decode_fields_ = 0, display_fields_ = 0;
+  int delay_fields_ = -1;
+  uint64_t pictures_ = 0;
+  uint64_t packs_ = 0, file_sectors_ = 0;
+  int64_t last_pts27_ = 0;
+  // DVD item state.
+  uint32_t item_ = 0, item_first_sector_ = 0;
+  std::vector<uint8_t> highlight_;
+  bool highlight_seen_ = false;
+  std::deque<uint32_t> chapters_;  // frame numbers of chapter starts still to come
+  uint8_t cell_id_ = 0;
+  int64_t cell_start27_ = 0;
+  bool audio_list_started_ = false;
+};
+
+}  // namespace kiv::mux
+
+#endif

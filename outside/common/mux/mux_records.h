@@ -1,0 +1,55 @@
+// Side-information ids the multiplexer exchanges with its inputs and its
+// output (beyond those of bufstream.h), and their records.
+#ifndef KIV_MUX_MUX_RECORDS_H
+#define KIV_MUX_MUX_RECORDS_H
+
+#include <stdint.h>
+
+namespace kiv::mux {
+
+enum : uint32_t {
+  // From the feeders and encoders (inputs).
+  kAuxSequenceHeader = 0x1b3,
+  kAuxGopHeader = 0x1b8,
+  kAuxPictureHeader = 0x100,
+  kAuxEndOfStream = 0x1b7,
+  kAuxEndOfVideo = 0xe0004,
+  kAuxStillSize = 0xd0000,
+  kAuxSubpictureUnit = 0xf0004,
+  kAuxItem = 0xe0001,          // 8 bytes: item number, first sector of the item in its VOB set
+  kAuxHighlight = 0xe0010,     // 12 bytes: still flag, size (694), pointer to the highlight record
+  kAuxChapterStart = 0xe0040,  // the frame number of the next chapter start in the offset argument
+  // Linear PCM format announced by the PCM packer before its first block:
+  // 12 bytes: sample rate, channels, bits per sample.
+  kAuxLpcmFormat = 0xd0100,
+
+  // To the output.
+  kAuxIndexStart = 0xf1000,
+  kAuxIndexEntry = 0xf2000,    // 8 bytes: sector of the navigation pack in the file, VOBU duration (90 kHz)
+  kAuxIndexMark = 0xf4000,     // 4 bytes: end presentation time (90 kHz)
+  kAuxVobuInfo = 0xe0000,      // 16 bytes: kind flag, sector count, sector bound, added duration
+  kAuxIndexRecord = 0xe0002,   // 16 bytes: sector, picture number, item number, picture time (in pictures)
+  kAuxEndSeen = 0xe0020,
+  kAuxCellStart = 0xe0080,
+  kAuxAudioListStart = 0xe0100,
+  kAuxSubpictureListStart = 0xe0400,
+  kAuxAudioListEntry = 0xe0800,
+  kAuxSubpictureListEntry = 0xe2000,
+};
+
+struct IndexRecord {
+  uint32_t sector, picture, item, time;
+};
+static_assert(sizeof(IndexRecord) == 16, "access-point record is 16 bytes");
+
+struct HighlightRecord {
+  uint32_t still;
+  uint32_t size;
+  const uint8_t* data;
+};
+
+enum { kHighlightSize = 694 };
+
+}  // namespace kiv::mux
+
+#endif

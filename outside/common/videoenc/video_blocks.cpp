@@ -1,0 +1,135 @@
+#include "video_blocks.h"
+
+#include <cstdlib>
+
+#include "video_tables.h"
+
+namespace kiv::video {
+namespace {
+
+int MaxLevel(const BlockCoding& c) { return c.mpeg2 ? 2047 : 255; }
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+void PutVlc(BitWriter& bw, const Vlc& v) { bw.Put(v.code, v.length); }
+
+void WriteRunLevel(const BlockCoding& c, BitWriter& bw, int run, int level, bool first_inter) {
+  int a = std::abs(level);
+  if (first_inter && run == 0 && a == 1) {
+    bw.Put(1, 1);
+    bw.PutBit(level < 0);
+    return;
+  }
+  Vlc v = RunLevelCode(run, a);
+  if (v.length) {
+    PutVlc(bw, v);
+    bw.PutBit(level < 0);
+    return;
+  }
+  PutVlc(bw, kEscape);
+  bw.Put(static_cast<uint32_t>(run), 6);
+  if (c.mpeg2) {
+    bw.Put(static_cast<uint32_t>(level) & 0xfff, 12);
+  } else if (a < 128) {
+    bw.Put(static_cast<uint32_t>(level) & 0xff, 8);
+  } else if (level > 0) {
+    bw.Put(0x00, 8);
+    bw.Put(static_cast<uint32_t>(level), 8);
+  } else {
+    bw.Put(0x80, 8);
+    bw.Put(static_cast<uint32_t>(level + 256), 8);
+  }
+}
+
+void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int start, bool inter) {
+  int run = 0;
+  bool first = inter;
+  for (int i = start; i < 64; ++i) {
+    int l = levels[kZigzag[i]];
+    if (l == 0) {
+      ++run;
+      continue;
+    }
+    WriteRunLevel(c, bw, run, l, first);
+    first = false;
+    run = 0;
+  }
+  PutVlc(bw, kEndOfBlock);
+}
+
+void MismatchOrOddify(const BlockCoding& c, int16_t coef[64], bool intra) {
+  if (c.mpeg2) {
+    int sum = 0;
+    for (int i = 0; i < 64; ++i) sum += coef[i];
+    if ((sum & 1) == 0) coef[63] = static_cast<int16_t>(coef[63] & 1 ? coef[63] - 1 : coef[63] + 1);
+    return;
+  }
+  for (int i = intra ? 1 : 0; i < 64; ++i) {
+    int v = coef[i];
+    if (v != 0 && (v & 1) == 0) v -= v > 0 ? 1 : -1;
+    coef[i] = static_cast<int16_t>(v);
+  }
+}
+
+}  // namespace
+
+bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
+  const int mult = 8 >> c.intra_dc_precision;
+  const int maxdc = (256 << c.intra_dc_precision) - 1;
+  levels[0] = static_cast<int16_t>(Clamp((coef[0] + (coef[0] >= 0 ? mult / 2 : -mult / 2)) / mult, 0, maxdc));
+  bool any = false;
+  const int m = MaxLevel(c);
+  for (int i = 1; i < 64; ++i) {
+    int d = q * kDefaultIntraMatrix[i];
+    int a = (8 * std::abs(coef[i]) + d / 2) / d;
+    a = a > m ? m : a;
+    levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
+    any |= a != 0;
+  }
+  return any;
+}
+
+bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
+  bool any = false;
+  const int m = MaxLevel(c);
+  for (int i = 0; i < 64; ++i) {
+    int d = q * kDefaultNonIntraMatrix[i];
+    int a = 8 * std::abs(coef[i]) / d;
+    a = a > m ? m : a;
+    levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
+    any |= a != 0;
+  }
+  return any;
+}
+
+void DequantizeIntra(const BlockCoding& c, const int16_t levels[64], int q, int16_t coef[64]) {
+  coef[0] = static_cast<int16_t>(levels[0] * (8 >> c.intra_dc_precision));
+  for (int i = 1; i < 64; ++i) {
+    int v = (2 * levels[i] * q * kDefaultIntraMatrix[i]) / 16;
+    coef[i] = static_cast<int16_t>(Clamp(v, -2048, 2047));
+  }
+  MismatchOrOddify(c, coef, true);
+}
+
+void DequantizeInter(const BlockCoding& c, const int16_t levels[64], int q, int16_t coef[64]) {
+  for (int i = 0; i < 64; ++i) {
+    int l = levels[i];
+    int v = l == 0 ? 0 : ((2 * l + (l > 0 ? 1 : -1)) * q * kDefaultNonIntraMatrix[i]) / 16;
+    coef[i] = static_cast<int16_t>(Clamp(v, -2048, 2047));
+  }
+  MismatchOrOddify(c, coef, false);
+}
+
+void WriteIntraBlock(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], bool luma, int* dc_pred) {
+  int diff = levels[0] - *dc_pred;
+  *dc_pred = levels[0];
+  int a = std::abs(diff), size = 0;
+  while (a >> size) ++size;
+  PutVlc(bw, luma ? kDcSizeLuma[size] : kDcSizeChroma[size]);
+  if (size) bw.Put(static_cast<uint32_t>(diff > 0 ? diff : diff + (1 << size) - 1), size);
+  WriteAc(c, bw, levels, 1, false);
+}
+
+void WriteInterBlock(const BlockCoding& c, BitWriter& bw, const int16_t levels[64]) { WriteAc(c, bw, levels, 0, true); }
+
+}  // namespace kiv::video

@@ -1,0 +1,104 @@
+// The MPEG-1 / MPEG-2 video encoder: GOP structure and picture reordering,
+// the macroblock loop (motion search, mode decision, transform, quantisation,
+// reconstruction) and the stream output into a bufstream.
+//
+// What this encoder does not do (yet): field pictures and field motion
+// prediction (interlaced material is coded as frame pictures with a
+// field/frame DCT choice per macroblock), custom quantiser matrices, a
+// quantiser change inside a slice (one slice per macroblock row carries the
+// quantiser), dual prime, 4:2:2, and the VBV model for variable bit rate
+// (VBR streams are only held to their average rate).
+#ifndef KIV_VIDEOENC_ENCODER_H
+#define KIV_VIDEOENC_ENCODER_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bitwriter.h"
+#include "bufstream.h"
+#include "video_headers.h"
+#include "video_motion.h"
+#include "video_picture.h"
+#include "video_ratecontrol.h"
+#include "video_settings.h"
+
+namespace kiv::video {
+
+// Everything the encoder takes from the settings block, checked.
+struct EncoderConfig {
+  bool mpeg2 = true;
+  int width = 0, height = 0;                // displayed (encoded) size
+  int source_width = 0, source_height = 0;  // size of the pictures handed in
+  int mb_width = 0, mb_height = 0;
+  int aspect_ratio_code = 2;
+  int frame_rate_code = 3;
+  double frame_rate = 25;
+  double bit_rate = 6e6;
+  double header_bit_rate = 6e6;
+  bool constant_rate = true;
+  int vbv_buffer_size = 112;
+  int gop_size = 12, anchor_distance = 3;
+  int closed_gop_interval = 1;
+  int deinterlace = 0;
+  bool interlaced = false;
+  bool top_field_first = true;
+  bool field_dct = true;
+  int intra_dc_precision = 0;
+  int fixed_quant = 0;
+  int profile_and_level = 0x48;
+  bool repeat_sequence_header = true;
+  int search_h[8] = {}, search_v[8] = {};
+  bool half_pel = true;
+  int effort = 4;
+};
+
+// Checks the block and derives the configuration. Every problem found is
+// appended to *problems (one text each); true when there is none.
+bool ConfigFromSettings(const VideoEncoderSettings& s, EncoderConfig& cfg, std::vector<std::string>* problems);
+
+class Encoder {
+ public:
+  explicit Encoder(const EncoderConfig& cfg);
+
+  // Results are VID_* codes (vidcodec_api.h).
+  int Start(bufstream_t* bs, uint32_t option);
+  int PutFrame(const SourceFrame& frame, int frame_value);
+  int Finish(bool abort);
+  bool Started() const { return bs_ != nullptr; }
+  const std::string& LastError() const { return last_error_; }
+
+ private:
+  struct Slot {
+    Picture picture;
+    uint32_t display_index;
+  };
+  int CodeAnchor(Slot& slot, PictureType type);
+  int CodePendingB(bool backward_only);
+  int CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only, Picture* recon);
+  void CodePictureBody(BitWriter& bw, const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
+                       int q_offset, Picture* recon, double* mean_q);
+  int Emit(BitWriter& bw);
+  int FCodeFor(int distance, int* range_h, int* range_v) const;
+
+  EncoderConfig cfg_;
+  bufstream_t* bs_ = nullptr;
+  bool finished_ = false;
+  uint32_t option_ = 0;
+  RateControl rc_;
+  uint32_t display_count_ = 0;  // pictures received
+  int gop_pos_ = 0;             // display position since the last I
+  int gops_started_ = 0;
+  uint32_t gop_first_display_ = 0;
+  uint32_t last_anchor_display_ = 0;
+  std::vector<std::unique_ptr<Slot>> pending_b_;
+  std::vector<std::unique_ptr<Slot>> free_slots_;
+  Picture ref_old_, ref_new_, recon_;
+  std::vector<MotionVector> row_mv_fwd_, row_mv_bwd_;  // vectors of the macroblock row above
+  std::string last_error_;
+};
+
+}  // namespace kiv::video
+
+#endif

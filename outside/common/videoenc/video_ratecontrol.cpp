@@ -1,0 +1,92 @@
+#include "video_ratecontrol.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiv::video {
+
+namespace {
+constexpr double kKp = 1.0, kKb = 1.4;
+}
+
+void RateControl::Init(const RateParams& p) {
+  p_ = p;
+  if (p_.frame_rate <= 0) p_.frame_rate = 25;
+  if (p_.min_quant < 1) p_.min_quant = 1;
+  per_picture_ = p_.bit_rate / p_.frame_rate;
+  xi_ = 160.0 * p_.bit_rate / 115.0;
+  xp_ = 60.0 * p_.bit_rate / 115.0;
+  xb_ = 42.0 * p_.bit_rate / 115.0;
+  reaction_ = 2.0 * per_picture_;
+  for (double& d : d0_) d = 10.0 * reaction_ / 31.0;
+  remaining_ = 0;
+  vbv_ = 0.8 * p_.vbv_bits;
+}
+
+void RateControl::StartGop(int pictures) {
+  remaining_ += per_picture_ * pictures;
+  int m = std::max(1, p_.anchor_distance);
+  int anchors = (pictures + m - 1) / m;
+  np_ = std::max(0, anchors - 1);
+  nb_ = std::max(0, pictures - anchors);
+}
+
+int RateControl::StartPicture(PictureType type, int mb_count) {
+  type_ = type;
+  double r = std::max(remaining_, per_picture_ / 8);
+  double t;
+  switch (type) {
+    case kPictureI: t = r / (1 + np_ * xp_ / (xi_ * kKp) + nb_ * xb_ / (xi_ * kKb)); break;
+    case kPictureP: t = r / (np_ + nb_ * kKp * xb_ / (kKb * xp_)); break;
+    default: t = r / (nb_ + np_ * kKb * xp_ / (kKp * xb_)); break;
+  }
+  t = std::max(t, per_picture_ / 8);
+  if (p_.constant) t = std::min(t, 0.9 * MaxPictureBits());
+  target_ = t;
+  return SliceQuant(0, 0);
+  (void)mb_count;
+}
+
+int RateControl::SliceQuant(uint64_t bits_so_far, int mb_done) const {
+  if (p_.fixed_quant > 0) return std::clamp(p_.fixed_quant, 1, 31);
+  // mb_done is scaled by the caller to [0, 1000].
+  double d = d0_[type_] + static_cast<double>(bits_so_far) - target_ * mb_done / 1000.0;
+  int q = static_cast<int>(std::lround(d * 31.0 / reaction_));
+  return std::clamp(q, p_.min_quant, 31);
+}
+
+double RateControl::MaxPictureBits() const {
+  return p_.constant ? std::max(vbv_, per_picture_) : 1e18;
+}
+
+uint32_t RateControl::EndPicture(PictureType type, uint64_t bits, double mean_q) {
+  double s = static_cast<double>(bits);
+  double x = s * mean_q;
+  switch (type) {
+    case kPictureI: xi_ = x; break;
+    case kPictureP: xp_ = x; --np_; break;
+    default: xb_ = x; --nb_; break;
+  }
+  np_ = std::max(np_, 0);
+  nb_ = std::max(nb_, 0);
+  d0_[type] += s - target_;
+  d0_[type] = std::max(d0_[type], 0.0);
+  remaining_ -= s;
+  if (!p_.constant) return 0;
+  vbv_ = vbv_ - s + per_picture_;
+  uint32_t stuffing = 0;
+  if (vbv_ > p_.vbv_bits) {
+    stuffing = static_cast<uint32_t>(std::ceil((vbv_ - p_.vbv_bits) / 8.0));
+    vbv_ -= 8.0 * stuffing;
+    remaining_ -= 8.0 * stuffing;
+  }
+  return stuffing;
+}
+
+uint16_t RateControl::VbvDelay() const {
+  if (!p_.constant) return 0xFFFF;
+  double d = vbv_ * 90000.0 / p_.bit_rate;
+  return static_cast<uint16_t>(std::clamp(d, 0.0, 65534.0));
+}
+
+}  // namespace kiv::video

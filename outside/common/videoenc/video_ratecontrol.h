@@ -1,0 +1,59 @@
+// Rate control: bits per picture from the GOP's remaining budget and the
+// complexity of each picture type, a quantiser per slice from the deviation
+// of the bits spent against the picture's target, and the VBV model of the
+// decoder's buffer that keeps constant bit rate streams within it (no
+// underflow: a picture never exceeds the buffer's content; no overflow:
+// stuffing is added).
+#ifndef KIV_VIDEOENC_RATECONTROL_H
+#define KIV_VIDEOENC_RATECONTROL_H
+
+#include <cstdint>
+
+#include "video_headers.h"
+
+namespace kiv::video {
+
+struct RateParams {
+  double bit_rate;     // bits per second
+  double frame_rate;   // pictures per second
+  double vbv_bits;     // buffer size in bits
+  int gop_size;        // N
+  int anchor_distance; // M
+  bool constant;       // CBR with the VBV model
+  int fixed_quant;     // 1-31 for every slice, 0 = controlled
+  int min_quant;       // lowest quantiser scale code used
+};
+
+class RateControl {
+ public:
+  void Init(const RateParams& p);
+  void StartGop(int pictures);
+  // Called before a picture; returns its first slice's quantiser.
+  int StartPicture(PictureType type, int mb_count);
+  // Quantiser for the next slice after bits_so_far bits for mb_done macroblocks.
+  int SliceQuant(uint64_t bits_so_far, int mb_done) const;
+  // Largest size the picture may have (VBV underflow limit), in bits.
+  double MaxPictureBits() const;
+  // After the picture: its size in bits and the mean quantiser used. Returns
+  // the number of zero stuffing bytes to add in front of the next start code.
+  uint32_t EndPicture(PictureType type, uint64_t bits, double mean_q);
+  // 90 kHz vbv_delay of the picture about to be written (0xFFFF for VBR).
+  uint16_t VbvDelay() const;
+  double Target() const { return target_; }
+
+ private:
+  RateParams p_{};
+  double per_picture_ = 0;
+  double remaining_ = 0;  // bits left for the GOP
+  int np_ = 0, nb_ = 0;   // P and B pictures left in the GOP
+  double xi_ = 0, xp_ = 0, xb_ = 0;
+  double target_ = 0;
+  double reaction_ = 0;
+  double vbv_ = 0;        // decoder buffer content before the next picture is removed
+  PictureType type_ = kPictureI;
+  double d0_[4] = {};
+};
+
+}  // namespace kiv::video
+
+#endif

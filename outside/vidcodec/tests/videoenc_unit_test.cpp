@@ -1,0 +1,99 @@
+// The encoder core's own pieces: VLC tables are prefix-free (and complete
+// where the standard's table is), the transform pair round-trips.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "video_dct.h"
+#include "video_tables.h"
+
+namespace kiv::video {
+namespace {
+
+std::string Bits(Vlc v) {
+  std::string s;
+  for (int i = v.length - 1; i >= 0; --i) s += ((v.code >> i) & 1) ? '1' : '0';
+  return s;
+}
+
+// Returns the Kraft sum; fails the test when one code is a prefix of another.
+double CheckPrefixFree(const std::vector<Vlc>& codes, const char* name) {
+  double kraft = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    EXPECT_GT(codes[i].length, 0) << name << " entry " << i;
+    kraft += std::ldexp(1.0, -codes[i].length);
+    for (size_t j = 0; j < codes.size(); ++j) {
+      if (i == j) continue;
+      std::string a = Bits(codes[i]), b = Bits(codes[j]);
+      EXPECT_FALSE(b.compare(0, a.size(), a) == 0 && a.size() <= b.size())
+          << name << ": " << a << " (" << i << ") prefixes " << b << " (" << j << ")";
+    }
+  }
+  return kraft;
+}
+
+TEST(VideoTables, VariableLengthCodesArePrefixFree) {
+  struct Table {
+    const char* name;
+    std::vector<Vlc> codes;
+    bool complete;  // the code space is used up (Kraft sum 1)
+  };
+  std::vector<Vlc> inc(kAddressIncrement + 1, kAddressIncrement + 34);
+  inc.push_back(kAddressEscape);
+  std::vector<Vlc> mv;
+  mv.push_back(kMotionCode[0]);
+  for (int i = 1; i <= 16; ++i)  // with the sign bit
+    for (int s = 0; s < 2; ++s) mv.push_back({static_cast<uint16_t>(kMotionCode[i].code << 1 | s), static_cast<uint8_t>(kMotionCode[i].length + 1)});
+  std::vector<Vlc> coef{kEndOfBlock, kEscape};
+  for (int i = 0; i < kRunLevelCount; ++i)
+    for (int s = 0; s < 2; ++s)
+      coef.push_back({static_cast<uint16_t>(kRunLevel[i].vlc.code << 1 | s), static_cast<uint8_t>(kRunLevel[i].vlc.length + 1)});
+  auto types = [](const MbTypeVlc* t, int n) {
+    std::vector<Vlc> v;
+    for (int i = 0; i < n; ++i) v.push_back(t[i].vlc);
+    return v;
+  };
+  const Table tables[] = {
+      {"address increment", inc, false},
+      {"coded block pattern", std::vector<Vlc>(kCodedBlockPattern, kCodedBlockPattern + 64), false},
+      {"motion code", mv, false},
+      {"dc size luma", std::vector<Vlc>(kDcSizeLuma, kDcSizeLuma + 12), true},
+      {"dc size chroma", std::vector<Vlc>(kDcSizeChroma, kDcSizeChroma + 12), true},
+      {"dct coefficients", coef, false},
+      {"mb type I", types(kMbTypeI, kMbTypeICount), false},
+      {"mb type P", types(kMbTypeP, kMbTypePCount), false},
+      {"mb type B", types(kMbTypeB, kMbTypeBCount), false},
+  };
+  for (const Table& t : tables) {
+    double kraft = CheckPrefixFree(t.codes, t.name);
+    if (t.complete) EXPECT_DOUBLE_EQ(kraft, 1.0) << t.name;
+    else EXPECT_LE(kraft, 1.0) << t.name;
+  }
+}
+
+TEST(VideoTables, ZigzagIsAPermutation) {
+  std::vector<int> seen(64, 0);
+  for (int i = 0; i < 64; ++i) ++seen[kZigzag[i]];
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(seen[i], 1) << i;
+}
+
+TEST(VideoDct, RoundTripAndScaling) {
+  int16_t in[64], coef[64], out[64];
+  for (int i = 0; i < 64; ++i) in[i] = 100;
+  ForwardDct(in, coef);
+  EXPECT_EQ(coef[0], 800);  // 8 x the mean
+  for (int i = 1; i < 64; ++i) EXPECT_EQ(coef[i], 0);
+  uint32_t seed = 7;
+  for (int i = 0; i < 64; ++i) {
+    seed = seed * 1103515245 + 12345;
+    in[i] = static_cast<int16_t>(static_cast<int>((seed >> 16) % 511) - 255);
+  }
+  ForwardDct(in, coef);
+  InverseDct(coef, out);
+  for (int i = 0; i < 64; ++i) EXPECT_NEAR(out[i], in[i], 1) << i;
+}
+
+}  // namespace
+}  // namespace kiv::video
