@@ -1,0 +1,254 @@
+#include "splitter.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vfwmsgs.h>
+
+namespace {
+constexpr uint64_t kProbeLimit = 4 * 1024 * 1024;
+constexpr uint64_t kTailWindow = 512 * 1024;
+// Read from this far (90 kHz) before a seek target so that the reference
+// pictures of the target's group come along.
+constexpr int64_t kSeekLead = 90000 * 3 / 2;
+
+LONGLONG PtsTo100ns(int64_t pts90k) { return pts90k * 1000 / 9; }
+}  // namespace
+
+CUnknown* Splitter::CreateInstance(IUnknown* outer, HRESULT* phr) {
+  auto* f = new (std::nothrow) Splitter(outer, phr);
+  if (!f) *phr = E_OUTOFMEMORY;
+  return f;
+}
+
+Splitter::Splitter(IUnknown* outer, HRESULT* phr)
+    : CBaseFilter(KIV_GRAPH_NAME_SPLITTER, outer, &lock_, CLSID_BcMpegSplitter),
+      input_(this, &lock_, phr),
+      video_(this, &lock_, phr, SplitterOutputPin::Kind::kVideo),
+      audio_(this, &lock_, phr, SplitterOutputPin::Kind::kAudio) {}
+
+Splitter::~Splitter() { StopStreaming(); }
+
+STDMETHODIMP Splitter::NonDelegatingQueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (IsEqualIID(riid, IID_IBcSplitterParams)) return GetInterface(static_cast<IBcSplitterParams*>(this), ppv);
+  return CBaseFilter::NonDelegatingQueryInterface(riid, ppv);
+}
+
+CBasePin* Splitter::GetPin(int n) {
+  switch (n) {
+    case 0: return &input_;
+    case 1: return &video_;
+    case 2: return &audio_;
+    default: return nullptr;
+  }
+}
+
+HRESULT Splitter::OnReaderConnected(IAsyncReader* reader) {
+  auto access = std::make_unique<ReaderAccess>(reader);
+  kiv::split::ProgramInfo prog;
+  if (!kiv::split::ProbeProgram(access.get(), kProbeLimit, &prog)) return VFW_E_TYPE_NOT_ACCEPTED;
+  CAutoLock guard(&lock_);
+  program_ = prog;
+  access->SetFollow(live_);
+  access_ = std::move(access);
+  reader_ = reader;
+  start_ = 0;
+  stop_ = 0x7fffffffffffffffLL;
+  return S_OK;
+}
+
+void Splitter::OnReaderDisconnected() {
+  StopStreaming();
+  CAutoLock guard(&lock_);
+  access_.reset();
+  reader_ = nullptr;
+  program_ = kiv::split::ProgramInfo();
+}
+
+STDMETHODIMP Splitter::Pause() {
+  CAutoLock seek(&seek_lock_);
+  bool was_stopped;
+  HRESULT hr;
+  {
+    CAutoLock guard(&lock_);
+    was_stopped = IsStopped();
+    hr = CBaseFilter::Pause();
+  }
+  if (SUCCEEDED(hr) && was_stopped) StartStreaming();
+  return hr;
+}
+
+STDMETHODIMP Splitter::Stop() {
+  CAutoLock seek(&seek_lock_);
+  StopStreaming();
+  CAutoLock guard(&lock_);
+  return CBaseFilter::Stop();
+}
+
+void Splitter::StartStreaming() {
+  if (!access_ || thread_.joinable()) return;
+  quit_ = false;
+  access_->Resume();
+  video_.delivering = audio_.delivering = true;
+  thread_ = std::thread([this] { Loop(); });
+}
+
+void Splitter::StopStreaming() {
+  if (!thread_.joinable()) return;
+  quit_ = true;
+  if (access_) access_->Cancel();
+  // Wake a read waiting at the growing end and any delivery blocked
+  // downstream, then wait for the thread.
+  if (reader_) reader_->BeginFlush();
+  if (video_.IsConnected()) video_.DeliverBeginFlush();
+  if (audio_.IsConnected()) audio_.DeliverBeginFlush();
+  thread_.join();
+  if (video_.IsConnected()) video_.DeliverEndFlush();
+  if (audio_.IsConnected()) audio_.DeliverEndFlush();
+  if (reader_) reader_->EndFlush();
+  if (access_) access_->Resume();
+}
+
+bool Splitter::IsSeekMaster(const SplitterOutputPin* pin) const {
+  if (video_.IsConnected()) return pin == &video_;
+  return pin == &audio_;
+}
+
+LONGLONG Splitter::Duration() {
+  CAutoLock guard(&lock_);
+  if (!access_ || program_.first_pts < 0) return 0;
+  int64_t last = kiv::split::LastPts(access_.get(), kTailWindow);
+  if (last < 0) return 0;
+  LONGLONG d = PtsTo100ns(kiv::split::PtsDiff(last, program_.first_pts));
+  // The last stamp opens its frame; count that frame too.
+  if (program_.video.frame_time > 0) d += program_.video.frame_time;
+  return d < 0 ? 0 : d;
+}
+
+HRESULT Splitter::SeekTo(LONGLONG start, LONGLONG stop, bool set_stop) {
+  CAutoLock seek(&seek_lock_);
+  bool restart = thread_.joinable();
+  StopStreaming();
+  {
+    CAutoLock guard(&lock_);
+    start_ = start;
+    if (set_stop) stop_ = stop;
+  }
+  if (restart && !IsStopped()) StartStreaming();
+  return S_OK;
+}
+
+HRESULT Splitter::SetPlayRate(double rate) {
+  if (rate <= 0.0) return E_INVALIDARG;
+  CAutoLock guard(&lock_);
+  rate_ = rate;
+  return S_OK;
+}
+
+void Splitter::DeliverPayload(SplitterOutputPin* pin, const kiv::mpeg::PesPacket& pkt, LONGLONG base,
+                              bool* discontinuity) {
+  if (!pin->IsConnected() || !pin->delivering || pkt.size == 0) return;
+  IMediaSample* sample = nullptr;
+  if (FAILED(pin->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)) || !sample) {
+    pin->delivering = false;
+    return;
+  }
+  BYTE* dst = nullptr;
+  sample->GetPointer(&dst);
+  size_t n = pkt.size;
+  if (n > static_cast<size_t>(sample->GetSize())) n = static_cast<size_t>(sample->GetSize());
+  memcpy(dst, pkt.data, n);
+  sample->SetActualDataLength(static_cast<long>(n));
+  if (pkt.has_pts && program_.first_pts >= 0) {
+    REFERENCE_TIME t = PtsTo100ns(kiv::split::PtsDiff(pkt.pts, program_.first_pts)) - base;
+    REFERENCE_TIME e = t + 1;
+    sample->SetTime(&t, &e);
+    sample->SetSyncPoint(TRUE);
+  } else {
+    sample->SetTime(nullptr, nullptr);
+  }
+  if (*discontinuity) {
+    sample->SetDiscontinuity(TRUE);
+    *discontinuity = false;
+  }
+  HRESULT hr = pin->Deliver(sample);
+  sample->Release();
+  if (hr != S_OK) pin->delivering = false;
+}
+
+void Splitter::Loop() {
+  LONGLONG start, stop;
+  double rate;
+  {
+    CAutoLock guard(&lock_);
+    start = start_;
+    stop = stop_;
+    rate = rate_;
+  }
+  if (video_.IsConnected()) video_.DeliverNewSegment(start, stop, rate);
+  if (audio_.IsConnected()) audio_.DeliverNewSegment(start, stop, rate);
+
+  uint64_t offset = 0;
+  if (start > 0 && program_.first_pts >= 0) {
+    int64_t target = program_.first_pts + start * 9 / 1000;
+    offset = kiv::split::OffsetForPts(access_.get(), target, kSeekLead);
+  }
+  kiv::split::OffsetSource src(access_.get(), offset);
+  kiv::mpeg::PsDemux demux(&src);
+  kiv::mpeg::PesPacket pkt;
+  bool video_disc = true, audio_disc = true;
+  const LONGLONG stop_pts = stop;
+  while (!quit_ && demux.Next(&pkt)) {
+    if (pkt.has_pts && program_.first_pts >= 0 && stop_pts != 0x7fffffffffffffffLL) {
+      LONGLONG t = PtsTo100ns(kiv::split::PtsDiff(pkt.pts, program_.first_pts));
+      if (t > stop_pts) break;
+    }
+    if (program_.video.present && pkt.stream_id == program_.video.stream_id)
+      DeliverPayload(&video_, pkt, start, &video_disc);
+    else if (program_.audio.present && pkt.stream_id == program_.audio.stream_id)
+      DeliverPayload(&audio_, pkt, start, &audio_disc);
+    if ((!video_.IsConnected() || !video_.delivering) && (!audio_.IsConnected() || !audio_.delivering)) break;
+  }
+  if (quit_) return;
+  if (video_.IsConnected()) video_.DeliverEndOfStream();
+  if (audio_.IsConnected()) audio_.DeliverEndOfStream();
+}
+
+STDMETHODIMP Splitter::GetParam(LONG code, LONG_PTR* value) {
+  if (!value) return E_POINTER;
+  switch (code) {
+    case BC_SPLITTER_AUDIO_INDEX: *value = reinterpret_cast<LONG_PTR>(audio_index_.c_str()); return S_OK;
+    case BC_SPLITTER_VIDEO_INDEX: *value = reinterpret_cast<LONG_PTR>(video_index_.c_str()); return S_OK;
+    case BC_SPLITTER_LIVE: *value = live_ ? 1 : 0; return S_OK;
+    case BC_SPLITTER_DURATION: {
+      // 64-bit length through the pointer-sized slot: the caller passes the
+      // address of a LONGLONG.
+      *reinterpret_cast<LONGLONG*>(value) = Duration();
+      return S_OK;
+    }
+    default: return E_INVALIDARG;
+  }
+}
+
+STDMETHODIMP Splitter::SetParam(LONG code, LONG_PTR value) {
+  switch (code) {
+    case BC_SPLITTER_AUDIO_INDEX:
+    case BC_SPLITTER_VIDEO_INDEX: {
+      const char* path = reinterpret_cast<const char*>(value);
+      if (!path) return E_POINTER;
+      if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+      CAutoLock guard(&lock_);
+      (code == BC_SPLITTER_AUDIO_INDEX ? audio_index_ : video_index_) = path;
+      return S_OK;
+    }
+    case BC_SPLITTER_LIVE: {
+      if (value != 0 && value != 1) return E_INVALIDARG;
+      CAutoLock guard(&lock_);
+      live_ = value != 0;
+      if (access_) access_->SetFollow(live_);
+      return S_OK;
+    }
+    default: return E_INVALIDARG;
+  }
+}
