@@ -91,7 +91,7 @@ HRESULT AudioDecoderFilter::Process(IMediaSample* sample) {
     }
     // A frame that completes having taken fewer of this packet's bytes than
     // its size began in an earlier packet: the stamp belongs to the next one.
-    REFERENCE_TIME t = next_time_ >= 0 ? next_time_ : 0;
+    REFERENCE_TIME t = have_time_ ? next_time_ : 0;
     if (timed && pos >= framer_.frame_size()) {
       t = start;
       timed = false;
@@ -111,6 +111,7 @@ HRESULT AudioDecoderFilter::DeliverFrame(REFERENCE_TIME start) {
   int rate = rate_ > 0 ? rate_ : static_cast<int>(framer_.mpeg().sample_rate);
   REFERENCE_TIME stop = start + static_cast<REFERENCE_TIME>(samples) * 10000000 / rate;
   next_time_ = stop;
+  have_time_ = true;
   if (stop <= 0 || !output_.IsConnected()) return S_OK;
   // The stream's channel count may differ from the frame's (a damaged
   // header): write what the output type promises.
@@ -144,5 +145,6 @@ HRESULT AudioDecoderFilter::DeliverFrame(REFERENCE_TIME start) {
 void AudioDecoderFilter::Discard() {
   framer_.Reset();
   decoder_.Reset();
-  next_time_ = -1;
+  next_time_ = 0;
+  have_time_ = false;
 }

@@ -34,7 +34,8 @@ class AudioDecoderFilter : public DecoderFilter {
   kiv::mpeg::AudioFramer framer_{kiv::mpeg::AudioFramer::Kind::kMpeg};
   kiv::audio::MpaDecoder decoder_;
   int rate_ = 0, channels_ = 0;
-  REFERENCE_TIME next_time_ = -1;
+  REFERENCE_TIME next_time_ = 0;
+  bool have_time_ = false;
   int16_t pcm_[1152 * 2];
 };
 

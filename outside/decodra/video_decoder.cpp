@@ -10,6 +10,10 @@
 
 using kiv::decodra::kOutputFormats;
 
+namespace {
+constexpr REFERENCE_TIME kStampBias = 1LL << 40;
+}
+
 CUnknown* VideoDecoderFilter::CreateInstance(IUnknown* outer, HRESULT* phr) {
   auto* f = new (std::nothrow) VideoDecoderFilter(outer, phr);
   if (!f) *phr = E_OUTOFMEMORY;
@@ -161,7 +165,9 @@ HRESULT VideoDecoderFilter::Process(IMediaSample* sample) {
   long n = sample->GetActualDataLength();
   REFERENCE_TIME start = 0, stop = 0;
   bool timed = SUCCEEDED(sample->GetTime(&start, &stop));
-  if (n > 0) decoder_.Feed(data, static_cast<size_t>(n), timed ? start : -1);
+  // The decoder takes only stamps >= 0; the lead-in of a seek is stamped
+  // before the segment start, so every stamp is shifted by kStampBias.
+  if (n > 0) decoder_.Feed(data, static_cast<size_t>(n), timed ? start + kStampBias : -1);
   return DeliverFrames();
 }
 
@@ -170,11 +176,12 @@ HRESULT VideoDecoderFilter::DeliverFrames() {
   const CMediaType& mt = output_.CurrentMediaType();
   auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.Format());
   while (decoder_.GetFrame(&f)) {
-    REFERENCE_TIME start = f.pts >= 0 ? f.pts : (next_time_ >= 0 ? next_time_ : 0);
+    REFERENCE_TIME start = f.pts >= 0 ? f.pts - kStampBias : (have_time_ ? next_time_ : 0);
     REFERENCE_TIME len = frame_time_;
     if (f.repeat_first_field) len += frame_time_ / 2;
     REFERENCE_TIME stop = start + len;
     next_time_ = stop;
+    have_time_ = true;
     if (stop <= 0 || !output_.IsConnected() || !vih) continue;  // before the segment start
     IMediaSample* out = nullptr;
     HRESULT hr = output_.GetDeliveryBuffer(&out, nullptr, nullptr, 0);
@@ -205,7 +212,8 @@ void VideoDecoderFilter::Drain() {
 void VideoDecoderFilter::Discard() {
   decoder_.Reset();
   need_sequence_ = true;
-  next_time_ = -1;
+  next_time_ = 0;
+  have_time_ = false;
 }
 
 STDMETHODIMP VideoDecoderFilter::GetParam(LONG code, LONG* value) {

@@ -55,7 +55,8 @@ class VideoDecoderFilter : public DecoderFilter, public IBcVideoDecoderParams, p
   REFERENCE_TIME frame_time_ = 400000;
   std::vector<uint8_t> sequence_;  // from the input format, fed after each reset
   bool need_sequence_ = true;
-  REFERENCE_TIME next_time_ = -1;
+  REFERENCE_TIME next_time_ = 0;
+  bool have_time_ = false;
   bool enabled_[3] = {true, true, true};
   LONG param_10_ = 0, deinterlace_ = 0, param_41_ = 0;
 };
