@@ -24,7 +24,7 @@ size_t ReaderAccess::ReadAt(uint64_t pos, uint8_t* dst, size_t n) {
       if (reader_->SyncRead(static_cast<LONGLONG>(pos), len, dst) != S_OK) return 0;
       return static_cast<size_t>(len);
     }
-    if (!follow_ && !Growing()) return 0;
+    if (!may_wait_ || (!follow_ && !Growing())) return 0;
     // Wait for the writer: a live reader blocks in this read until the byte
     // is there (S_OK) or its wait is cancelled.
     BYTE probe;

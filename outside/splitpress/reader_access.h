@@ -1,10 +1,11 @@
 // The splitter's view of its upstream IAsyncReader as a RandomAccess.
 //
-// At the current end of the file, with follow set (live mode, or a reader
+// At the current end of the file, for an access made to wait, with follow set (live mode, or a reader
 // that reports its length as an estimate), a read waits for the writer: it
 // blocks in the reader (which waits in its own live mode) or polls every
 // 40 ms, until the data is there or Cancel is called. Without follow the end
-// of the file ends the read.
+// of the file ends the read; an access not made to wait (probing, length,
+// seek search) never waits.
 #ifndef KIV_SPLITPRESS_READER_ACCESS_H
 #define KIV_SPLITPRESS_READER_ACCESS_H
 
@@ -17,7 +18,7 @@
 
 class ReaderAccess : public kiv::split::RandomAccess {
  public:
-  explicit ReaderAccess(IAsyncReader* reader) : reader_(reader) {}
+  ReaderAccess(IAsyncReader* reader, bool may_wait) : reader_(reader), may_wait_(may_wait) {}
   size_t ReadAt(uint64_t pos, uint8_t* dst, size_t n) override;
   uint64_t Size() override;
   // True when the reader reports an estimated (still growing) length.
@@ -29,6 +30,7 @@ class ReaderAccess : public kiv::split::RandomAccess {
 
  private:
   IAsyncReader* reader_;  // not referenced: the input pin holds it
+  const bool may_wait_;
   std::atomic<bool> follow_{false};
   std::atomic<bool> cancel_{false};
 };

@@ -45,13 +45,15 @@ CBasePin* Splitter::GetPin(int n) {
 }
 
 HRESULT Splitter::OnReaderConnected(IAsyncReader* reader) {
-  auto access = std::make_unique<ReaderAccess>(reader);
+  auto access = std::make_unique<ReaderAccess>(reader, true);
+  auto probe = std::make_unique<ReaderAccess>(reader, false);
   kiv::split::ProgramInfo prog;
-  if (!kiv::split::ProbeProgram(access.get(), kProbeLimit, &prog)) return VFW_E_TYPE_NOT_ACCEPTED;
+  if (!kiv::split::ProbeProgram(probe.get(), kProbeLimit, &prog)) return VFW_E_TYPE_NOT_ACCEPTED;
   CAutoLock guard(&lock_);
   program_ = prog;
   access->SetFollow(live_);
   access_ = std::move(access);
+  probe_ = std::move(probe);
   reader_ = reader;
   start_ = 0;
   stop_ = 0x7fffffffffffffffLL;
@@ -62,6 +64,7 @@ void Splitter::OnReaderDisconnected() {
   StopStreaming();
   CAutoLock guard(&lock_);
   access_.reset();
+  probe_.reset();
   reader_ = nullptr;
   program_ = kiv::split::ProgramInfo();
 }
@@ -117,8 +120,8 @@ bool Splitter::IsSeekMaster(const SplitterOutputPin* pin) const {
 
 LONGLONG Splitter::Duration() {
   CAutoLock guard(&lock_);
-  if (!access_ || program_.first_pts < 0) return 0;
-  int64_t last = kiv::split::LastPts(access_.get(), kTailWindow);
+  if (!probe_ || program_.first_pts < 0) return 0;
+  int64_t last = kiv::split::LastPts(probe_.get(), kTailWindow);
   if (last < 0) return 0;
   LONGLONG d = PtsTo100ns(kiv::split::PtsDiff(last, program_.first_pts));
   // The last stamp opens its frame; count that frame too.
@@ -192,7 +195,7 @@ void Splitter::Loop() {
   uint64_t offset = 0;
   if (start > 0 && program_.first_pts >= 0) {
     int64_t target = program_.first_pts + start * 9 / 1000;
-    offset = kiv::split::OffsetForPts(access_.get(), target, kSeekLead);
+    offset = kiv::split::OffsetForPts(probe_.get(), target, kSeekLead);
   }
   kiv::split::OffsetSource src(access_.get(), offset);
   kiv::mpeg::PsDemux demux(&src);

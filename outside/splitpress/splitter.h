@@ -79,7 +79,8 @@ class Splitter : public CBaseFilter, public IBcSplitterParams {
   SplitterInputPin input_;
   SplitterOutputPin video_;
   SplitterOutputPin audio_;
-  std::unique_ptr<ReaderAccess> access_;
+  std::unique_ptr<ReaderAccess> access_;  // streaming: waits at a growing end
+  std::unique_ptr<ReaderAccess> probe_;   // probing, length and seek search: never waits
   IAsyncReader* reader_ = nullptr;  // not referenced; the input pin holds it
   kiv::split::ProgramInfo program_;
   std::thread thread_;

@@ -116,6 +116,128 @@ TEST_P(PlaybackTest, SeekingGivesTheFrameAtThatTime) {
   seek->Release();
 }
 
+// Waits until the sink holds at least n samples; false after ms.
+bool WaitSamples(TestSink* sink, size_t n, DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 20) {
+    if (sink->samples().size() >= n) return true;
+    Sleep(20);
+  }
+  return sink->samples().size() >= n;
+}
+
+TEST(LivePlayback, AGrowingFilePlaysToItsCurrentEndWithoutEndOfStream) {
+  std::vector<uint8_t> whole = ReadAll(PathOf("mpeg1", L".mpg"));
+  ASSERT_GT(whole.size(), 40000u);
+  const size_t frames_total = ReadAll(PathOf("mpeg1", L".yuv")).size() / (176 * 144 * 3 / 2);
+  wchar_t dir[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, L"kpl", 0, path);
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  auto append = [&](size_t from, size_t to) {
+    DWORD n = 0;
+    WriteFile(file, whole.data() + from, static_cast<DWORD>(to - from), &n, nullptr);
+    FlushFileBuffers(file);
+  };
+  const size_t half = whole.size() / 2 + 333;  // inside a pack
+  append(0, half);
+  {
+    PlaybackGraph g;
+    ASSERT_EQ(g.Build(path, true, true, true), S_OK);
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(WaitSamples(g.vsink, 5, 10000));
+    EXPECT_FALSE(g.vsink->WaitEndOfStream(1500)) << "the end of a growing file is not the end of the stream";
+    size_t first_part = g.vsink->samples().size();
+    EXPECT_LT(first_part, frames_total);
+    append(half, whole.size());
+    // Everything written plays; the last reference picture waits for the
+    // next one, which the writer has not written yet.
+    EXPECT_TRUE(WaitSamples(g.vsink, frames_total - 2, 10000));
+    EXPECT_EQ(g.vsink->end_of_streams(), 0);
+    EXPECT_EQ(g.asink->end_of_streams(), 0);
+    EXPECT_TRUE(SUCCEEDED(g.Stop())) << "stopping ends the wait for more data";
+  }
+  CloseHandle(file);
+  DeleteFileW(path);
+}
+
+// Damage made to a good stream; each case must still play to its end.
+struct Damage {
+  const char* label;
+  void (*apply)(std::vector<uint8_t>* bytes);
+};
+
+void FlipBitsInSlices(std::vector<uint8_t>* b) {
+  // Every 997th byte past the first 4 KiB gets a bit flipped, which hits
+  // slices, headers and packet lengths alike.
+  for (size_t i = 4096; i < b->size(); i += 997) (*b)[i] ^= 0x10;
+}
+void GarbageBetweenPacks(std::vector<uint8_t>* b) {
+  std::vector<uint8_t> out;
+  uint32_t seed = 12345;
+  for (size_t i = 0; i < b->size(); ++i) {
+    if (i > 0 && i + 3 < b->size() && (*b)[i] == 0 && (*b)[i + 1] == 0 && (*b)[i + 2] == 1 && (*b)[i + 3] == 0xBA &&
+        (i % 3) == 0) {
+      for (int k = 0; k < 100; ++k) {
+        seed = seed * 1103515245 + 12345;
+        out.push_back(uint8_t(seed >> 16) | 1);  // never a start-code prefix
+      }
+    }
+    out.push_back((*b)[i]);
+  }
+  b->swap(out);
+}
+void TruncatedPacks(std::vector<uint8_t>* b) {
+  // Cut 700 bytes out of the middle of every fifth pack.
+  std::vector<uint8_t> out;
+  int packs = 0;
+  for (size_t i = 0; i < b->size(); ++i) {
+    if (i + 3 < b->size() && (*b)[i] == 0 && (*b)[i + 1] == 0 && (*b)[i + 2] == 1 && (*b)[i + 3] == 0xBA &&
+        ++packs % 5 == 0 && i + 1500 < b->size()) {
+      out.insert(out.end(), b->begin() + i, b->begin() + i + 600);
+      i += 1300 - 1;
+      continue;
+    }
+    out.push_back((*b)[i]);
+  }
+  b->swap(out);
+}
+void CutShort(std::vector<uint8_t>* b) { b->resize(b->size() * 2 / 3 + 17); }
+
+class DamagedPlayback : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedPlayback, KeepsPlayingToTheEnd) {
+  std::vector<uint8_t> bytes = ReadAll(PathOf("mpeg2", L".mpg"));
+  const size_t frames_total = ReadAll(PathOf("mpeg2", L".yuv")).size() / (352 * 288 * 3 / 2);
+  ASSERT_GT(bytes.size(), 10000u);
+  GetParam().apply(&bytes);
+  wchar_t dir[MAX_PATH], path[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  GetTempFileNameW(dir, L"kpd", 0, path);
+  WriteAll(path, bytes);
+  {
+    PlaybackGraph g;
+    ASSERT_EQ(g.Build(path, true, true), S_OK);
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    EXPECT_TRUE(g.vsink->WaitEndOfStream(20000));
+    EXPECT_TRUE(g.asink->WaitEndOfStream(20000));
+    g.Stop();
+    // Most pictures still come out, each of the full size.
+    auto frames = g.vsink->samples();
+    EXPECT_GT(frames.size(), frames_total / 3);
+    for (const auto& f : frames) ASSERT_EQ(f.data.size(), 352u * 288 * 2);
+    EXPECT_GT(g.asink->samples().size(), 0u);
+  }
+  DeleteFileW(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedPlayback,
+                         ::testing::Values(Damage{"bit_errors", FlipBitsInSlices},
+                                           Damage{"garbage_between_packs", GarbageBetweenPacks},
+                                           Damage{"truncated_packs", TruncatedPacks}, Damage{"cut_short", CutShort}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 INSTANTIATE_TEST_SUITE_P(Streams, PlaybackTest, ::testing::ValuesIn(kStreams),
                          [](const auto& info) { return std::string(info.param.name); });
 
