@@ -17,8 +17,8 @@ g++ -O2 -std=c++20 -I"$ROOT/include" -I"$C/bits" -I"$C/videoenc" -I"$C/audioenc"
 W=720; H=576; RATE=6000000; GOP=12
 ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=${W}x${H}:rate=25" -frames:v "$FRAMES" -pix_fmt yuv420p -f rawvideo -y "$WORK/in.yuv"
 psnr() {
-  ffmpeg -nostdin -i "$1" -f rawvideo -s ${W}x${H} -pix_fmt yuv420p -i "$WORK/in.yuv" -lavfi "[0:v][1:v]psnr" -f null - 2>&1 |
-    sed -n 's/.*PSNR .* average:\([0-9.inf]*\).*/\1/p' | tail -1
+  ffmpeg -nostdin -v error -i "$1" -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y "$1.yuv"
+  "$WORK/tool" psnr "$WORK/in.yuv" "$1.yuv" $W $H
 }
 KIV_FPS=$("$WORK/tool" video "$WORK/in.yuv" $W $H 4 $RATE $GOP "$WORK/kiv.m2v")
 T0=$(date +%s.%N)

@@ -153,14 +153,35 @@ int Snr(int argc, char** argv) {
 
 }  // namespace
 
+// Mean luma PSNR of two raw 4:2:0 files, frame by frame.
+int Psnr(int argc, char** argv) {
+  if (argc < 6) return 2;
+  std::vector<uint8_t> a = ReadAll(argv[2]), b = ReadAll(argv[3]);
+  const size_t w = atoi(argv[4]), h = atoi(argv[5]), frame = w * h * 3 / 2;
+  size_t n = std::min(a.size(), b.size()) / frame;
+  double sum = 0;
+  for (size_t f = 0; f < n; ++f) {
+    double se = 0;
+    for (size_t i = 0; i < w * h; ++i) {
+      double d = double(a[f * frame + i]) - b[f * frame + i];
+      se += d * d;
+    }
+    sum += se ? 10 * std::log10(255.0 * 255.0 * w * h / se) : 99;
+  }
+  printf("%.2f (%zu frames)\n", n ? sum / n : 0, n);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && !strcmp(argv[1], "psnr")) return Psnr(argc, argv);
   if (argc > 1 && !strcmp(argv[1], "video")) return Video(argc, argv);
   if (argc > 1 && !strcmp(argv[1], "audio")) return Audio(argc, argv);
   if (argc > 1 && !strcmp(argv[1], "snr")) return Snr(argc, argv);
   fprintf(stderr,
           "usage: %s video in.yuv width height type bitrate gop out.m2v\n"
           "       %s audio in.raw rate channels bitrate_index out.mp2\n"
-          "       %s snr reference.raw decoded.raw channels\n",
-          argv[0], argv[0], argv[0]);
+          "       %s snr reference.raw decoded.raw channels\n"
+          "       %s psnr reference.yuv decoded.yuv width height\n",
+          argv[0], argv[0], argv[0], argv[0]);
   return 2;
 }

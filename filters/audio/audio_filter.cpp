@@ -1,6 +1,5 @@
 #include "audio_filter.h"
 
-#include <mmreg.h>
 #include <string.h>
 
 #include <new>

@@ -44,11 +44,12 @@ constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 
 }  // namespace
 
+// The names are formatted again at every entry, thread notifications
+// included, before anything else.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   FormatAudioNames();
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
-    DisableThreadLibraryCalls(instance);
     ModuleInit(kTemplates, kTemplateCount, TRUE);
   } else if (reason == DLL_PROCESS_DETACH) {
     ModuleInit(kTemplates, kTemplateCount, FALSE);

@@ -2,7 +2,6 @@
 // implies for the settings, and the output types it offers and accepts.
 #include "video_filter.h"
 
-#include <dvdmedia.h>
 #include <string.h>
 
 #include "video_formats.h"

@@ -1,6 +1,6 @@
 #include "dshow/inputpin.h"
 
-#include <uuids.h>
+#include "dshow/allocator.h"
 
 CBaseInputPin::CBaseInputPin(const wchar_t* object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* phr,
                              const wchar_t* pin_name)
@@ -20,8 +20,7 @@ STDMETHODIMP CBaseInputPin::GetAllocator(IMemAllocator** alloc) {
   if (!alloc) return E_POINTER;
   CAutoLock guard(lock_);
   if (!allocator_) {
-    HRESULT hr = CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER, IID_IMemAllocator,
-                                  reinterpret_cast<void**>(&allocator_));
+    HRESULT hr = CMemAllocator::Create(&allocator_);
     if (FAILED(hr)) {
       allocator_ = nullptr;
       *alloc = nullptr;

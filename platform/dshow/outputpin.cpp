@@ -1,6 +1,6 @@
 #include "dshow/outputpin.h"
 
-#include <uuids.h>
+#include "dshow/allocator.h"
 
 CBaseOutputPin::CBaseOutputPin(const wchar_t* object_name, CBaseFilter* filter, CCritSec* lock, HRESULT* phr,
                                const wchar_t* pin_name)
@@ -42,8 +42,7 @@ HRESULT CBaseOutputPin::BreakConnect() {
 }
 
 HRESULT CBaseOutputPin::InitAllocator(IMemAllocator** alloc) {
-  return CoCreateInstance(CLSID_MemoryAllocator, nullptr, CLSCTX_INPROC_SERVER, IID_IMemAllocator,
-                          reinterpret_cast<void**>(alloc));
+  return CMemAllocator::Create(alloc);
 }
 
 HRESULT CBaseOutputPin::DecideAllocator(IMemInputPin* pin, IMemAllocator** alloc) {

@@ -49,30 +49,14 @@ TEST_F(EngineRootTest, CreatedByEitherProgId) {
 }
 
 TEST_F(EngineRootTest, InterfacesAndReferenceCounts) {
-  EXPECT_EQ(RefCount(engine_), 1u);
-  struct Case {
-    const IID* iid;
-    const char* label;
-    HRESULT expected;
-  } cases[] = {
+  kiv::test::ExpectInterfaces(engine_, {
       {&IID_IUnknown, "IUnknown", S_OK},
       {&IID_IDispatch, "IDispatch", S_OK},
       {&IID_IKivComEngine, "IKivComEngine", S_OK},
       {&IID_IConnectionPointContainer, "IConnectionPointContainer", E_NOINTERFACE},
       {&IID_IUnit, "IUnit", E_NOINTERFACE},
       {&IID_IPersist, "IPersist", E_NOINTERFACE},
-  };
-  for (const Case& c : cases) {
-    IUnknown* p = Sentinel<IUnknown*>();
-    EXPECT_EQ(engine_->QueryInterface(*c.iid, reinterpret_cast<void**>(&p)), c.expected) << c.label;
-    if (c.expected == S_OK) {
-      EXPECT_EQ(RefCount(engine_), 2u) << c.label;
-      p->Release();
-    } else {
-      EXPECT_EQ(p, nullptr) << c.label;
-    }
-  }
-  EXPECT_EQ(RefCount(engine_), 1u);
+  });
 }
 
 TEST_F(EngineRootTest, Version) {

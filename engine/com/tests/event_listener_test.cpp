@@ -91,7 +91,9 @@ class EventListenerTest : public kiv::test::ComTest {
   void Advise(Source& src, Sink& sink, bool ds) {
     DWORD cookie = 0;
     ASSERT_EQ(src.common_.Advise(static_cast<_ICommonEvents*>(&sink), &cookie), S_OK);
-    if (ds) ASSERT_EQ(src.ds_.Advise(static_cast<_ICommonEvents*>(&sink), &cookie), S_OK);
+    if (ds) {
+      ASSERT_EQ(src.ds_.Advise(static_cast<_ICommonEvents*>(&sink), &cookie), S_OK);
+    }
   }
 };
 

@@ -109,28 +109,13 @@ class LocalizerTest : public kiv::test::ComTest {
 };
 
 TEST_F(LocalizerTest, InterfacesAndReferenceCounts) {
-  EXPECT_EQ(RefCount(loc_), 1u);
-  struct Case {
-    const IID* iid;
-    const char* label;
-    HRESULT expected;
-  } cases[] = {
+  kiv::test::ExpectInterfaces(loc_, {
       {&IID_IUnknown, "IUnknown", S_OK},
       {&IID_IDispatch, "IDispatch", S_OK},
       {&IID_ILocalizer, "ILocalizer", S_OK},
       {&IID_IConnectionPointContainer, "IConnectionPointContainer", E_NOINTERFACE},
       {&IID_IConfigManager, "IConfigManager", E_NOINTERFACE},
-  };
-  for (const Case& c : cases) {
-    IUnknown* p = Sentinel<IUnknown*>();
-    EXPECT_EQ(loc_->QueryInterface(*c.iid, reinterpret_cast<void**>(&p)), c.expected) << c.label;
-    if (c.expected == S_OK) {
-      EXPECT_EQ(RefCount(loc_), 2u) << c.label;
-      p->Release();
-    } else {
-      EXPECT_EQ(p, nullptr) << c.label;
-    }
-  }
+  });
   // Every read makes a new object over the same list.
   ILocalizer* other = nullptr;
   ASSERT_EQ(engine_->get_Localizer(&other), S_OK);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 namespace kiv::test {
@@ -45,6 +46,30 @@ inline std::string Narrow(BSTR s) {
 inline ULONG RefCount(IUnknown* p) {
   p->AddRef();
   return p->Release();
+}
+
+// One row of an interface table: what QueryInterface must answer for iid.
+struct QiCase {
+  const IID* iid;
+  const char* label;
+  HRESULT expected;
+};
+
+// Checks every row on obj, which must hold exactly one reference: a granted
+// interface takes one more reference on obj, a refused one writes null.
+inline void ExpectInterfaces(IUnknown* obj, std::initializer_list<QiCase> cases) {
+  EXPECT_EQ(RefCount(obj), 1u);
+  for (const QiCase& c : cases) {
+    IUnknown* p = reinterpret_cast<IUnknown*>(static_cast<uintptr_t>(0xDEADBEEF));
+    EXPECT_EQ(obj->QueryInterface(*c.iid, reinterpret_cast<void**>(&p)), c.expected) << c.label;
+    if (c.expected == S_OK) {
+      EXPECT_EQ(RefCount(obj), 2u) << c.label;
+      p->Release();
+    } else {
+      EXPECT_EQ(p, nullptr) << c.label;
+    }
+  }
+  EXPECT_EQ(RefCount(obj), 1u);
 }
 
 // A value written into out-parameters before a call, to see whether the

@@ -85,7 +85,7 @@ TEST_P(AudcodecStream, DecodesWithoutErrorsAtTheMeasuredSnr) {
   EXPECT_EQ(ProbeStream(file, "channels"), std::to_string(channels));
   EXPECT_EQ(ProbeCount(file, false), static_cast<int>(expected_frames));
   std::string raw = dir.Path("out.raw"), errors;
-  int rc = kiv::test::Run("ffmpeg -nostdin -v error -xerror -i '" + file + "' -f s16le -acodec pcm_s16le -y '" + raw + "'", &errors);
+  int rc = RunCommand("ffmpeg -nostdin -v error -xerror -i '" + file + "' -f s16le -acodec pcm_s16le -y '" + raw + "'", &errors);
   EXPECT_EQ(rc, 0);
   EXPECT_TRUE(errors.empty()) << errors;
   std::vector<uint8_t> bytes = ReadFile(raw);

@@ -97,7 +97,7 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-int Run(const std::string& command, std::string* out) {
+int RunCommand(const std::string& command, std::string* out) {
   std::string cmd = command + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
@@ -111,13 +111,13 @@ int Run(const std::string& command, std::string* out) {
 }
 
 bool HaveFfmpeg() {
-  static const bool have = Run("ffmpeg -version && ffprobe -version", nullptr) == 0;
+  static const bool have = RunCommand("ffmpeg -version && ffprobe -version", nullptr) == 0;
   return have;
 }
 
 std::string ProbeStream(const std::string& file, const std::string& entry) {
   std::string out;
-  Run("ffprobe -v error -select_streams 0 -show_entries stream=" + entry + " -of default=nw=1:nk=1 '" + file + "'",
+  RunCommand("ffprobe -v error -select_streams 0 -show_entries stream=" + entry + " -of default=nw=1:nk=1 '" + file + "'",
       &out);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   return out;
@@ -127,7 +127,7 @@ int ProbeCount(const std::string& file, bool video) {
   std::string out;
   std::string what = video ? "-count_frames -show_entries stream=nb_read_frames"
                            : "-count_packets -show_entries stream=nb_read_packets";
-  Run("ffprobe -v error -select_streams 0 " + what + " -of default=nw=1:nk=1 '" + file + "'", &out);
+  RunCommand("ffprobe -v error -select_streams 0 " + what + " -of default=nw=1:nk=1 '" + file + "'", &out);
   return std::atoi(out.c_str());
 }
 

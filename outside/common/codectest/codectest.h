@@ -45,7 +45,7 @@ class TempDir {
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& data);
 std::vector<uint8_t> ReadFile(const std::string& path);
 // Runs a shell command; returns its exit status and puts stdout+stderr in *out.
-int Run(const std::string& command, std::string* out);
+int RunCommand(const std::string& command, std::string* out);
 // True when ffmpeg and ffprobe can be run.
 bool HaveFfmpeg();
 // ffprobe's value of one stream entry of the first stream ("width", ...).

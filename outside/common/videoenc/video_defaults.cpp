@@ -158,9 +158,11 @@ bool ConfigFromSettings(const VideoEncoderSettings& s, EncoderConfig& c, std::ve
   }
   c.half_pel = (s.motion_search & 1) != 0;
   c.effort = s.motion_search >> 1;
-  c.mb_width = (c.width + 15) / 16;
-  c.mb_height = c.interlaced ? 2 * ((c.height + 31) / 32) : (c.height + 15) / 16;
-  if (c.mb_height > 175 && c.width > 0) problem("Encoded height exceeds 2800 lines.");
+  // Sizes are only trusted within the 12-bit header fields (checked above).
+  const int w = std::clamp(c.width, 0, 4096), h = std::clamp(c.height, 0, 4096);
+  c.mb_width = (w + 15) / 16;
+  c.mb_height = c.interlaced ? 2 * ((h + 31) / 32) : (h + 15) / 16;
+  if (c.mb_height > 175) problem("Encoded height exceeds 2800 lines.");
   return out.size() == before;
 }
 

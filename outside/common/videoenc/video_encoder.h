@@ -6,8 +6,10 @@
 // prediction (interlaced material is coded as frame pictures with a
 // field/frame DCT choice per macroblock), custom quantiser matrices, a
 // quantiser change inside a slice (one slice per macroblock row carries the
-// quantiser), dual prime, 4:2:2, and the VBV model for variable bit rate
-// (VBR streams are only held to their average rate).
+// quantiser), dual prime, 4:2:2, the VBV model for variable bit rate
+// (VBR streams are only held to their average rate), the noise sensitivity
+// field (no pre-filter) and the refinement ranges of the motion search
+// records (a fixed one-pel descent and half-pel step are used).
 #ifndef KIV_VIDEOENC_ENCODER_H
 #define KIV_VIDEOENC_ENCODER_H
 

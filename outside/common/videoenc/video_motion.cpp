@@ -26,25 +26,38 @@ void HalfPelBlock(const uint8_t* plane, int w, int h, int x2, int y2, int n, uin
     }
 }
 
-// Fast luma SAD for a vector known to lie inside the picture.
+// Fast luma SAD for a vector known to lie inside the picture; stops early
+// once the row sums reach the limit.
+template <int FX, int FY>
+int SadRows(const uint8_t* c, const uint8_t* r, int w, int limit) {
+  int sad = 0;
+  for (int j = 0; j < 16; ++j, c += w, r += w) {
+    int row = 0;
+    for (int i = 0; i < 16; ++i) {
+      int p;
+      if (!FX && !FY) p = r[i];
+      else if (FX && !FY) p = (r[i] + r[i + 1] + 1) >> 1;
+      else if (!FX && FY) p = (r[i] + r[i + w] + 1) >> 1;
+      else p = (r[i] + r[i + 1] + r[i + w] + r[i + w + 1] + 2) >> 2;
+      int d = c[i] - p;
+      row += d < 0 ? -d : d;
+    }
+    sad += row;
+    if (sad >= limit) return sad;
+  }
+  return sad;
+}
+
 int SadVector(const Picture& cur, const Picture& ref, int px, int py, MotionVector mv, int limit) {
   const int w = ref.width;
   const uint8_t* c = cur.y.data() + static_cast<size_t>(py) * w + px;
   const uint8_t* r = ref.y.data() + static_cast<size_t>(py + (mv.y >> 1)) * w + px + (mv.x >> 1);
-  const int fx = mv.x & 1, fy = mv.y & 1;
-  int sad = 0;
-  for (int j = 0; j < 16; ++j, c += w, r += w) {
-    for (int i = 0; i < 16; ++i) {
-      int p;
-      if (!fx && !fy) p = r[i];
-      else if (fx && !fy) p = (r[i] + r[i + 1] + 1) >> 1;
-      else if (!fx && fy) p = (r[i] + r[i + w] + 1) >> 1;
-      else p = (r[i] + r[i + 1] + r[i + w] + r[i + w + 1] + 2) >> 2;
-      sad += std::abs(c[i] - p);
-    }
-    if (sad >= limit) return sad;
+  switch ((mv.x & 1) | ((mv.y & 1) << 1)) {
+    case 0: return SadRows<0, 0>(c, r, w, limit);
+    case 1: return SadRows<1, 0>(c, r, w, limit);
+    case 2: return SadRows<0, 1>(c, r, w, limit);
+    default: return SadRows<1, 1>(c, r, w, limit);
   }
-  return sad;
 }
 
 bool Inside(const VectorLimits& l, MotionVector v) {

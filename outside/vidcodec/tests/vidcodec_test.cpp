@@ -62,21 +62,29 @@ Encoded Encode(VideoEncoderSettings s, uint32_t fourcc, int frames, bool interla
   return e;
 }
 
-// Luma PSNR of the decoded pictures against the reference (decoded with ffmpeg).
-double DecodedPsnr(const std::string& file, const std::vector<Yuv420>& ref, std::string* errors) {
+// Mean PSNR of the decoded pictures against the reference (decoded with
+// ffmpeg), luma and chroma apart.
+struct Quality {
+  double luma = 0, chroma = 0;
+};
+Quality DecodedPsnr(const std::string& file, const std::vector<Yuv420>& ref, std::string* errors) {
   std::string raw = file + ".yuv";
-  int rc = Run("ffmpeg -nostdin -v error -xerror -i '" + file + "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y '" + raw + "'", errors);
-  if (rc != 0) return 0;
+  int rc = RunCommand("ffmpeg -nostdin -v error -xerror -i '" + file + "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p -y '" + raw + "'", errors);
+  if (rc != 0) return {};
   std::vector<uint8_t> out = ReadFile(raw);
   const int w = ref[0].w, h = ref[0].h;
-  const size_t frame = static_cast<size_t>(w) * h * 3 / 2;
+  const size_t luma = static_cast<size_t>(w) * h, chroma = luma / 4, frame = luma + 2 * chroma;
   if (out.size() != frame * ref.size()) {
     *errors += "decoded " + std::to_string(out.size() / frame) + " frames";
-    return 0;
+    return {};
   }
-  double sum = 0;
-  for (size_t i = 0; i < ref.size(); ++i) sum += Psnr(out.data() + i * frame, ref[i].y.data(), ref[i].y.size());
-  return sum / ref.size();
+  Quality q;
+  for (size_t i = 0; i < ref.size(); ++i) {
+    const uint8_t* f = out.data() + i * frame;
+    q.luma += Psnr(f, ref[i].y.data(), luma) / ref.size();
+    q.chroma += (Psnr(f + luma, ref[i].u.data(), chroma) + Psnr(f + luma + chroma, ref[i].v.data(), chroma)) / 2 / ref.size();
+  }
+  return q;
 }
 
 struct StreamCase {
@@ -128,10 +136,12 @@ TEST_P(VidcodecStream, DecodesWithoutErrorsAndMatchesTheSource) {
   }
   EXPECT_EQ(ProbeCount(file, true), c.frames);
   std::string errors;
-  double psnr = DecodedPsnr(file, e.reference, &errors);
+  Quality q = DecodedPsnr(file, e.reference, &errors);
   EXPECT_TRUE(errors.empty()) << errors;
-  EXPECT_GE(psnr, c.min_psnr);
-  RecordProperty("psnr", std::to_string(psnr));
+  EXPECT_GE(q.luma, c.min_psnr);
+  EXPECT_GE(q.chroma, c.min_psnr);
+  RecordProperty("psnr", std::to_string(q.luma));
+  RecordProperty("psnr_chroma", std::to_string(q.chroma));
 }
 
 const uint32_t kI420 = VID_FOURCC('I', '4', '2', '0'), kYUY2 = VID_FOURCC('Y', 'U', 'Y', '2'),
@@ -374,6 +384,7 @@ TEST(VidcodecSettings, EveryProblemIsReportedAndTheContinuationEnds) {
       {"level", [](VideoEncoderSettings& s) { s.level = 3; }},
       {"two at once", [](VideoEncoderSettings& s) { s.fixed_quant = 40; s.frame_rate_code = 0; }},
       {"all bytes 0xff", [](VideoEncoderSettings& s) { std::memset(&s, 0xff, sizeof s); }},
+      {"huge encoded width", [](VideoEncoderSettings& s) { s.encoded_width = 0x7fffffff; }},
   };
   for (const BadSettingsCase& c : cases) {
     VideoEncoderSettings s;
@@ -450,6 +461,138 @@ TEST(VidcodecSettings, PerformanceSetsTheMotionSearch) {
   VideoEncoderSettings before = s;
   vidcodec_performance(&s, 9, 3, 0);  // unknown selector: unchanged
   EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// Picture types in display order as ffprobe reports them.
+std::string PictureTypes(const std::string& file) {
+  std::string out, types;
+  RunCommand("ffprobe -v error -select_streams 0 -show_entries frame=pict_type -of csv=p=0 '" + file + "'", &out);
+  for (char c : out)
+    if (c == 'I' || c == 'P' || c == 'B') types += c;
+  return types;
+}
+
+struct GopCase {
+  const char* label;
+  int type, gop, anchor, frames;
+  int force_i_at;  // frame whose frame value asks for a new GOP (-1 none)
+  const char* types;
+};
+
+TEST(VidcodecGop, PictureTypesFollowTheGopStructure) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  const GopCase cases[] = {
+      {"mpeg2 N=6 M=3", 2, 6, 3, 14, -1, "IBBPBBIBBPBBIP"},
+      {"mpeg1 N=4 M=1", 0, 4, 1, 9, -1, "IPPPIPPPI"},
+      {"mpeg2 N=12 M=2", 2, 12, 2, 7, -1, "IBPBPBP"},
+      {"new GOP asked for", 0, 12, 3, 10, 5, "IBBPBIBBPP"},
+  };
+  for (const GopCase& c : cases) {
+    VideoEncoderSettings s;
+    vidcodec_defaults(&s, c.type, 1);
+    s.source_width = 64;
+    s.source_height = 48;
+    s.gop_size = c.gop;
+    s.anchor_distance = c.anchor;
+    VidEncoder* enc = vidcodec_create(&TestCallback, &s, 0, 0, 0, 0);
+    ASSERT_NE(enc, nullptr);
+    MemorySink sink;
+    ASSERT_EQ(vidcodec_start(enc, sink.stream(), 0, nullptr), 0);
+    for (int t = 0; t < c.frames; ++t) {
+      PackedFrame p = Pack(MakeMovingFrame(64, 48, t), kI420, nullptr);
+      ASSERT_EQ(vidcodec_put_picture(enc, p.top_line, p.line_step, 64, 48, kI420, t == c.force_i_at ? 1 : 0), 0);
+    }
+    ASSERT_EQ(vidcodec_finish(enc, 0), 0);
+    vidcodec_free(enc);
+    TempDir dir;
+    std::string file = dir.Path("gop.mpv");
+    ASSERT_TRUE(WriteFile(file, sink.bytes));
+    EXPECT_EQ(PictureTypes(file), c.types) << c.label;
+    std::string errors;
+    EXPECT_EQ(RunCommand("ffmpeg -nostdin -v error -xerror -i '" + file + "' -f null -", &errors), 0) << c.label;
+    EXPECT_TRUE(errors.empty()) << c.label << ": " << errors;
+  }
+}
+
+TEST(VidcodecFraming, DvdSourceNarrowerThanTheCodedWidthIsFramed) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  VideoEncoderSettings s;
+  vidcodec_defaults(&s, 4, 1);
+  s.source_width = 704;
+  s.source_height = 576;
+  s.encoded_width = 720;  // as the video filter sets it for DVD
+  s.encoded_height = 576;
+  VidEncoder* enc = vidcodec_create(&TestCallback, &s, 0, 0, 0, 0);
+  ASSERT_NE(enc, nullptr);
+  MemorySink sink;
+  ASSERT_EQ(vidcodec_start(enc, sink.stream(), 0, nullptr), 0);
+  Yuv420 src = MakeMovingFrame(704, 576, 0);
+  PackedFrame p = Pack(src, kI420, nullptr);
+  ASSERT_EQ(vidcodec_put_picture(enc, p.top_line, p.line_step, 704, 576, kI420, 0), 0);
+  ASSERT_EQ(vidcodec_finish(enc, 0), 0);
+  vidcodec_free(enc);
+  TempDir dir;
+  std::string file = dir.Path("framed.m2v"), raw = dir.Path("framed.yuv");
+  ASSERT_TRUE(WriteFile(file, sink.bytes));
+  EXPECT_EQ(ProbeStream(file, "width"), "720");
+  ASSERT_EQ(RunCommand("ffmpeg -nostdin -v error -i '" + file + "' -f rawvideo -pix_fmt yuv420p -y '" + raw + "'", nullptr), 0);
+  std::vector<uint8_t> out = ReadFile(raw);
+  ASSERT_EQ(out.size(), 720u * 576 * 3 / 2);
+  // The picture sits in the middle with 8 black columns each side.
+  std::vector<uint8_t> middle, left;
+  for (int j = 0; j < 576; ++j) {
+    middle.insert(middle.end(), out.begin() + j * 720 + 8, out.begin() + j * 720 + 712);
+    left.insert(left.end(), out.begin() + j * 720, out.begin() + j * 720 + 6);
+  }
+  EXPECT_GE(Psnr(middle.data(), src.y.data(), middle.size()), 32);
+  for (uint8_t v : left) ASSERT_NEAR(v, 16, 3);
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+TEST(VidcodecFraming, DeinterlacingKeepsTheChosenField) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  struct Case {
+    int deinterlace;
+    int expected_even, expected_odd;  // luma of even and odd lines after decoding
+  };
+  // Even (top field) lines 200, odd (bottom field) lines 60.
+  const Case cases[] = {{0, 200, 60}, {1, 200, 200}, {2, 60, 60}};
+  for (const Case& c : cases) {
+    VideoEncoderSettings s;
+    vidcodec_defaults(&s, 0, 1);
+    s.source_width = 64;
+    s.source_height = 48;
+    s.bit_rate = 1500000;
+    s.deinterlace = c.deinterlace;
+    VidEncoder* enc = vidcodec_create(&TestCallback, &s, 0, 0, 0, 0);
+    ASSERT_NE(enc, nullptr);
+    MemorySink sink;
+    ASSERT_EQ(vidcodec_start(enc, sink.stream(), 0, nullptr), 0);
+    std::vector<uint8_t> picture(64 * 48 * 3 / 2, 128);
+    for (int j = 0; j < 48; ++j) std::memset(picture.data() + j * 64, j & 1 ? 60 : 200, 64);
+    ASSERT_EQ(vidcodec_put_picture(enc, picture.data(), 64, 64, 48, kI420, 0), 0);
+    ASSERT_EQ(vidcodec_finish(enc, 0), 0);
+    vidcodec_free(enc);
+    TempDir dir;
+    std::string file = dir.Path("field.m1v"), raw = dir.Path("field.yuv");
+    ASSERT_TRUE(WriteFile(file, sink.bytes));
+    ASSERT_EQ(RunCommand("ffmpeg -nostdin -v error -i '" + file + "' -f rawvideo -pix_fmt yuv420p -y '" + raw + "'", nullptr), 0);
+    std::vector<uint8_t> out = ReadFile(raw);
+    ASSERT_EQ(out.size(), picture.size());
+    EXPECT_NEAR(out[20 * 64 + 30], c.expected_even, 6) << c.deinterlace;
+    EXPECT_NEAR(out[21 * 64 + 30], c.expected_odd, 6) << c.deinterlace;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // where the standard's table is), the transform pair round-trips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -93,6 +94,41 @@ TEST(VideoDct, RoundTripAndScaling) {
   ForwardDct(in, coef);
   InverseDct(coef, out);
   for (int i = 0; i < 64; ++i) EXPECT_NEAR(out[i], in[i], 1) << i;
+}
+
+// The factorised transforms against the textbook definition.
+TEST(VideoDct, MatchesTheDefinitionOnRandomAndExtremeBlocks) {
+  const double pi = 3.14159265358979323846;
+  auto C = [](int u) { return u == 0 ? std::sqrt(0.5) : 1.0; };
+  uint32_t seed = 99;
+  for (int trial = 0; trial < 200; ++trial) {
+    int16_t in[64], coef[64], back[64];
+    for (int i = 0; i < 64; ++i) {
+      seed = seed * 1103515245 + 12345;
+      int r = static_cast<int>((seed >> 16) % 511) - 255;
+      in[i] = static_cast<int16_t>(trial < 2 ? (trial ? -255 : 255) : trial < 4 ? (i & 1 ? 255 : -255) : r);
+    }
+    ForwardDct(in, coef);
+    for (int v = 0; v < 8; ++v)
+      for (int u = 0; u < 8; ++u) {
+        double s = 0;
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 8; ++x)
+            s += in[y * 8 + x] * std::cos((2 * x + 1) * u * pi / 16) * std::cos((2 * y + 1) * v * pi / 16);
+        s *= C(u) * C(v) / 4;
+        ASSERT_NEAR(coef[v * 8 + u], std::clamp(s, -2048.0, 2047.0), 1.0) << trial << " " << u << "," << v;
+      }
+    InverseDct(coef, back);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        double s = 0;
+        for (int v = 0; v < 8; ++v)
+          for (int u = 0; u < 8; ++u)
+            s += C(u) * C(v) / 4 * coef[v * 8 + u] * std::cos((2 * x + 1) * u * pi / 16) *
+                 std::cos((2 * y + 1) * v * pi / 16);
+        ASSERT_NEAR(back[y * 8 + x], std::clamp(s, -256.0, 255.0), 1.0) << trial;
+      }
+  }
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ class CBaseInputPin : public CBasePin, public IMemInputPin {
   STDMETHODIMP NonDelegatingQueryInterface(REFIID riid, void** ppv) override;
 
   // IMemInputPin
-  // The allocator the upstream pin was told to use, or a new memory
-  // allocator when none was chosen yet.
+  // The allocator the upstream pin was told to use, or a new CMemAllocator
+  // when none was chosen yet.
   STDMETHODIMP GetAllocator(IMemAllocator** alloc) override;
   STDMETHODIMP NotifyAllocator(IMemAllocator* alloc, BOOL read_only) override;
   // E_NOTIMPL: this pin has no requirements.

@@ -3,8 +3,8 @@
 //
 // Allocator choice (CompleteConnect): the downstream pin's requirements are
 // read (when it has any), its allocator is asked for, else a new memory
-// allocator is made; DecideBufferSize sets the properties and the downstream
-// pin is told the result through NotifyAllocator.
+// allocator (CMemAllocator) is made; DecideBufferSize sets the properties
+// and the downstream pin is told the result through NotifyAllocator.
 // Active commits the allocator, Inactive decommits it. The IPin calls that
 // only an input pin receives (EndOfStream, BeginFlush, EndFlush) answer
 // E_UNEXPECTED.
@@ -33,7 +33,7 @@ class CBaseOutputPin : public CBasePin {
   // connection to complete.
   virtual HRESULT DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* request) = 0;
   virtual HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** alloc);
-  // A new memory allocator (the system's).
+  // A new CMemAllocator.
   virtual HRESULT InitAllocator(IMemAllocator** alloc);
 
   // An empty sample from the agreed allocator; VFW_E_NO_ALLOCATOR before

@@ -10,5 +10,7 @@
 #include <vfwmsgs.h>
 #include <evcode.h>
 #include <amvideo.h>
+#include <dvdmedia.h>
+#include <mmreg.h>
 
 #endif

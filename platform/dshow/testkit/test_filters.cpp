@@ -1,6 +1,5 @@
 #include "test_filters.h"
 
-#include <mmreg.h>
 #include <string.h>
 
 #include <algorithm>
@@ -123,6 +122,7 @@ void TestPushSource::Loop() {
     REFERENCE_TIME t0 = i * duration_, t1 = (i + 1) * duration_;
     sample->SetTime(&t0, &t1);
     sample->SetSyncPoint(TRUE);
+    if (decorate) decorate(i, sample);
     last_result_ = pin_.Deliver(sample);
     sample->Release();
     delivered_ = i + 1;

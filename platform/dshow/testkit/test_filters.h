@@ -62,6 +62,9 @@ class TestPushSource : public CBaseFilter {
   int quality_messages() const { return quality_messages_; }
   // Blocks until at least n samples have been delivered or ms have passed.
   bool WaitDelivered(int n, DWORD ms);
+  // Called with each filled sample before it is delivered (to attach a
+  // media type, for instance).
+  std::function<void(int index, IMediaSample* sample)> decorate;
 
   const CMediaType mt;
   const long sample_size;

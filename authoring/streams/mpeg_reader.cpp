@@ -1,0 +1,260 @@
+#include "mpeg_reader.h"
+
+#include <string.h>
+
+#include "context.h"
+#include "sysfile.h"
+
+namespace dw {
+
+static uint64_t Pos(const MpegReader* r) { return r->buffer_pos + r->cursor; }
+
+static bool Refill(MpegReader* r) {
+  r->buffer_pos += r->data_end;
+  r->cursor = r->data_end = 0;
+  if (r->input_done || !r->file) return false;
+  uint64_t remaining = r->file_size > r->buffer_pos ? r->file_size - r->buffer_pos : 0;
+  size_t want = remaining < r->buffer_size ? (size_t)remaining : r->buffer_size;
+  size_t got = want ? fread(r->buffer, 1, want, r->file) : 0;
+  r->data_end = (uint32_t)got;
+  if (got == 0) {
+    r->input_done = 1;
+    return false;
+  }
+  return true;
+}
+
+uint32_t mpeg_reader_next_byte(MpegReader* r) {
+  if (r->cursor == r->data_end && !Refill(r)) return 0;
+  return r->buffer[r->cursor++];
+}
+
+uint32_t mpeg_reader_read16(MpegReader* r) {
+  uint32_t v = mpeg_reader_next_byte(r) << 8;
+  return v | mpeg_reader_next_byte(r);
+}
+
+uint32_t mpeg_reader_read32(MpegReader* r) {
+  uint32_t v = mpeg_reader_read16(r) << 16;
+  return v | mpeg_reader_read16(r);
+}
+
+// Moves the cursor to file offset `to` (never backwards), across refills.
+static void SkipTo(MpegReader* r, uint64_t to) {
+  while (!r->input_done && Pos(r) < to) {
+    uint64_t in_buffer = r->data_end - r->cursor;
+    uint64_t need = to - Pos(r);
+    if (need <= in_buffer) {
+      r->cursor += (uint32_t)need;
+      return;
+    }
+    r->cursor = r->data_end;
+    Refill(r);
+  }
+}
+
+static void Skip(MpegReader* r, uint32_t n) { SkipTo(r, Pos(r) + n); }
+
+// The packet start codes that carry an elementary stream.
+static bool IsPacketCode(uint32_t code, uint32_t container) {
+  if (code == 0x1BD || (code >= 0x1C0 && code <= 0x1EF)) return true;
+  if (container == 2) return (code >= 0x1F3 && code <= 0x1F7) || (code >= 0x1F9 && code <= 0x1FE);
+  return false;
+}
+
+// The selected packet's header after its first byte f. false sets error.
+static bool ConsumeHeader(MpegReader* r, uint32_t f) {
+  if (r->container != 1) {
+    mpeg_reader_next_byte(r);  // second flag byte
+    Skip(r, mpeg_reader_next_byte(r));
+    return true;
+  }
+  uint32_t flags = f;
+  if ((f & 0xC0) == 0x40) {
+    mpeg_reader_next_byte(r);  // rest of the buffer-size field
+    flags = mpeg_reader_next_byte(r);
+  }
+  if (flags == 0x0F) return true;
+  if ((flags & 0xF0) == 0x20) {
+    Skip(r, 4);
+    return true;
+  }
+  if ((flags & 0xF0) == 0x30) {
+    Skip(r, 9);
+    return true;
+  }
+  r->error = 1;
+  return false;
+}
+
+void mpeg_reader_find_payload(MpegReader* r) {
+  uint32_t code = mpeg_reader_read32(r);
+  for (;;) {
+    while ((code & 0xFFFFFF00) != 0x100 && !r->input_done) code = code << 8 | mpeg_reader_next_byte(r);
+    if (r->input_done || r->error) return;
+    if (code == 0x1BA) {
+      uint32_t v = mpeg_reader_read32(r);
+      bool accepted = r->container == 1 ? (v & 0xF1000100) == 0x21000100 : (v & 0xC4000400) == 0x44000400;
+      if (accepted) {
+        Skip(r, 4);
+        code = mpeg_reader_read32(r);
+      } else {
+        code = v;
+      }
+      continue;
+    }
+    if (!IsPacketCode(code, r->container)) {
+      code = mpeg_reader_read32(r);
+      continue;
+    }
+    uint32_t length = mpeg_reader_read16(r);
+    uint64_t packet_end = Pos(r) + length;
+    if (packet_end > r->file_size) {
+      r->input_done = 1;  // a truncated final packet ends the stream
+      return;
+    }
+    uint32_t f = mpeg_reader_next_byte(r);
+    bool valid;
+    if (r->container == 1) {
+      int stuffing = 0;
+      while (f == 0xFF && stuffing <= 16) {
+        ++stuffing;
+        f = mpeg_reader_next_byte(r);
+      }
+      valid = stuffing <= 16 &&
+              ((f & 0xC0) == 0x40 || (f & 0xF0) == 0x20 || (f & 0xF0) == 0x30 || f == 0x0F);
+    } else {
+      valid = (f & 0xC0) == 0x80;
+    }
+    if (!valid) {
+      // Search the bytes of the ignored packet for the next start code.
+      code = mpeg_reader_read32(r);
+      continue;
+    }
+    if (code != r->stream_id) {
+      SkipTo(r, packet_end);
+      code = mpeg_reader_read32(r);
+      continue;
+    }
+    if (!ConsumeHeader(r, f)) return;
+    if (Pos(r) > packet_end) {
+      // A header longer than its packet: nothing of it is payload.
+      code = mpeg_reader_read32(r);
+      continue;
+    }
+    if (r->substream_id) {
+      if (Pos(r) >= packet_end) {
+        code = mpeg_reader_read32(r);
+        continue;
+      }
+      uint32_t sub = mpeg_reader_next_byte(r);
+      if (sub != r->substream_id) {
+        SkipTo(r, packet_end);
+        code = mpeg_reader_read32(r);
+        continue;
+      }
+      if (sub >= 0x80 && sub <= 0x97) {
+        Skip(r, 3);
+      } else if (sub >= 0xA0 && sub <= 0xA7) {
+        Skip(r, 6);
+        r->lpcm_header_seen = 1;
+      } else if (!(sub >= 0x20 && sub <= 0x3F)) {
+        code = mpeg_reader_read32(r);  // scanning resumes inside the packet
+        continue;
+      }
+    }
+    if (Pos(r) >= packet_end) {
+      code = mpeg_reader_read32(r);  // an empty payload
+      continue;
+    }
+    r->payload_end = packet_end;
+    return;
+  }
+}
+
+// The next byte of the delivered stream into *out; false at its end.
+static bool PullDelivered(MpegReader* r, uint32_t* out) {
+  if (r->error) return false;
+  if (r->container != 0 && Pos(r) >= r->payload_end) {
+    mpeg_reader_find_payload(r);
+    if (r->error || r->input_done) return false;
+  }
+  if (r->cursor == r->data_end && !Refill(r)) return false;
+  *out = r->buffer[r->cursor++];
+  return true;
+}
+
+static void Prime(MpegReader* r) {
+  r->lookahead = 0;
+  r->lookahead_count = 0;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t b;
+    if (!PullDelivered(r, &b)) break;
+    r->lookahead |= b << (24 - 8 * i);
+    r->lookahead_count++;
+  }
+  if (r->lookahead_count == 0) r->end = 1;
+}
+
+int mpeg_reader_seek(MpegReader* r, uint64_t offset) {
+  r->error = r->end = r->input_done = 0;
+  r->cursor = r->data_end = 0;
+  r->buffer_pos = offset;
+  r->payload_end = offset;
+  if (!r->file || SeekTo(r->file, (int64_t)offset) != 0) {
+    r->error = 1;
+    return 1;
+  }
+  Prime(r);
+  return 0;
+}
+
+uint32_t mpeg_reader_read(MpegReader* r, uint8_t* out, uint32_t n) {
+  if (r->error || r->end || !out) return 0;
+  uint32_t done = 0;
+  while (done < n && r->lookahead_count) {
+    out[done++] = (uint8_t)(r->lookahead >> 24);
+    r->lookahead <<= 8;
+    uint32_t b;
+    if (r->lookahead_count == 4 && PullDelivered(r, &b))
+      r->lookahead |= b;
+    else
+      r->lookahead_count--;
+    if (r->error) break;
+  }
+  if (r->lookahead_count == 0) r->end = 1;
+  return done;
+}
+
+int mpeg_reader_open(dvd_engine_context* ctx, MpegReader* r, const char* path) {
+  r->file = path ? OpenShared(path) : nullptr;
+  if (!r->file) {
+    ctx->svc.err_printf("Unable to open file %s", path ? path : "");
+    return 1;
+  }
+  int64_t size = FileSize(r->file);
+  if (size < 0) {
+    ctx->svc.err_printf("Unable to get the size of the input file");
+    mpeg_reader_close(ctx, r);
+    return 1;
+  }
+  r->file_size = (uint64_t)size;
+  if (!r->buffer_size) r->buffer_size = kMpegReaderBuffer;
+  r->buffer = (uint8_t*)ctx->svc.malloc(r->buffer_size);
+  if (!r->buffer) {
+    ctx->svc.err_printf("Unable to allocate memory for file buffer");
+    mpeg_reader_close(ctx, r);
+    return 1;
+  }
+  mpeg_reader_seek(r, 0);
+  return 0;
+}
+
+void mpeg_reader_close(dvd_engine_context* ctx, MpegReader* r) {
+  if (r->file) fclose(r->file);
+  r->file = nullptr;
+  if (r->buffer) ctx->svc.free(r->buffer);
+  r->buffer = nullptr;
+}
+
+}  // namespace dw

@@ -1,0 +1,63 @@
+// MpegReader: a buffered reader of MPEG inputs that can strip a program
+// stream down to the payload of one elementary stream (and, for private
+// stream 1, one sub-stream). Delivery is byte-wise through a four-byte
+// look-ahead, so callers can test for start codes on `lookahead`.
+//
+// The caller sets container, stream_id and substream_id (and optionally
+// buffer_size) in a zeroed reader before mpeg_reader_open.
+#ifndef KIV_AUTHORING_MPEG_READER_H
+#define KIV_AUTHORING_MPEG_READER_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+namespace dw {
+
+struct dvd_engine_context;  // context.h
+
+constexpr uint32_t kMpegReaderBuffer = 0x100000;
+
+struct MpegReader {
+  uint8_t* buffer;
+  uint32_t buffer_size;    // 0 at open: kMpegReaderBuffer
+  uint32_t cursor;         // next byte of the buffer to pull
+  uint32_t data_end;       // valid bytes in the buffer
+  uint64_t buffer_pos;     // file offset of buffer[0]
+  uint64_t payload_end;    // file offset where the current selected run ends
+  uint32_t lookahead;      // next bytes of the delivered stream, first byte highest
+  uint32_t lookahead_count;  // valid bytes in the look-ahead (4 until the input drains)
+  FILE* file;
+  uint32_t container;      // 0 elementary (no selection), 1 MPEG-1 PS, 2+ MPEG-2 PS
+  uint32_t stream_id;      // 0x1E0-0x1EF, 0x1C0-0x1DF, 0x1BD
+  uint32_t substream_id;   // private stream 1 sub-stream, 0 when none
+  uint32_t error;          // seek failure or malformed selected packet header
+  uint32_t end;            // every byte has been delivered
+  uint32_t input_done;     // the file has no bytes left to pull
+  uint64_t file_size;
+  uint32_t lpcm_header_seen;
+};
+
+// 0, or 1 after "Unable to open file %s", "Unable to get the size of the
+// input file" or "Unable to allocate memory for file buffer" (err_printf).
+int mpeg_reader_open(dvd_engine_context* ctx, MpegReader* r, const char* path);
+void mpeg_reader_close(dvd_engine_context* ctx, MpegReader* r);  // safe twice
+// Positions at a file offset and primes the look-ahead. 0, or 1 on a failed
+// seek (error is then set).
+int mpeg_reader_seek(MpegReader* r, uint64_t offset);
+// Delivers up to n bytes of the (selected) stream; fewer at its end, 0 when
+// everything was delivered or error is set.
+uint32_t mpeg_reader_read(MpegReader* r, uint8_t* out, uint32_t n);
+
+// Raw pulls for the tokenizer, big-endian; past the input they give 0 and
+// set input_done.
+uint32_t mpeg_reader_next_byte(MpegReader* r);
+uint32_t mpeg_reader_read16(MpegReader* r);
+uint32_t mpeg_reader_read32(MpegReader* r);
+
+// Moves to the start of the next selected payload run (sets payload_end),
+// or sets input_done / error.
+void mpeg_reader_find_payload(MpegReader* r);
+
+}  // namespace dw
+
+#endif

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Makes the small disc-target files the file tests read (both builds; under
+# Wine the tests cannot start ffmpeg themselves). Usage: make_fixtures.sh DIR
+set -e
+out=$1
+mkdir -p "$out"
+ff() { ffmpeg -nostdin -v error -y "$@"; }
+disc() {  # target, frame rate, extra options
+  ff -f lavfi -i "testsrc=size=352x288:rate=$2:duration=1" -f lavfi -i "sine=frequency=440:duration=1" \
+     -target "$1" -aspect 4:3 -ac 2 $3 "$out/$1.mpg"
+}
+disc pal-dvd 25 ""
+disc pal-svcd 25 "-flags +ildct+ilme"   # SVCD wants interlaced coding
+disc pal-vcd 25 ""
+disc ntsc-vcd 30000/1001 ""
+# ffmpeg's own copies of single streams, to compare the reader with.
+ff -i "$out/pal-vcd.mpg" -map 0:v -c copy -f mpeg1video "$out/pal-vcd.m1v"
+ff -i "$out/pal-vcd.mpg" -map 0:a -c copy -f mp2 "$out/pal-vcd.mp2"
+ff -i "$out/pal-svcd.mpg" -map 0:v -c copy -f mpeg2video "$out/pal-svcd.m2v"
+ff -i "$out/pal-dvd.mpg" -map 0:a -c copy -f ac3 "$out/pal-dvd.ac3"
+# A separate Layer II file.
+ff -f lavfi -i "sine=duration=1:sample_rate=44100" -c:a mp2 -b:a 192k "$out/music.mp2"
+touch "$out/stamp"
