@@ -13,8 +13,9 @@
 // system clock at which its stream's decoder buffer has room, never before
 // the previous pack has been delivered at the multiplex rate.
 //
-// Stand-in limits: one video stream; SVCD scan-information user data is not
-// inserted; still-picture items are multiplexed like moving video.
+// Stand-in limits: SVCD scan-information user data is not inserted; the
+// buffer model is the stand-in's own, not checked against a reference
+// verifier.
 #ifndef KIV_MUX_MULTIPLEXER_H
 #define KIV_MUX_MULTIPLEXER_H
 
@@ -32,7 +33,9 @@
 namespace kiv::mux {
 
 enum class MuxKind { kMpeg1, kMpeg2, kVcd, kSvcd, kDvd };
-enum class StreamKind { kVideo, kAudio, kSubpicture };
+// kStill: a further video stream of still pictures (the high-resolution
+// still of a VCD item) that plays from the start of the item.
+enum class StreamKind { kVideo, kAudio, kSubpicture, kStill };
 
 struct MuxConfig {
   MuxKind kind = MuxKind::kMpeg2;
@@ -57,7 +60,9 @@ class Multiplexer {
   ~Multiplexer();
 
   // Index of the new stream, or -1 (too many streams, or a second video).
-  int AddStream(StreamKind kind);
+  // id: the stream id to use for a video or still stream (0: 0xe0, or 0xe1
+  // for a still stream).
+  int AddStream(StreamKind kind, uint8_t id = 0);
   // Appends bytes of a stream. False when the stream's backlog exceeds its
   // limit (the inputs are far out of step) or the multiplexer has failed.
   bool Push(int stream, const uint8_t* data, size_t size);

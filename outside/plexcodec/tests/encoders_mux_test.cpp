@@ -122,6 +122,11 @@ TEST(EncodersMuxTest, ChainOutputPlaysInFfmpeg) {
     EXPECT_EQ(frames, atoi(p.Get(p.video, "nb_read_frames").c_str()));
     EXPECT_EQ(c.audio_codec, p.Get(p.audio, "codec_name"));
     EXPECT_EQ(std::to_string(rate), p.Get(p.audio, "sample_rate"));
+    for (const auto& pk : WalkPacks(sink.bytes, c.pack)) {
+      if (pk.has_pts) {
+        EXPECT_LT(pk.scr / 300, pk.dts) << "late unit in the pack at " << pk.offset;
+      }
+    }
     if (c.type == PLEX_TYPE_DVD) {
       auto packs = WalkPacks(sink.bytes, 2048);
       ASSERT_FALSE(packs.empty());

@@ -122,6 +122,11 @@ TEST(PlexcodecTest, MultiplexesEveryDiscKind) {
       ASSERT_TRUE(p.valid) << "pack " << i;
       EXPECT_GE(p.scr, scr) << "pack " << i;
       scr = p.scr;
+      // Delivered before it is decoded, and presented no earlier than decoded.
+      if (p.has_pts) {
+        EXPECT_LT(p.scr / 300, p.dts) << "pack " << i;
+        EXPECT_LE(p.dts, p.pts) << "pack " << i;
+      }
       video_packs += p.stream_id == 0xe0;
       audio_packs += p.stream_id == 0xc0;
       if (!p.nav) continue;
@@ -247,6 +252,45 @@ TEST(PlexcodecTest, ChapterStartsMarkCells) {
   auto packs = WalkPacks(sink.bytes, 2048);
   ASSERT_TRUE(packs[0].nav);
   EXPECT_EQ(100u, packs[0].nav_lbn);
+}
+
+TEST(PlexcodecTest, StillItemCarriesBothStills) {
+  PlexcodecApi api;
+  ASSERT_TRUE(api.Load());
+  PlexSettings s;
+  api.defaults(&s, PLEX_TYPE_VCD);
+  s.last_item = 1;
+  void* mux = api.create(Services, &s);
+  ASSERT_NE(nullptr, mux);
+  TestSink sink;
+  ASSERT_EQ(0, api.start(mux, nullptr, sink.stream()));
+  TestPipe low, high;
+  uint8_t ls[82], hs[82], dup[82];
+  StreamSettings(ls, PLEX_STREAM_VIDEO);
+  StreamSettings(hs, PLEX_STREAM_STILL, 0xe1);
+  StreamSettings(dup, PLEX_STREAM_STILL, 0xe1);
+  ASSERT_EQ(0, api.add_stream(mux, ls, low.reader()));
+  ASSERT_EQ(0, api.add_stream(mux, hs, high.reader()));
+  TestPipe third;
+  EXPECT_EQ(-1, api.add_stream(mux, dup, third.reader()));  // the id is taken
+  VideoParams lo;
+  lo.width = 352; lo.height = 288; lo.mpeg2 = false; lo.gops = 1; lo.gop_length = 1;
+  VideoParams hi = lo;
+  hi.width = 704; hi.height = 576;
+  const Bytes a = MakeVideoEs(lo), b = MakeVideoEs(hi);
+  low.Feed(a.data(), a.size());
+  high.Feed(b.data(), b.size());
+  ASSERT_EQ(0, api.finish(mux, 0));
+  api.free(mux);
+  size_t e0 = 0, e1 = 0;
+  for (const auto& p : WalkPacks(sink.bytes, 2324)) {
+    ASSERT_TRUE(p.valid);
+    e0 += p.stream_id == 0xe0;
+    e1 += p.stream_id == 0xe1;
+  }
+  EXPECT_EQ(1u, e0);
+  EXPECT_EQ(1u, e1);
+  EXPECT_EQ(0u, low.unread() + high.unread());
 }
 
 TEST(PlexcodecTest, MenuCarriesHighlightAndSubpicture) {
