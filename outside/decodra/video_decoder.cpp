@@ -176,6 +176,10 @@ HRESULT VideoDecoderFilter::DeliverFrames() {
   const CMediaType& mt = output_.CurrentMediaType();
   auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.Format());
   while (decoder_.GetFrame(&f)) {
+    // An unstamped frame takes the time after the previous one. Before any
+    // stamp of a segment that starts past 0 (a seek's lead-in) its time is
+    // unknown and it may lie before the target: it is not shown.
+    if (f.pts < 0 && !have_time_ && input_.CurrentStartTime() > 0) continue;
     REFERENCE_TIME start = f.pts >= 0 ? f.pts - kStampBias : (have_time_ ? next_time_ : 0);
     REFERENCE_TIME len = frame_time_;
     if (f.repeat_first_field) len += frame_time_ / 2;

@@ -5,7 +5,8 @@
 // (YUY2, UYVY, YV12; all enabled at first) at the stream's size, with
 // VIDEOINFOHEADER. Sample times come from the input stamps of each picture,
 // else the previous frame's time plus one frame; frames that end before the
-// segment start (the lead-in of a seek) are not delivered.
+// segment start (the lead-in of a seek) are not delivered, nor, in a segment
+// that starts past 0, unstamped frames before the first stamped one.
 // IBcVideoDecoderParams: 0x40 deinterlace (0 or 1, applied to frames coded
 // interlaced); 0x10 and 0x41 take 0 or 1 and are stored for the callers
 // that set them (the decoder itself does not act on them). Other codes:

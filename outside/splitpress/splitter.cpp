@@ -5,6 +5,10 @@
 
 #include <vfwmsgs.h>
 
+#include <vector>
+
+#include "stream_index.h"
+
 namespace {
 constexpr uint64_t kProbeLimit = 4 * 1024 * 1024;
 constexpr uint64_t kTailWindow = 512 * 1024;
@@ -13,6 +17,40 @@ constexpr uint64_t kTailWindow = 512 * 1024;
 constexpr int64_t kSeekLead = 90000 * 3 / 2;
 
 LONGLONG PtsTo100ns(int64_t pts90k) { return pts90k * 1000 / 9; }
+
+// The last access point at or before target (90 kHz) from the recording's
+// index file; false without a usable file or entry.
+bool EntryFromIndex(const std::string& path, char kind, int64_t target, kiv::index::Entry* out) {
+  if (path.empty()) return false;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> bytes;
+  uint8_t buf[16384];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0 && bytes.size() < (64u << 20)) bytes.insert(bytes.end(), buf, buf + n);
+  fclose(f);
+  std::vector<kiv::index::Entry> entries;
+  if (!kiv::index::ParseIndex(bytes.data(), bytes.size(), kind, &entries)) return false;
+  const kiv::index::Entry* e = kiv::index::EntryBefore(entries, target);
+  if (!e) return false;
+  *out = *e;
+  return true;
+}
+
+// The packet at a video access point usually begins with the tail of the
+// picture before it, and its stamp belongs to the first picture that starts
+// in it, which may be that earlier one. Cut it to the sequence header and
+// give it the index's stamp, which is the access point's.
+void StartAtSequenceHeader(kiv::mpeg::PesPacket* pkt, int64_t pts) {
+  for (size_t i = 0; i + 4 <= pkt->size; ++i)
+    if (pkt->data[i] == 0 && pkt->data[i + 1] == 0 && pkt->data[i + 2] == 1 && pkt->data[i + 3] == 0xB3) {
+      pkt->data += i;
+      pkt->size -= i;
+      pkt->has_pts = true;
+      pkt->pts = pts;
+      return;
+    }
+}
 }  // namespace
 
 CUnknown* Splitter::CreateInstance(IUnknown* outer, HRESULT* phr) {
@@ -193,9 +231,24 @@ void Splitter::Loop() {
   if (audio_.IsConnected()) audio_.DeliverNewSegment(start, stop, rate);
 
   uint64_t offset = 0;
+  int64_t video_entry_pts = -1;  // from the index: the first video packet is cut to its access point
   if (start > 0 && program_.first_pts >= 0) {
     int64_t target = program_.first_pts + start * 9 / 1000;
-    offset = kiv::split::OffsetForPts(probe_.get(), target, kSeekLead);
+    std::string vdx, adx;
+    {
+      CAutoLock guard(&lock_);
+      vdx = video_index_;
+      adx = audio_index_;
+    }
+    // The recording's index, when there is one, names the access point; else
+    // a search on the packets' stamps.
+    kiv::index::Entry entry;
+    if (video_.IsConnected() ? EntryFromIndex(vdx, 'V', target, &entry) : EntryFromIndex(adx, 'A', target, &entry)) {
+      offset = entry.offset;
+      if (video_.IsConnected()) video_entry_pts = entry.pts;
+    } else {
+      offset = kiv::split::OffsetForPts(probe_.get(), target, kSeekLead);
+    }
   }
   kiv::split::OffsetSource src(access_.get(), offset);
   kiv::mpeg::PsDemux demux(&src);
@@ -207,8 +260,11 @@ void Splitter::Loop() {
       LONGLONG t = PtsTo100ns(kiv::split::PtsDiff(pkt.pts, program_.first_pts));
       if (t > stop_pts) break;
     }
-    if (program_.video.present && pkt.stream_id == program_.video.stream_id)
+    if (program_.video.present && pkt.stream_id == program_.video.stream_id) {
+      if (video_entry_pts >= 0) StartAtSequenceHeader(&pkt, video_entry_pts);
+      video_entry_pts = -1;
       DeliverPayload(&video_, pkt, start, &video_disc);
+    }
     else if (program_.audio.present && pkt.stream_id == program_.audio.stream_id)
       DeliverPayload(&audio_, pkt, start, &audio_disc);
     if ((!video_.IsConnected() || !video_.delivering) && (!audio_.IsConnected() || !audio_.delivering)) break;

@@ -14,7 +14,9 @@
 // Seeking is answered by the output pins (IMediaSeeking); the pin that
 // carries video (else audio) acts, the other agrees.
 // IBcSplitterParams codes: 0x12 / 0x13 set (const char*) or get (the stored
-// string) the recording's audio / video index file path, which must exist;
+// string) the recording's audio / video index file path (stream_index.h),
+// which must exist; a seek then starts at the indexed access point at or
+// before the target instead of searching the stamps;
 // 0x18 live mode 0 or 1; 25 (get) the length of the file in 100-ns units.
 // Unknown codes: E_INVALIDARG; null out pointers: E_POINTER.
 #ifndef KIV_SPLITPRESS_SPLITTER_H

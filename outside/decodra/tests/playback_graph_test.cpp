@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mpegparse/ps_demux.h"
 #include "outside_filters.h"
 #include "playback_graph.h"
+#include "stream_index.h"
 
 namespace {
 
@@ -160,6 +162,118 @@ TEST(LivePlayback, AGrowingFilePlaysToItsCurrentEndWithoutEndOfStream) {
   }
   CloseHandle(file);
   DeleteFileW(path);
+}
+
+// A recording's video index as the recorder writes it: one entry per
+// sequence header, at the packet that holds it, stamped with the time of the
+// I picture that follows. A packet's stamp belongs to the first picture that
+// starts in it, which need not be that I picture, so the time is counted
+// instead: the pictures of the groups before it plus the I picture's
+// temporal reference, at 25 fps from the first picture's stamp.
+std::vector<uint8_t> VideoIndexOf(const std::vector<uint8_t>& ps) {
+  kiv::mpeg::MemorySource src(ps.data(), ps.size());
+  kiv::mpeg::PsDemux demux(&src);
+  kiv::mpeg::PesPacket pkt;
+  std::vector<uint8_t> es;
+  std::vector<std::pair<size_t, uint64_t>> starts;  // elementary-stream position -> packet offset
+  int64_t first_pts = -1;
+  while (demux.Next(&pkt)) {
+    if (pkt.stream_id != 0xE0) continue;
+    if (first_pts < 0 && pkt.has_pts) first_pts = pkt.pts;
+    starts.push_back({es.size(), pkt.offset});
+    es.insert(es.end(), pkt.data, pkt.data + pkt.size);
+  }
+  std::vector<uint8_t> out(kiv::index::kHeaderSize);
+  kiv::index::WriteHeader(out.data(), 'V');
+  size_t pictures = 0;
+  bool want_i = false;
+  uint64_t at = 0;
+  for (size_t i = 0; i + 5 < es.size(); ++i) {
+    if (es[i] != 0 || es[i + 1] != 0 || es[i + 2] != 1) continue;
+    if (es[i + 3] == 0xB3) {
+      auto p = std::upper_bound(starts.begin(), starts.end(), std::make_pair(i, ~uint64_t(0)));
+      at = (p - 1)->second;
+      want_i = true;
+    } else if (es[i + 3] == 0x00) {
+      if (want_i) {
+        int tref = es[i + 4] << 2 | es[i + 5] >> 6;
+        uint8_t rec[kiv::index::kRecordSize];
+        kiv::index::WriteRecord(rec, {at, first_pts + int64_t(pictures + tref) * 3600});
+        out.insert(out.end(), rec, rec + sizeof rec);
+        want_i = false;
+      }
+      ++pictures;
+    }
+  }
+  return out;
+}
+
+TEST(IndexedPlayback, SeeksThroughTheRecordingsIndex) {
+  std::vector<uint8_t> ps = ReadAll(PathOf("mpeg1", L".mpg"));
+  std::vector<uint8_t> ref = ReadAll(PathOf("mpeg1", L".yuv"));
+  const size_t frame_bytes = 176 * 144 * 3 / 2;
+  std::vector<uint8_t> good = VideoIndexOf(ps);
+  std::vector<kiv::index::Entry> entries;
+  ASSERT_TRUE(kiv::index::ParseIndex(good.data(), good.size(), 'V', &entries));
+  ASSERT_EQ(entries.size(), 5u) << "one group every 12 pictures";
+  // The group that starts at picture 36 claimed to start at 30: a seek to
+  // 33 then starts reading after the target picture, which shows that the
+  // index, not the stamp search, chose the place.
+  std::vector<uint8_t> moved = good;
+  kiv::index::WriteRecord(moved.data() + kiv::index::kHeaderSize + 3 * kiv::index::kRecordSize,
+                          {entries[3].offset, entries[0].pts + 30 * 3600});
+  const std::vector<uint8_t> not_an_index = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'n', 'd', 'e', 'x'};
+  struct Case {
+    const char* label;
+    const std::vector<uint8_t>* index;
+    size_t target;  // picture number
+    bool exact;     // the first frame is the target's
+  } cases[] = {
+      {"inside a group", &good, 33, true},
+      {"on the I picture", &good, 24, true},
+      {"just after the I picture", &good, 26, true},
+      {"a file that is not an index: the stamp search", &not_an_index, 33, true},
+      {"the index names where reading starts", &moved, 33, false},
+  };
+  wchar_t dir[MAX_PATH];
+  GetTempPathW(MAX_PATH, dir);
+  std::wstring vpath = std::wstring(dir) + L"kiv_index_test.vdx", apath = std::wstring(dir) + L"kiv_index_test.adx";
+  char va[MAX_PATH], aa[MAX_PATH];
+  WideCharToMultiByte(CP_ACP, 0, vpath.c_str(), -1, va, MAX_PATH, nullptr, nullptr);
+  WideCharToMultiByte(CP_ACP, 0, apath.c_str(), -1, aa, MAX_PATH, nullptr, nullptr);
+  WriteAll(apath, {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    WriteAll(vpath, *c.index);
+    const size_t target = c.target;
+    PlaybackGraph g;
+    ASSERT_EQ(g.Build(PathOf("mpeg1", L".mpg"), true, false), S_OK);
+    IBcSplitterParams* sp = nullptr;
+    ASSERT_EQ(g.splitter->QueryInterface(IID_IBcSplitterParams, reinterpret_cast<void**>(&sp)), S_OK);
+    EXPECT_EQ(sp->SetParam(BC_SPLITTER_AUDIO_INDEX, reinterpret_cast<LONG_PTR>(aa)), S_OK);
+    EXPECT_EQ(sp->SetParam(BC_SPLITTER_VIDEO_INDEX, reinterpret_cast<LONG_PTR>(va)), S_OK);
+    sp->Release();
+    IMediaSeeking* seek = g.VideoSeeking();
+    ASSERT_NE(seek, nullptr);
+    LONGLONG pos = LONGLONG(target) * kFrame;
+    ASSERT_EQ(seek->SetPositions(&pos, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+    seek->Release();
+    ASSERT_TRUE(SUCCEEDED(g.Run()));
+    ASSERT_TRUE(g.vsink->WaitEndOfStream(20000));
+    g.Stop();
+    auto frames = g.vsink->samples();
+    ASSERT_FALSE(frames.empty());
+    if (c.exact) {
+      EXPECT_EQ(frames[0].start, 0);
+      EXPECT_GT(PsnrYuy2(frames[0].data.data(), ref.data() + target * frame_bytes, 176, 144), 45.0);
+      EXPECT_EQ(frames.size(), ref.size() / frame_bytes - target);
+    } else {
+      EXPECT_GE(frames[0].start, kFrame);
+      EXPECT_LT(frames.size(), ref.size() / frame_bytes - target);
+    }
+  }
+  DeleteFileW(vpath.c_str());
+  DeleteFileW(apath.c_str());
 }
 
 // Damage made to a good stream; each case must still play to its end.
