@@ -605,3 +605,48 @@ TEST(VidcodecFraming, DeinterlacingKeepsTheChosenField) {
 
 }  // namespace
 }  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// A stream cut at the second sequence header decodes in full when its GOPs
+// are closed: the B pictures in front of the I picture need nothing before it.
+TEST(VidcodecGop, ClosedGopsDecodeFromTheCut) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  VideoEncoderSettings s;
+  vidcodec_defaults(&s, 2, 1);
+  s.source_width = 64;
+  s.source_height = 48;
+  s.gop_size = 6;
+  s.anchor_distance = 3;
+  s.closed_gop_interval = 1;
+  VidEncoder* enc = vidcodec_create(&TestCallback, &s, 0, 0, 0, 0);
+  ASSERT_NE(enc, nullptr);
+  MemorySink sink;
+  ASSERT_EQ(vidcodec_start(enc, sink.stream(), 0, nullptr), 0);
+  const int frames = 18;
+  for (int t = 0; t < frames; ++t) {
+    PackedFrame p = Pack(MakeMovingFrame(64, 48, t), kI420, nullptr);
+    ASSERT_EQ(vidcodec_put_picture(enc, p.top_line, p.line_step, 64, 48, kI420, 0), 0);
+  }
+  ASSERT_EQ(vidcodec_finish(enc, 0), 0);
+  vidcodec_free(enc);
+  std::vector<size_t> headers;
+  for (size_t i = 0; i + 3 < sink.bytes.size(); ++i)
+    if (!sink.bytes[i] && !sink.bytes[i + 1] && sink.bytes[i + 2] == 1 && sink.bytes[i + 3] == 0xB3) headers.push_back(i);
+  ASSERT_GE(headers.size(), 3u);
+  // The second GOP in coding order holds I and P of display 6-11 and the B
+  // pictures 4 and 5 in front of its I picture.
+  std::vector<uint8_t> cut(sink.bytes.begin() + static_cast<long>(headers[1]), sink.bytes.end());
+  TempDir dir;
+  std::string file = dir.Path("cut.m2v");
+  ASSERT_TRUE(WriteFile(file, cut));
+  std::string errors;
+  EXPECT_EQ(RunCommand("ffmpeg -nostdin -v error -xerror -i '" + file + "' -f null -", &errors), 0);
+  EXPECT_TRUE(errors.empty()) << errors;
+  EXPECT_EQ(ProbeCount(file, true), frames - 4);
+  EXPECT_EQ(PictureTypes(file).substr(0, 3), "BBI");
+}
+
+}  // namespace
+}  // namespace kiv::test
