@@ -15,6 +15,11 @@ constexpr uint64_t kTailWindow = 512 * 1024;
 // Read from this far (90 kHz) before a seek target so that the reference
 // pictures of the target's group come along.
 constexpr int64_t kSeekLead = 90000 * 3 / 2;
+// What each pin's queue holds before the reading thread waits: seconds of
+// either stream at the rates of DVD, so that while one renderer holds the
+// graph in its pause the other stream's data still gets through.
+constexpr size_t kVideoQueueBytes = 8u << 20;
+constexpr size_t kAudioQueueBytes = 2u << 20;
 
 LONGLONG PtsTo100ns(int64_t pts90k) { return pts90k * 1000 / 9; }
 
@@ -63,7 +68,9 @@ Splitter::Splitter(IUnknown* outer, HRESULT* phr)
     : CBaseFilter(KIV_GRAPH_NAME_SPLITTER, outer, &lock_, CLSID_BcMpegSplitter),
       input_(this, &lock_, phr),
       video_(this, &lock_, phr, SplitterOutputPin::Kind::kVideo),
-      audio_(this, &lock_, phr, SplitterOutputPin::Kind::kAudio) {}
+      audio_(this, &lock_, phr, SplitterOutputPin::Kind::kAudio),
+      video_queue_(&video_, kVideoQueueBytes),
+      audio_queue_(&audio_, kAudioQueueBytes) {}
 
 Splitter::~Splitter() { StopStreaming(); }
 
@@ -131,7 +138,8 @@ void Splitter::StartStreaming() {
   if (!access_ || thread_.joinable()) return;
   quit_ = false;
   access_->Resume();
-  video_.delivering = audio_.delivering = true;
+  if (video_.IsConnected()) video_queue_.Start();
+  if (audio_.IsConnected()) audio_queue_.Start();
   thread_ = std::thread([this] { Loop(); });
 }
 
@@ -140,10 +148,12 @@ void Splitter::StopStreaming() {
   quit_ = true;
   if (access_) access_->Cancel();
   // Wake a read waiting at the growing end and any delivery blocked
-  // downstream, then wait for the thread.
+  // downstream, then wait for the threads.
   if (reader_) reader_->BeginFlush();
   if (video_.IsConnected()) video_.DeliverBeginFlush();
   if (audio_.IsConnected()) audio_.DeliverBeginFlush();
+  video_queue_.Stop();
+  audio_queue_.Stop();
   thread_.join();
   if (video_.IsConnected()) video_.DeliverEndFlush();
   if (audio_.IsConnected()) audio_.DeliverEndFlush();
@@ -187,35 +197,12 @@ HRESULT Splitter::SetPlayRate(double rate) {
   return S_OK;
 }
 
-void Splitter::DeliverPayload(SplitterOutputPin* pin, const kiv::mpeg::PesPacket& pkt, LONGLONG base,
-                              bool* discontinuity) {
-  if (!pin->IsConnected() || !pin->delivering || pkt.size == 0) return;
-  IMediaSample* sample = nullptr;
-  if (FAILED(pin->GetDeliveryBuffer(&sample, nullptr, nullptr, 0)) || !sample) {
-    pin->delivering = false;
-    return;
-  }
-  BYTE* dst = nullptr;
-  sample->GetPointer(&dst);
-  size_t n = pkt.size;
-  if (n > static_cast<size_t>(sample->GetSize())) n = static_cast<size_t>(sample->GetSize());
-  memcpy(dst, pkt.data, n);
-  sample->SetActualDataLength(static_cast<long>(n));
-  if (pkt.has_pts && program_.first_pts >= 0) {
-    REFERENCE_TIME t = PtsTo100ns(kiv::split::PtsDiff(pkt.pts, program_.first_pts)) - base;
-    REFERENCE_TIME e = t + 1;
-    sample->SetTime(&t, &e);
-    sample->SetSyncPoint(TRUE);
-  } else {
-    sample->SetTime(nullptr, nullptr);
-  }
-  if (*discontinuity) {
-    sample->SetDiscontinuity(TRUE);
-    *discontinuity = false;
-  }
-  HRESULT hr = pin->Deliver(sample);
-  sample->Release();
-  if (hr != S_OK) pin->delivering = false;
+void Splitter::QueuePayload(DeliveryQueue* queue, const kiv::mpeg::PesPacket& pkt, LONGLONG base,
+                            bool* discontinuity) {
+  if (!queue->accepting() || pkt.size == 0) return;
+  bool timed = pkt.has_pts && program_.first_pts >= 0;
+  REFERENCE_TIME t = timed ? PtsTo100ns(kiv::split::PtsDiff(pkt.pts, program_.first_pts)) - base : 0;
+  if (queue->PushPayload(pkt.data, pkt.size, timed, t, *discontinuity)) *discontinuity = false;
 }
 
 void Splitter::Loop() {
@@ -227,8 +214,9 @@ void Splitter::Loop() {
     stop = stop_;
     rate = rate_;
   }
-  if (video_.IsConnected()) video_.DeliverNewSegment(start, stop, rate);
-  if (audio_.IsConnected()) audio_.DeliverNewSegment(start, stop, rate);
+  const bool video = video_.IsConnected(), audio = audio_.IsConnected();
+  if (video) video_queue_.PushSegment(start, stop, rate);
+  if (audio) audio_queue_.PushSegment(start, stop, rate);
 
   uint64_t offset = 0;
   int64_t video_entry_pts = -1;  // from the index: the first video packet is cut to its access point
@@ -243,9 +231,9 @@ void Splitter::Loop() {
     // The recording's index, when there is one, names the access point; else
     // a search on the packets' stamps.
     kiv::index::Entry entry;
-    if (video_.IsConnected() ? EntryFromIndex(vdx, 'V', target, &entry) : EntryFromIndex(adx, 'A', target, &entry)) {
+    if (video ? EntryFromIndex(vdx, 'V', target, &entry) : EntryFromIndex(adx, 'A', target, &entry)) {
       offset = entry.offset;
-      if (video_.IsConnected()) video_entry_pts = entry.pts;
+      if (video) video_entry_pts = entry.pts;
     } else {
       offset = kiv::split::OffsetForPts(probe_.get(), target, kSeekLead);
     }
@@ -263,15 +251,15 @@ void Splitter::Loop() {
     if (program_.video.present && pkt.stream_id == program_.video.stream_id) {
       if (video_entry_pts >= 0) StartAtSequenceHeader(&pkt, video_entry_pts);
       video_entry_pts = -1;
-      DeliverPayload(&video_, pkt, start, &video_disc);
+      if (video) QueuePayload(&video_queue_, pkt, start, &video_disc);
+    } else if (audio && program_.audio.present && pkt.stream_id == program_.audio.stream_id) {
+      QueuePayload(&audio_queue_, pkt, start, &audio_disc);
     }
-    else if (program_.audio.present && pkt.stream_id == program_.audio.stream_id)
-      DeliverPayload(&audio_, pkt, start, &audio_disc);
-    if ((!video_.IsConnected() || !video_.delivering) && (!audio_.IsConnected() || !audio_.delivering)) break;
+    if ((!video || !video_queue_.accepting()) && (!audio || !audio_queue_.accepting())) break;
   }
   if (quit_) return;
-  if (video_.IsConnected()) video_.DeliverEndOfStream();
-  if (audio_.IsConnected()) audio_.DeliverEndOfStream();
+  if (video) video_queue_.PushEndOfStream();
+  if (audio) audio_queue_.PushEndOfStream();
 }
 
 STDMETHODIMP Splitter::GetParam(LONG code, LONG_PTR* value) {

@@ -5,9 +5,11 @@
 // first MPEG audio stream; the output pins "Video" and "Audio" then offer
 // their types (a pin whose stream is absent offers none).
 // Streaming: from Pause, one thread reads the file through the demuxer and
-// delivers each packet's payload on its pin, stamped with the packet time
+// queues each packet's payload for its pin, stamped with the packet time
 // relative to the first time stamp of the file minus the current start
-// position; a new segment precedes the first packet. The end of the file
+// position; a new segment precedes the first packet. Each connected output
+// delivers from its own thread (delivery_queue.h), so a renderer that holds
+// its first sample while the graph pauses does not starve the other stream. The end of the file
 // gives an end of stream on every connected output; in live mode (code 0x18)
 // or while the reader reports a growing file, the thread waits at the end
 // for the writer instead.
@@ -27,6 +29,7 @@
 #include <string>
 #include <thread>
 
+#include "delivery_queue.h"
 #include "dshow/filter.h"
 #include "outside_filters.h"
 #include "program_index.h"
@@ -73,14 +76,15 @@ class Splitter : public CBaseFilter, public IBcSplitterParams {
   void StartStreaming();
   void StopStreaming();
   void Loop();
-  void DeliverPayload(SplitterOutputPin* pin, const kiv::mpeg::PesPacket& pkt, LONGLONG base_pts,
-                      bool* discontinuity);
+  void QueuePayload(DeliveryQueue* queue, const kiv::mpeg::PesPacket& pkt, LONGLONG base_pts, bool* discontinuity);
 
   CCritSec lock_;
   CCritSec seek_lock_;  // held across a seek (stop, restart) so seeks do not overlap
   SplitterInputPin input_;
   SplitterOutputPin video_;
   SplitterOutputPin audio_;
+  DeliveryQueue video_queue_;
+  DeliveryQueue audio_queue_;
   std::unique_ptr<ReaderAccess> access_;  // streaming: waits at a growing end
   std::unique_ptr<ReaderAccess> probe_;   // probing, length and seek search: never waits
   IAsyncReader* reader_ = nullptr;  // not referenced; the input pin holds it

@@ -45,8 +45,6 @@ class SplitterOutputPin : public CBaseOutputPin, public IMediaSeeking {
   HRESULT DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* request) override;
 
   Kind kind() const { return kind_; }
-  // False once delivery failed in this run (downstream refused or stopped).
-  bool delivering = true;
 
   // IMediaSeeking. Time formats: TIME_FORMAT_MEDIA_TIME, and on the video pin
   // TIME_FORMAT_FRAME (frame numbers at the stream's frame rate).

@@ -276,6 +276,50 @@ TEST(IndexedPlayback, SeeksThroughTheRecordingsIndex) {
   DeleteFileW(apath.c_str());
 }
 
+// {C1F400A4-3F08-11D3-9F0B-006008039E37}: the system's Null Renderer.
+const CLSID kNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+
+TEST(RendererPlayback, RunsToCompletionAndSeeksThroughTheGraph) {
+  PlaybackGraph g;
+  ASSERT_EQ(g.Build(PathOf("mpeg2", L".mpg"), true, true), S_OK);
+  // The sinks make way for the system's renderers.
+  for (TestSink* sink : {g.vsink, g.asink}) {
+    IPin* in = g.Pin(sink, PINDIR_INPUT, 0);
+    IPin* out = nullptr;
+    in->ConnectedTo(&out);
+    ASSERT_EQ(g.graph->Disconnect(out), S_OK);
+    ASSERT_EQ(g.graph->Disconnect(in), S_OK);
+    IBaseFilter* renderer = nullptr;
+    ASSERT_EQ(CoCreateInstance(kNullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               reinterpret_cast<void**>(&renderer)),
+              S_OK);
+    ASSERT_EQ(g.graph->AddFilter(renderer, nullptr), S_OK);
+    IPin* rin = g.Pin(renderer, PINDIR_INPUT, 0);
+    EXPECT_EQ(g.graph->ConnectDirect(out, rin, nullptr), S_OK) << "reconnected while stopped";
+    rin->Release();
+    renderer->Release();
+    out->Release();
+    in->Release();
+  }
+  IMediaEvent* events = nullptr;
+  IMediaSeeking* seeking = nullptr;
+  ASSERT_EQ(g.graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events)), S_OK);
+  ASSERT_EQ(g.graph->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&seeking)), S_OK);
+  LONGLONG duration = 0;
+  EXPECT_EQ(seeking->GetDuration(&duration), S_OK);
+  EXPECT_NEAR(double(duration), 2e7, 2.0 * kFrame);
+  // Start near the end so the run is short, as the playback graph seeks.
+  LONGLONG pos = 15 * 1000000;
+  EXPECT_EQ(seeking->SetPositions(&pos, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+  ASSERT_TRUE(SUCCEEDED(g.Run()));
+  long code = 0;
+  EXPECT_EQ(events->WaitForCompletion(15000, &code), S_OK);
+  EXPECT_EQ(code, EC_COMPLETE);
+  g.Stop();
+  seeking->Release();
+  events->Release();
+}
+
 // Damage made to a good stream; each case must still play to its end.
 struct Damage {
   const char* label;
