@@ -50,6 +50,10 @@ void VideoDecoder::Feed(const uint8_t* data, size_t size, int64_t pts) {
 
 void VideoDecoder::Flush() {
   ProcessUnits(true);
+  EndSequence();
+}
+
+void VideoDecoder::EndSequence() {
   if (in_picture_) FinishPicture();
   if (second_field_ && cur_) CompleteFrame();
   if (bwd_) Output(bwd_.get());
@@ -179,7 +183,9 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
       break;
     }
     case kSequenceEnd:
-      Flush();
+      // Shows what the sequence still holds. Not Flush: the units around
+      // this one are being processed already.
+      EndSequence();
       last_ = Last::None;
       break;
     case kGroupStart:

@@ -8,7 +8,9 @@
 
 #include "mpegparse/ps_demux.h"
 #include "outside_filters.h"
+#include "own_recording.h"
 #include "playback_graph.h"
+#include "plexcodec_api.h"
 #include "stream_index.h"
 
 namespace {
@@ -318,6 +320,48 @@ TEST(RendererPlayback, RunsToCompletionAndSeeksThroughTheGraph) {
   g.Stop();
   seeking->Release();
   events->Release();
+}
+
+// Recordings as this system writes them play too: every picture in order,
+// at its time, close to what was encoded (the encoder's loss only), and the
+// sound.
+TEST(OwnRecordingPlayback, PlaysWhatOurEncodersAndMultiplexerWrote) {
+  struct Case {
+    const char* label;
+    int32_t type;
+    int width, height;
+  } cases[] = {{"dvd", PLEX_TYPE_DVD, 720, 576}, {"vcd", PLEX_TYPE_VCD, 352, 288}};
+  const int kFrames = 26;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    OwnRecording rec = MakeOwnRecording(c.type, c.width, c.height, kFrames);
+    ASSERT_FALSE(rec.stream.empty());
+    wchar_t dir[MAX_PATH], path[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    GetTempFileNameW(dir, L"kor", 0, path);
+    WriteAll(path, rec.stream);
+    {
+      PlaybackGraph g;
+      ASSERT_EQ(g.Build(path, true, true), S_OK);
+      ASSERT_TRUE(SUCCEEDED(g.Run()));
+      EXPECT_TRUE(g.vsink->WaitEndOfStream(20000)) << g.vsink->samples().size() << " frames";
+      EXPECT_TRUE(g.asink->WaitEndOfStream(20000)) << g.asink->samples().size() << " sound samples";
+      g.Stop();
+      auto frames = g.vsink->samples();
+      ASSERT_EQ(frames.size(), size_t(kFrames));
+      double worst = 99;
+      for (size_t i = 0; i < frames.size(); ++i) {
+        ASSERT_EQ(frames[i].data.size(), size_t(c.width) * c.height * 2) << "frame " << i;
+        EXPECT_NEAR(double(frames[i].start), double(i * kFrame), 1000.0) << "frame " << i;
+        worst = std::min(worst, PsnrYuy2(frames[i].data.data(), rec.pictures[i].data(), c.width, c.height));
+      }
+      EXPECT_GT(worst, 30.0);
+      size_t pcm = 0;
+      for (const auto& a : g.asink->samples()) pcm += a.data.size();
+      EXPECT_GT(pcm, size_t(kFrames - 4) * 4 * (c.type == PLEX_TYPE_VCD ? 44100 : 48000) / 25);
+    }
+    DeleteFileW(path);
+  }
 }
 
 // Damage made to a good stream; each case must still play to its end.

@@ -194,4 +194,26 @@ TEST(VideoDecoderStamps, ASkippedPicturesStampIsNotPassedOn) {
   EXPECT_GT(frames, 10);
 }
 
+// A sequence end code, in the middle (two sequences one after the other) or
+// as the last thing in the stream, shows the sequence's last picture and
+// decoding goes on with the next sequence.
+TEST(VideoDecoderStream, SequenceEndCodes) {
+  TempDir dir;
+  const std::string es = dir / "in.m2v";
+  ASSERT_TRUE(Shell("ffmpeg -nostdin -y -f lavfi -i testsrc=size=176x144:rate=25 -frames:v 14 -threads 1 "
+                  "-c:v mpeg2video -q:v 4 -g 6 -bf 2 " + es));
+  std::vector<uint8_t> one = ReadFile(es);
+  ASSERT_FALSE(one.empty());
+  VideoDecoder single;
+  const size_t frames = DecodeAll(one, &single).size();
+  ASSERT_EQ(frames, 14u);
+  const uint8_t end[] = {0, 0, 1, 0xB7};
+  std::vector<uint8_t> two = one;
+  two.insert(two.end(), end, end + 4);
+  two.insert(two.end(), one.begin(), one.end());
+  two.insert(two.end(), end, end + 4);
+  VideoDecoder dec;
+  EXPECT_EQ(DecodeAll(two, &dec).size(), 2 * frames);
+}
+
 }  // namespace
