@@ -3,8 +3,11 @@
 // own decode of the same files.
 #include <gtest/gtest.h>
 
+#include <qedit.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "mpegparse/ps_demux.h"
 #include "outside_filters.h"
@@ -278,8 +281,114 @@ TEST(IndexedPlayback, SeeksThroughTheRecordingsIndex) {
   DeleteFileW(apath.c_str());
 }
 
+// {C1F400A0-3F08-11D3-9F0B-006008039E37}: the system's Sample Grabber.
+const CLSID kSampleGrabber = {0xC1F400A0, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 // {C1F400A4-3F08-11D3-9F0B-006008039E37}: the system's Null Renderer.
 const CLSID kNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+
+// Keeps a copy of every sample the grabber passes on.
+class GrabberFrames : public ISampleGrabberCB {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_ISampleGrabberCB)) {
+      *ppv = static_cast<ISampleGrabberCB*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP SampleCB(double, IMediaSample* sample) override {
+    BYTE* data = nullptr;
+    if (FAILED(sample->GetPointer(&data)) || !data) return S_OK;
+    std::lock_guard<std::mutex> guard(mutex_);
+    frames_.emplace_back(data, data + sample->GetActualDataLength());
+    return S_OK;
+  }
+  STDMETHODIMP BufferCB(double, BYTE*, long) override { return S_OK; }
+  std::vector<std::vector<uint8_t>> frames() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return frames_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::vector<uint8_t>> frames_;
+};
+
+IBaseFilter* AddSystemFilter(IGraphBuilder* graph, REFCLSID clsid, const wchar_t* name) {
+  IBaseFilter* f = nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, reinterpret_cast<void**>(&f))))
+    return nullptr;
+  if (FAILED(graph->AddFilter(f, name))) {
+    f->Release();
+    return nullptr;
+  }
+  return f;
+}
+
+// The frame grabber's chain: video decoder -> Sample Grabber -> Null
+// Renderer, the grabber asking for YUY2. Every frame that reaches the
+// grabber matches ffmpeg's decode.
+TEST_P(PlaybackTest, TheSystemsSampleGrabberGetsTheDecodedFrames) {
+  const Stream& s = GetParam();
+  std::vector<uint8_t> ref = ReadAll(PathOf(s.name, L".yuv"));
+  const size_t frame_bytes = size_t(s.width) * s.height * 3 / 2;
+  PlaybackGraph g;
+  ASSERT_EQ(g.Build(PathOf(s.name, L".mpg"), true, false), S_OK);
+  IPin* in = g.Pin(g.vsink, PINDIR_INPUT, 0);
+  IPin* out = nullptr;
+  ASSERT_EQ(in->ConnectedTo(&out), S_OK);
+  ASSERT_EQ(g.graph->Disconnect(out), S_OK);
+  ASSERT_EQ(g.graph->Disconnect(in), S_OK);
+  in->Release();
+  IBaseFilter* grabber_filter = AddSystemFilter(g.graph, kSampleGrabber, L"Sample Grabber");
+  IBaseFilter* renderer = AddSystemFilter(g.graph, kNullRenderer, L"Null Renderer");
+  ASSERT_NE(grabber_filter, nullptr);
+  ASSERT_NE(renderer, nullptr);
+  ISampleGrabber* grabber = nullptr;
+  ASSERT_EQ(grabber_filter->QueryInterface(IID_ISampleGrabber, reinterpret_cast<void**>(&grabber)), S_OK);
+  AM_MEDIA_TYPE want{};
+  want.majortype = MEDIATYPE_Video;
+  want.subtype = MEDIASUBTYPE_YUY2;
+  GrabberFrames frames;
+  EXPECT_EQ(grabber->SetMediaType(&want), S_OK);
+  EXPECT_EQ(grabber->SetCallback(&frames, 0), S_OK);
+  IPin* gin = g.Pin(grabber_filter, PINDIR_INPUT, 0);
+  IPin* gout = g.Pin(grabber_filter, PINDIR_OUTPUT, 0);
+  IPin* rin = g.Pin(renderer, PINDIR_INPUT, 0);
+  EXPECT_EQ(g.graph->ConnectDirect(out, gin, nullptr), S_OK);
+  EXPECT_EQ(g.graph->ConnectDirect(gout, rin, nullptr), S_OK);
+  for (IPin* p : {out, gin, gout, rin}) p->Release();
+  // No clock: the renderer takes each frame as it comes.
+  IMediaFilter* timing = nullptr;
+  ASSERT_EQ(g.graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&timing)), S_OK);
+  EXPECT_EQ(timing->SetSyncSource(nullptr), S_OK);
+  timing->Release();
+  IMediaEvent* events = nullptr;
+  ASSERT_EQ(g.graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events)), S_OK);
+  ASSERT_TRUE(SUCCEEDED(g.Run()));
+  long code = 0;
+  EXPECT_EQ(events->WaitForCompletion(20000, &code), S_OK);
+  EXPECT_EQ(code, EC_COMPLETE);
+  g.Stop();
+  events->Release();
+  grabber->Release();
+  grabber_filter->Release();
+  renderer->Release();
+
+  auto got = frames.frames();
+  ASSERT_EQ(got.size(), ref.size() / frame_bytes);
+  double worst = 99;
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].size(), size_t(s.width) * s.height * 2) << "frame " << i;
+    worst = std::min(worst, PsnrYuy2(got[i].data(), ref.data() + i * frame_bytes, s.width, s.height));
+  }
+  EXPECT_GT(worst, 45.0);
+}
+
 
 TEST(RendererPlayback, RunsToCompletionAndSeeksThroughTheGraph) {
   PlaybackGraph g;
