@@ -6,10 +6,11 @@
 
 namespace kiv::decodra {
 
-const OutputFormat kOutputFormats[3] = {
-    {kYUY2, 16, false},
-    {kUYVY, 16, false},
-    {kYV12, 12, true},
+const OutputFormat kOutputFormats[kFormatCount] = {
+    {kYUY2, 16, false, false},
+    {kUYVY, 16, false, false},
+    {kYV12, 12, true, false},
+    {kRGB24, 24, false, true},
 };
 
 const OutputFormat* FindFormat(uint32_t fourcc) {
@@ -18,10 +19,13 @@ const OutputFormat* FindFormat(uint32_t fourcc) {
   return nullptr;
 }
 
+size_t RgbRowBytes(int width) { return (size_t(width) * 3 + 3) & ~size_t(3); }
+
 size_t ImageSize(uint32_t fourcc, int width, int height) {
   const OutputFormat* f = FindFormat(fourcc);
   if (!f || width <= 0 || height <= 0 || (width & 1)) return 0;
   if (f->planar) return (height & 1) ? 0 : size_t(width) * height * 3 / 2;
+  if (f->rgb) return RgbRowBytes(width) * height;
   return size_t(width) * height * 2;
 }
 
@@ -38,6 +42,19 @@ const uint8_t* LumaRow(const videodec::Frame& f, int y, bool blend, std::vector<
   return tmp->data();
 }
 
+uint8_t Clamp(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// BT.601 studio range to full-range RGB, 16-bit fixed point.
+void WriteRgbRow(const uint8_t* ly, const uint8_t* cb, const uint8_t* cr, int w, uint8_t* o) {
+  for (int x = 0; x < w; ++x, o += 3) {
+    int y = (ly[x] - 16) * 76309;
+    int u = cb[x / 2] - 128, v = cr[x / 2] - 128;
+    o[0] = Clamp((y + 132201 * u + 32768) >> 16);
+    o[1] = Clamp((y - 25675 * u - 53279 * v + 32768) >> 16);
+    o[2] = Clamp((y + 104597 * v + 32768) >> 16);
+  }
+}
+
 }  // namespace
 
 bool WriteFrame(const videodec::Frame& f, uint32_t fourcc, int width, int height, int stride, bool deinterlace,
@@ -50,6 +67,14 @@ bool WriteFrame(const videodec::Frame& f, uint32_t fourcc, int width, int height
   int cstride = f.stride / 2;
   bool blend = deinterlace && !f.progressive_frame;
   std::vector<uint8_t> tmp;
+  if (fmt->rgb) {
+    if (size_t(stride) * height > dst_size || size_t(stride) < size_t(width) * 3) return false;
+    memset(dst, 0, size_t(stride) * height);
+    for (int y = 0; y < h; ++y)
+      WriteRgbRow(LumaRow(f, y, blend, &tmp), f.cb.data() + size_t(y / 2) * cstride,
+                  f.cr.data() + size_t(y / 2) * cstride, w, dst + size_t(height - 1 - y) * stride);
+    return true;
+  }
   if (!fmt->planar) {
     if (size_t(stride) * height > dst_size || stride < width * 2) return false;
     memset(dst, 0, size_t(stride) * height);

@@ -93,14 +93,25 @@ HRESULT VideoDecoderFilter::SetInputType(const CMediaType* mt) {
 }
 
 int VideoDecoderFilter::FormatIndex(DWORD fourcc) const {
-  for (int i = 0; i < 3; ++i)
+  for (int i = 0; i < kiv::decodra::kFormatCount; ++i)
     if (kOutputFormats[i].fourcc == fourcc) return i;
   return -1;
 }
 
+int VideoDecoderFilter::OutputIndex(const CMediaType* mt) const {
+  if (!mt->Format() || mt->FormatLength() < sizeof(VIDEOINFOHEADER)) return -1;
+  auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt->Format());
+  if (IsEqualGUID(mt->subtype, MEDIASUBTYPE_RGB24))
+    return vih->bmiHeader.biCompression == BI_RGB && vih->bmiHeader.biBitCount == 24
+               ? FormatIndex(kiv::decodra::kRGB24)
+               : -1;
+  int k = FormatIndex(vih->bmiHeader.biCompression);
+  return k >= 0 && !kOutputFormats[k].rgb && mt->subtype.Data1 == kOutputFormats[k].fourcc ? k : -1;
+}
+
 HRESULT VideoDecoderFilter::GetOutputType(int n, CMediaType* mt) {
   int k = -1;
-  for (int i = 0, seen = 0; i < 3; ++i)
+  for (int i = 0, seen = 0; i < kiv::decodra::kFormatCount; ++i)
     if (enabled_[i] && seen++ == n) k = i;
   if (k < 0) return VFW_S_NO_MORE_ITEMS;
   const auto& f = kOutputFormats[k];
@@ -110,7 +121,7 @@ HRESULT VideoDecoderFilter::GetOutputType(int n, CMediaType* mt) {
   mt->SetType(&MEDIATYPE_Video);
   GUID sub = MEDIASUBTYPE_YUY2;
   sub.Data1 = f.fourcc;
-  mt->SetSubtype(&sub);
+  mt->SetSubtype(f.rgb ? &MEDIASUBTYPE_RGB24 : &sub);
   mt->SetFormatType(&FORMAT_VideoInfo);
   mt->SetTemporalCompression(FALSE);
   ULONG size = static_cast<ULONG>(kiv::decodra::ImageSize(f.fourcc, w, h));
@@ -123,22 +134,22 @@ HRESULT VideoDecoderFilter::GetOutputType(int n, CMediaType* mt) {
   vih->bmiHeader.biHeight = h;
   vih->bmiHeader.biPlanes = 1;
   vih->bmiHeader.biBitCount = static_cast<WORD>(f.bits);
-  vih->bmiHeader.biCompression = f.fourcc;
+  vih->bmiHeader.biCompression = f.rgb ? BI_RGB : f.fourcc;
   vih->bmiHeader.biSizeImage = size;
   vih->dwBitRate = static_cast<DWORD>(size * 8.0 * 10000000.0 / double(frame_time_));
   return S_OK;
 }
 
 HRESULT VideoDecoderFilter::CheckOutputType(const CMediaType* mt) {
-  if (!IsEqualGUID(mt->majortype, MEDIATYPE_Video) || !IsEqualGUID(mt->formattype, FORMAT_VideoInfo) ||
-      !mt->Format() || mt->FormatLength() < sizeof(VIDEOINFOHEADER))
-    return S_FALSE;
+  if (!IsEqualGUID(mt->majortype, MEDIATYPE_Video) || !IsEqualGUID(mt->formattype, FORMAT_VideoInfo)) return S_FALSE;
+  int k = OutputIndex(mt);
+  if (k < 0 || !enabled_[k]) return S_FALSE;
   auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt->Format());
-  int k = FormatIndex(vih->bmiHeader.biCompression);
-  if (k < 0 || !enabled_[k] || mt->subtype.Data1 != kOutputFormats[k].fourcc) return S_FALSE;
   int h = vih->bmiHeader.biHeight < 0 ? -vih->bmiHeader.biHeight : vih->bmiHeader.biHeight;
-  // A wider row (a renderer's stride) is fine; the picture must fit.
+  // A wider row (a renderer's stride) is fine; the picture must fit. RGB
+  // rows go bottom up only.
   if (vih->bmiHeader.biWidth < width_ || h < height_) return S_FALSE;
+  if (kOutputFormats[k].rgb && vih->bmiHeader.biHeight < 0) return S_FALSE;
   return S_OK;
 }
 
@@ -148,7 +159,9 @@ HRESULT VideoDecoderFilter::SetBuffers(IMemAllocator* alloc, ALLOCATOR_PROPERTIE
   int h = vih->bmiHeader.biHeight < 0 ? -vih->bmiHeader.biHeight : vih->bmiHeader.biHeight;
   ALLOCATOR_PROPERTIES want = *request, got = {};
   want.cBuffers = want.cBuffers < 3 ? 3 : want.cBuffers;
-  LONG size = static_cast<LONG>(kiv::decodra::ImageSize(vih->bmiHeader.biCompression, vih->bmiHeader.biWidth, h));
+  int k = OutputIndex(&output_.CurrentMediaType());
+  if (k < 0) return E_UNEXPECTED;
+  LONG size = static_cast<LONG>(kiv::decodra::ImageSize(kOutputFormats[k].fourcc, vih->bmiHeader.biWidth, h));
   if (size <= 0) return E_FAIL;
   if (want.cbBuffer < size) want.cbBuffer = size;
   if (want.cbAlign < 1) want.cbAlign = 1;
@@ -175,6 +188,7 @@ HRESULT VideoDecoderFilter::DeliverFrames() {
   kiv::videodec::Frame f;
   const CMediaType& mt = output_.CurrentMediaType();
   auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.Format());
+  const int k = vih ? OutputIndex(&mt) : -1;
   while (decoder_.GetFrame(&f)) {
     // An unstamped frame takes the time after the previous one. Before any
     // stamp of a segment that starts past 0 (a seek's lead-in) its time is
@@ -186,7 +200,7 @@ HRESULT VideoDecoderFilter::DeliverFrames() {
     REFERENCE_TIME stop = start + len;
     next_time_ = stop;
     have_time_ = true;
-    if (stop <= 0 || !output_.IsConnected() || !vih) continue;  // before the segment start
+    if (stop <= 0 || !output_.IsConnected() || k < 0) continue;  // before the segment start
     IMediaSample* out = nullptr;
     HRESULT hr = output_.GetDeliveryBuffer(&out, nullptr, nullptr, 0);
     if (FAILED(hr)) return hr;
@@ -194,8 +208,8 @@ HRESULT VideoDecoderFilter::DeliverFrames() {
     out->GetPointer(&dst);
     int h = vih->bmiHeader.biHeight < 0 ? -vih->bmiHeader.biHeight : vih->bmiHeader.biHeight;
     int w = vih->bmiHeader.biWidth;
-    DWORD fourcc = vih->bmiHeader.biCompression;
-    int stride = fourcc == kiv::decodra::kYV12 ? w : w * 2;
+    const DWORD fourcc = kOutputFormats[k].fourcc;
+    int stride = kOutputFormats[k].rgb ? int(kiv::decodra::RgbRowBytes(w)) : fourcc == kiv::decodra::kYV12 ? w : w * 2;
     size_t size = kiv::decodra::ImageSize(fourcc, w, h);
     kiv::decodra::WriteFrame(f, fourcc, w, h, stride, deinterlace_ != 0, dst, static_cast<size_t>(out->GetSize()));
     out->SetActualDataLength(static_cast<long>(size));
@@ -242,7 +256,7 @@ STDMETHODIMP VideoDecoderFilter::SetParam(LONG code, LONG value) {
 
 STDMETHODIMP VideoDecoderFilter::GetFormat(LONG index, DWORD* fourcc) {
   if (!fourcc) return E_POINTER;
-  if (index < 0 || index >= 3) return S_FALSE;
+  if (index < 0 || index >= kiv::decodra::kFormatCount) return S_FALSE;
   *fourcc = kOutputFormats[index].fourcc;
   return S_OK;
 }

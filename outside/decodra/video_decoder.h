@@ -2,8 +2,9 @@
 //
 // Input: MPEG-1 payload or MPEG-2 video (FORMAT_MPEGVideo, FORMAT_MPEG2Video
 // or FORMAT_VideoInfo). Output: the enabled formats of IBcVideoDecoderFormats
-// (YUY2, UYVY, YV12; all enabled at first) at the stream's size, with
-// VIDEOINFOHEADER. Sample times come from the input stamps of each picture,
+// (YUY2, UYVY, YV12, RGB24 - listed as 0xE436EB7D, the first field of its
+// subtype; all enabled at first) at the stream's size, with VIDEOINFOHEADER.
+// RGB24 is for the Sample Grabber of the frame grabber, which asks for it. Sample times come from the input stamps of each picture,
 // else the previous frame's time plus one frame; frames that end before the
 // segment start (the lead-in of a seek) are not delivered, nor, in a segment
 // that starts past 0, unstamped frames before the first stamped one.
@@ -20,6 +21,7 @@
 
 #include "decoder.h"
 #include "decoder_filter.h"
+#include "picture_out.h"
 #include "outside_filters.h"
 
 class VideoDecoderFilter : public DecoderFilter, public IBcVideoDecoderParams, public IBcVideoDecoderFormats {
@@ -50,6 +52,8 @@ class VideoDecoderFilter : public DecoderFilter, public IBcVideoDecoderParams, p
  private:
   HRESULT DeliverFrames();
   int FormatIndex(DWORD fourcc) const;
+  // The index in the format list of an output type's format; -1 for none.
+  int OutputIndex(const CMediaType* mt) const;
 
   kiv::videodec::VideoDecoder decoder_;
   int width_ = 0, height_ = 0;
@@ -58,7 +62,7 @@ class VideoDecoderFilter : public DecoderFilter, public IBcVideoDecoderParams, p
   bool need_sequence_ = true;
   REFERENCE_TIME next_time_ = 0;
   bool have_time_ = false;
-  bool enabled_[3] = {true, true, true};
+  bool enabled_[kiv::decodra::kFormatCount] = {true, true, true, true};
   LONG param_10_ = 0, deinterlace_ = 0, param_41_ = 0;
 };
 

@@ -196,7 +196,7 @@ TEST_F(ContractTest, OnlyTheEnabledFormatsAreOffered) {
     CoTaskMemFree(mt);
   }
   types->Release();
-  EXPECT_EQ(offered, (std::vector<DWORD>{0x59565955u /* UYVY */, 0x32315659u /* YV12 */}));
+  EXPECT_EQ(offered, (std::vector<DWORD>{0x59565955u /* UYVY */, 0x32315659u /* YV12 */, 0xE436EB7Du /* RGB24 */}));
   g.graph->Disconnect(out);
   g.graph->Disconnect(in);
   g.graph->RemoveFilter(vdec);

@@ -64,6 +64,42 @@ TEST(PictureOut, Yv12PutsVBeforeU) {
   EXPECT_EQ(u[3 + 2], f.cb[4 + 2]);
 }
 
+// RGB24: bottom row first, blue-green-red, rows padded to 4 bytes; black,
+// white and the primaries of studio-range YCbCr come out full range.
+TEST(PictureOut, Rgb24IsBottomUpBgr) {
+  struct Case {
+    const char* label;
+    uint8_t y, cb, cr;
+    int b, g, r;
+  } cases[] = {
+      {"black", 16, 128, 128, 0, 0, 0},      {"white", 235, 128, 128, 255, 255, 255},
+      {"red", 81, 90, 240, 0, 0, 255},       {"green", 145, 54, 34, 0, 255, 0},
+      {"blue", 41, 240, 110, 255, 0, 0},     {"below black clamps", 0, 128, 128, 0, 0, 0},
+  };
+  const size_t row = kiv::decodra::RgbRowBytes(6);
+  ASSERT_EQ(row, 20u);
+  EXPECT_EQ(kiv::decodra::ImageSize(kiv::decodra::kRGB24, 6, 4), 80u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Frame f = MakeFrame(true);
+    // The colour in the top-left 2x2 block only; the rest stays as made.
+    f.y[0] = f.y[1] = f.y[8] = f.y[9] = c.y;
+    f.cb[0] = c.cb;
+    f.cr[0] = c.cr;
+    std::vector<uint8_t> out(row * 4, 0xEE);
+    ASSERT_TRUE(WriteFrame(f, kiv::decodra::kRGB24, 6, 4, int(row), false, out.data(), out.size()));
+    for (int line : {3, 2}) {  // the top two rows are the last two in memory
+      const uint8_t* p = &out[line * row];
+      EXPECT_NEAR(p[0], c.b, 2);
+      EXPECT_NEAR(p[1], c.g, 2);
+      EXPECT_NEAR(p[2], c.r, 2);
+    }
+    EXPECT_EQ(out[3 * row + 18], 0) << "padding is cleared";
+  }
+  std::vector<uint8_t> small(row * 4 - 1);
+  EXPECT_FALSE(WriteFrame(MakeFrame(true), kiv::decodra::kRGB24, 6, 4, int(row), false, small.data(), small.size()));
+}
+
 TEST(PictureOut, DeinterlaceBlendsOnlyInterlacedFrames) {
   for (bool progressive : {true, false}) {
     SCOPED_TRACE(progressive ? "progressive" : "interlaced");

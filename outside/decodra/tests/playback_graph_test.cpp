@@ -390,6 +390,79 @@ TEST_P(PlaybackTest, TheSystemsSampleGrabberGetsTheDecodedFrames) {
 }
 
 
+// The frame grabber's own build: the grabber asks for RGB24 and the chain
+// is rendered by the capture graph builder. The pictures match ffmpeg's
+// decode converted to RGB (the two conversions round and filter chroma
+// differently, hence the lower bound).
+TEST(FrameGrabberChain, TheGrabberGetsBottomUpRgb24) {
+  const int w = 352, h = 288;
+  std::vector<uint8_t> ref = ReadAll(PathOf("mpeg2", L".bgr"));
+  ASSERT_GE(ref.size(), size_t(w) * h * 3 * 10);
+  PlaybackGraph g;
+  ASSERT_EQ(g.Build(PathOf("mpeg2", L".mpg"), true, false), S_OK);
+  IPin* in = g.Pin(g.vsink, PINDIR_INPUT, 0);
+  IPin* out = nullptr;
+  ASSERT_EQ(in->ConnectedTo(&out), S_OK);
+  ASSERT_EQ(g.graph->Disconnect(out), S_OK);
+  ASSERT_EQ(g.graph->Disconnect(in), S_OK);
+  out->Release();
+  in->Release();
+  IBaseFilter* grabber_filter = AddSystemFilter(g.graph, kSampleGrabber, L"Sample Grabber");
+  IBaseFilter* renderer = AddSystemFilter(g.graph, kNullRenderer, L"Null Renderer");
+  ASSERT_NE(grabber_filter, nullptr);
+  ASSERT_NE(renderer, nullptr);
+  ISampleGrabber* grabber = nullptr;
+  ASSERT_EQ(grabber_filter->QueryInterface(IID_ISampleGrabber, reinterpret_cast<void**>(&grabber)), S_OK);
+  AM_MEDIA_TYPE want{};
+  want.majortype = MEDIATYPE_Video;
+  want.subtype = MEDIASUBTYPE_RGB24;
+  GrabberFrames frames;
+  EXPECT_EQ(grabber->SetMediaType(&want), S_OK);
+  EXPECT_EQ(grabber->SetCallback(&frames, 0), S_OK);
+  ICaptureGraphBuilder2* builder = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
+                             reinterpret_cast<void**>(&builder)),
+            S_OK);
+  builder->SetFiltergraph(g.graph);
+  EXPECT_EQ(builder->RenderStream(nullptr, nullptr, g.vdec, grabber_filter, renderer), S_OK);
+  builder->Release();
+  AM_MEDIA_TYPE mt{};
+  ASSERT_EQ(grabber->GetConnectedMediaType(&mt), S_OK);
+  EXPECT_TRUE(IsEqualGUID(mt.subtype, MEDIASUBTYPE_RGB24));
+  ASSERT_TRUE(IsEqualGUID(mt.formattype, FORMAT_VideoInfo));
+  auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt.pbFormat);
+  EXPECT_EQ(vih->bmiHeader.biCompression, DWORD(BI_RGB));
+  EXPECT_EQ(vih->bmiHeader.biBitCount, 24);
+  EXPECT_EQ(vih->bmiHeader.biHeight, h) << "bottom up";
+  CoTaskMemFree(mt.pbFormat);
+  IMediaFilter* timing = nullptr;
+  ASSERT_EQ(g.graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&timing)), S_OK);
+  EXPECT_EQ(timing->SetSyncSource(nullptr), S_OK);
+  timing->Release();
+  IMediaEvent* events = nullptr;
+  ASSERT_EQ(g.graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events)), S_OK);
+  ASSERT_TRUE(SUCCEEDED(g.Run()));
+  long code = 0;
+  EXPECT_EQ(events->WaitForCompletion(20000, &code), S_OK);
+  g.Stop();
+  events->Release();
+  grabber->Release();
+  grabber_filter->Release();
+  renderer->Release();
+
+  auto got = frames.frames();
+  const size_t frame_bytes = size_t(w) * h * 3;
+  ASSERT_EQ(got.size(), ref.size() / frame_bytes);
+  double worst = 99;
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].size(), frame_bytes) << "frame " << i;
+    double se = 0;
+    for (size_t k = 0; k < frame_bytes; ++k) se += std::pow(double(got[i][k]) - ref[i * frame_bytes + k], 2);
+    worst = std::min(worst, se == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 * double(frame_bytes) / se));
+  }
+  EXPECT_GT(worst, 30.0);
+}
+
 TEST(RendererPlayback, RunsToCompletionAndSeeksThroughTheGraph) {
   PlaybackGraph g;
   ASSERT_EQ(g.Build(PathOf("mpeg2", L".mpg"), true, true), S_OK);
