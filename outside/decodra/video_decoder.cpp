@@ -195,8 +195,11 @@ HRESULT VideoDecoderFilter::DeliverFrames() {
     // unknown and it may lie before the target: it is not shown.
     if (f.pts < 0 && !have_time_ && input_.CurrentStartTime() > 0) continue;
     REFERENCE_TIME start = f.pts >= 0 ? f.pts - kStampBias : (have_time_ ? next_time_ : 0);
+    // The segment's rate: the stamps come scaled by it, the frame time too.
+    const double rate = input_.CurrentRate() > 0 ? input_.CurrentRate() : 1.0;
     REFERENCE_TIME len = frame_time_;
     if (f.repeat_first_field) len += frame_time_ / 2;
+    if (rate != 1.0) len = static_cast<REFERENCE_TIME>(double(len) / rate);
     REFERENCE_TIME stop = start + len;
     next_time_ = stop;
     have_time_ = true;

@@ -197,11 +197,13 @@ HRESULT Splitter::SetPlayRate(double rate) {
   return S_OK;
 }
 
-void Splitter::QueuePayload(DeliveryQueue* queue, const kiv::mpeg::PesPacket& pkt, LONGLONG base,
+void Splitter::QueuePayload(DeliveryQueue* queue, const kiv::mpeg::PesPacket& pkt, LONGLONG base, double rate,
                             bool* discontinuity) {
   if (!queue->accepting() || pkt.size == 0) return;
   bool timed = pkt.has_pts && program_.first_pts >= 0;
   REFERENCE_TIME t = timed ? PtsTo100ns(kiv::split::PtsDiff(pkt.pts, program_.first_pts)) - base : 0;
+  // At a rate other than 1 the stream time runs that much faster.
+  if (rate != 1.0) t = static_cast<REFERENCE_TIME>(double(t) / rate);
   if (queue->PushPayload(pkt.data, pkt.size, timed, t, *discontinuity)) *discontinuity = false;
 }
 
@@ -251,9 +253,9 @@ void Splitter::Loop() {
     if (program_.video.present && pkt.stream_id == program_.video.stream_id) {
       if (video_entry_pts >= 0) StartAtSequenceHeader(&pkt, video_entry_pts);
       video_entry_pts = -1;
-      if (video) QueuePayload(&video_queue_, pkt, start, &video_disc);
+      if (video) QueuePayload(&video_queue_, pkt, start, rate, &video_disc);
     } else if (audio && program_.audio.present && pkt.stream_id == program_.audio.stream_id) {
-      QueuePayload(&audio_queue_, pkt, start, &audio_disc);
+      QueuePayload(&audio_queue_, pkt, start, rate, &audio_disc);
     }
     if ((!video || !video_queue_.accepting()) && (!audio || !audio_queue_.accepting())) break;
   }

@@ -7,7 +7,8 @@
 // Streaming: from Pause, one thread reads the file through the demuxer and
 // queues each packet's payload for its pin, stamped with the packet time
 // relative to the first time stamp of the file minus the current start
-// position; a new segment precedes the first packet. Each connected output
+// position, divided by the play rate (which takes effect at the next start
+// or seek); a new segment precedes the first packet. Each connected output
 // delivers from its own thread (delivery_queue.h), so a renderer that holds
 // its first sample while the graph pauses does not starve the other stream. The end of the file
 // gives an end of stream on every connected output; in live mode (code 0x18)
@@ -76,7 +77,8 @@ class Splitter : public CBaseFilter, public IBcSplitterParams {
   void StartStreaming();
   void StopStreaming();
   void Loop();
-  void QueuePayload(DeliveryQueue* queue, const kiv::mpeg::PesPacket& pkt, LONGLONG base_pts, bool* discontinuity);
+  void QueuePayload(DeliveryQueue* queue, const kiv::mpeg::PesPacket& pkt, LONGLONG base_pts, double rate,
+                    bool* discontinuity);
 
   CCritSec lock_;
   CCritSec seek_lock_;  // held across a seek (stop, restart) so seeks do not overlap

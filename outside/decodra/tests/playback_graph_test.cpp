@@ -123,6 +123,33 @@ TEST_P(PlaybackTest, SeekingGivesTheFrameAtThatTime) {
   seek->Release();
 }
 
+// At twice the rate every picture still comes, stamped at half the times.
+TEST_P(PlaybackTest, ARateOfTwoHalvesTheStamps) {
+  const Stream& s = GetParam();
+  const size_t total = ReadAll(PathOf(s.name, L".yuv")).size() / (size_t(s.width) * s.height * 3 / 2);
+  PlaybackGraph g;
+  ASSERT_EQ(g.Build(PathOf(s.name, L".mpg"), true, false), S_OK);
+  IMediaSeeking* seek = g.VideoSeeking();
+  ASSERT_NE(seek, nullptr);
+  EXPECT_EQ(seek->SetRate(-1.0), E_INVALIDARG) << "no reverse play";
+  ASSERT_EQ(seek->SetRate(2.0), S_OK);
+  double rate = 0;
+  EXPECT_EQ(seek->GetRate(&rate), S_OK);
+  EXPECT_EQ(rate, 2.0);
+  LONGLONG pos = 0;
+  ASSERT_EQ(seek->SetPositions(&pos, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+  seek->Release();
+  ASSERT_TRUE(SUCCEEDED(g.Run()));
+  ASSERT_TRUE(g.vsink->WaitEndOfStream(20000));
+  g.Stop();
+  auto frames = g.vsink->samples();
+  ASSERT_EQ(frames.size(), total);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_NEAR(double(frames[i].start), double(i * kFrame / 2), 1000.0) << "frame " << i;
+    EXPECT_NEAR(double(frames[i].stop - frames[i].start), double(kFrame / 2), 1000.0) << "frame " << i;
+  }
+}
+
 // Waits until the sink holds at least n samples; false after ms.
 bool WaitSamples(TestSink* sink, size_t n, DWORD ms) {
   for (DWORD waited = 0; waited < ms; waited += 20) {
