@@ -30,8 +30,11 @@ bool DeliveryQueue::Push(Item&& item) {
   std::unique_lock<std::mutex> lock(mutex_);
   // One item always fits, however large, so a payload above the limit
   // cannot wait for ever.
-  changed_.wait(lock, [this] { return quit_ || !accepting_ || items_.empty() || bytes_ < limit_; });
-  if (quit_ || !accepting_) return false;
+  // The end of stream goes downstream even after a failed delivery, so that
+  // the renderer can still complete.
+  const bool end = item.kind == Item::Kind::kEnd;
+  changed_.wait(lock, [&] { return quit_ || (!accepting_ && !end) || items_.empty() || bytes_ < limit_; });
+  if (quit_ || (!accepting_ && !end)) return false;
   bytes_ += item.bytes.size();
   items_.push_back(std::move(item));
   lock.unlock();
@@ -84,12 +87,15 @@ void DeliveryQueue::Run() {
       case Item::Kind::kEnd: pin_->DeliverEndOfStream(); break;
     }
     if (!ok) {
-      // Downstream will take no more in this run: drop what waits and let
-      // the reading thread know.
+      // Downstream will take no more in this run: drop the data that waits
+      // (an end of stream still goes) and let the reading thread know.
       {
         std::lock_guard<std::mutex> guard(mutex_);
         accepting_ = false;
-        items_.clear();
+        std::deque<Item> kept;
+        for (Item& i : items_)
+          if (i.kind == Item::Kind::kEnd) kept.push_back(std::move(i));
+        items_.swap(kept);
         bytes_ = 0;
       }
       changed_.notify_all();

@@ -10,7 +10,7 @@
 // Push blocks while the queue holds more than its byte limit and returns
 // false when the queue was stopped or its delivery failed (downstream refused
 // a sample or stopped), after which the pin takes no more data until the next
-// Start. Stop wakes every waiter, drops what is queued and joins the thread;
+// Start; an end of stream is still taken and delivered. Stop wakes every waiter, drops what is queued and joins the thread;
 // the caller first flushes downstream so that a delivery blocked there
 // returns.
 #ifndef KIV_SPLITPRESS_DELIVERY_QUEUE_H

@@ -150,6 +150,20 @@ TEST_P(PlaybackTest, ARateOfTwoHalvesTheStamps) {
   }
 }
 
+// A renderer that takes no more samples (Receive answers S_FALSE) stops the
+// stream's data but still gets its end of stream, so the graph completes.
+TEST(RefusedDelivery, StillEndsTheStream) {
+  PlaybackGraph g;
+  ASSERT_EQ(g.Build(PathOf("mpeg1", L".mpg"), true, false), S_OK);
+  g.vsink->receive_result = S_FALSE;
+  ASSERT_TRUE(SUCCEEDED(g.Run()));
+  EXPECT_TRUE(g.vsink->WaitEndOfStream(10000));
+  g.Stop();
+  // The refused frame and what the decoder still held at the end, not the
+  // rest of the file.
+  EXPECT_LT(g.vsink->samples().size(), 5u);
+}
+
 // Waits until the sink holds at least n samples; false after ms.
 bool WaitSamples(TestSink* sink, size_t n, DWORD ms) {
   for (DWORD waited = 0; waited < ms; waited += 20) {
