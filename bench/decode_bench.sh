@@ -10,8 +10,8 @@ FRAMES=${1:-250}
 SECONDS_AUDIO=${2:-30}
 mkdir -p "$WORK"
 C="$ROOT/outside/common"
-g++ -O2 -std=c++20 -I"$ROOT/include" -I"$C" -I"$C/videodec" -I"$C/audiodec" \
-  "$ROOT/bench/decode_bench_tool.cpp" "$C"/videodec/*.cpp "$C"/audiodec/*.cpp "$C"/mpegparse/*.cpp -o "$WORK/tool"
+g++ -O2 -std=c++20 -I"$ROOT/include" -I"$C" -I"$C/bits" -I"$C/videodec" -I"$C/audiodec" \
+  "$ROOT/bench/decode_bench_tool.cpp" "$C"/bits/mpeg_video_tables.cpp "$C"/videodec/*.cpp "$C"/audiodec/*.cpp "$C"/mpegparse/*.cpp -o "$WORK/tool"
 cc -O2 -x c - -o "$WORK/psnr" -lm <<'CEOF'
 #include <math.h>
 #include <stdio.h>
