@@ -33,6 +33,7 @@ int vcd_build(dvd_engine_context* ctx, uintptr_t output_name, uintptr_t flags);
 
 // Buttons of the last menu; 0 without menus.
 int ButtonCountOfLastMenu(dvd_engine_context* ctx);
+int DvdButtonCountOfLastMenu(dvd_engine_context* ctx);
 
 // Clears the project of the context's current disc kind.
 void ClearProject(dvd_engine_context* ctx);
