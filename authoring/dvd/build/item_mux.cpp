@@ -213,6 +213,15 @@ struct Session {
     StreamSettings(settings, PLEX_STREAM_VIDEO);
     if (Ord<PX_AddStream>(t.plexcodec, PLEXCODEC_ADD_STREAM)(mux, settings, &vfifo->read_side) != 0)
       return fail("Unable to add video stream to muxer");
+    // Every stream is added before anything is fed or announced: the
+    // multiplexer takes no stream once a record has reached it.
+    if (job.highlight) {
+      sfifo = open_pipe_bufstream(kFifoCapacity, kFifoChunk);
+      if (!sfifo) return fail("Unable to create a subpic fifo");
+      StreamSettings(settings, PLEX_STREAM_SUBPICTURE);
+      if (Ord<PX_AddStream>(t.plexcodec, PLEXCODEC_ADD_STREAM)(mux, settings, &sfifo->read_side) != 0)
+        return fail("Unable to add subpic stream to muxer");
+    }
     return 0;
   }
 
@@ -220,6 +229,12 @@ struct Session {
     if (path == AudioPath::kNone) return 0;
     afifo = open_pipe_bufstream(kFifoCapacity, kFifoChunk);
     if (!afifo) return fail("Unable to create an audio fifo");
+    // The stream is added before an encoder starts: what an encoder announces
+    // at its start (the linear PCM format) must reach the multiplexer.
+    uint8_t settings[80];
+    StreamSettings(settings, PLEX_STREAM_AUDIO);
+    if (Ord<PX_AddStream>(t.plexcodec, PLEXCODEC_ADD_STREAM)(mux, settings, &afifo->read_side) != 0)
+      return fail("Unable to add audio stream to muxer");
     ResourceCallback cb = ctx->svc.resource;
     if (path == AudioPath::kAudcodec) {
       if (!LoadCodecLibrary(kAudcodec)) return fail("Unable to load the audio encoder %s", CodecLibraryName(kAudcodec));
@@ -255,25 +270,11 @@ struct Session {
       encoder.instance = lincodec;
       encoder.put = reinterpret_cast<int32_t (*)(void*, const void*, int32_t)>(t.lincodec[LINCODEC_PUT]);
     }
-    uint8_t settings[80];
-    StreamSettings(settings, PLEX_STREAM_AUDIO);
-    if (Ord<PX_AddStream>(t.plexcodec, PLEXCODEC_ADD_STREAM)(mux, settings, &afifo->read_side) != 0)
-      return fail("Unable to add audio stream to muxer");
     return 0;
   }
 
-  // The item record, and for a menu its highlight and subpicture stream. The
-  // stream is added first: the multiplexer takes no stream once a record
-  // has reached it.
+  // The item record, and for a menu its highlight.
   int open_menu_streams() {
-    if (job.highlight) {
-      sfifo = open_pipe_bufstream(kFifoCapacity, kFifoChunk);
-      if (!sfifo) return fail("Unable to create a subpic fifo");
-      uint8_t settings[80];
-      StreamSettings(settings, PLEX_STREAM_SUBPICTURE);
-      if (Ord<PX_AddStream>(t.plexcodec, PLEXCODEC_ADD_STREAM)(mux, settings, &sfifo->read_side) != 0)
-        return fail("Unable to add subpic stream to muxer");
-    }
     bufstream_t* v = &vfifo->write_side;
     uint32_t record[2] = {job.item, job.first_sector};
     v->aux_info(v, 0, 0xE0001, record, sizeof record);

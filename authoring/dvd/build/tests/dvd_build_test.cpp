@@ -155,12 +155,13 @@ std::string FirstError() { return Errors().empty() ? "" : Errors()[0]; }
 struct Engine {
   void* h = nullptr;
   std::string work;
-  explicit Engine(const fs::path& work_folder, uint8_t tv = 3) {
+  explicit Engine(const fs::path& work_folder, uint8_t tv = 3, uint8_t audio_type = 2) {
     Errors().clear();
     EXPECT_EQ(BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(Services), 0), 0);
     dvd_engine_settings s;
     BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), 0);
     s.tv_system = tv;
+    s.audio_type = audio_type;
     work = work_folder.string();
     s.work_folder = work.c_str();
     EXPECT_EQ(BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0), 0) << FirstError();
@@ -569,6 +570,33 @@ TEST_F(OwnStreams, NullMenuMakesEmptyMenuAndIntro) {
                             (out / "video_ts" / f).string() + "'");
     EXPECT_NE(probe.find("mpeg2video,576"), std::string::npos) << f << probe;
   }
+}
+
+TEST_F(OwnStreams, LinearPcmDiscDecodesMpegAudioAndFillsSilence) {
+  fs::path work = dir / "work_lpcm", out = dir / "out_lpcm";
+  fs::remove_all(work);
+  fs::remove_all(out);
+  fs::create_directories(work);
+  fs::create_directories(out);
+  Engine e(work, 3, 4);
+  std::string m1 = in("menu1.mpg"), t1 = in("title1.mpg");
+  ASSERT_EQ(e.menu(m1, true), 0) << FirstError();
+  ASSERT_EQ(e.button(1, 100, t1.c_str()), 0) << FirstError();
+  std::string out_name = out.string();
+  ASSERT_EQ(e.send(BCDVD_BUILD, out_name.c_str(), 1), 0) << FirstError();
+  CheckTree(out / "video_ts", 1, 1);
+  Ifo vtsi{read_all(out / "video_ts" / "vts_01_0.ifo")};
+  EXPECT_EQ(vtsi.u16(0x202), 1) << "one audio stream";
+  EXPECT_EQ(vtsi.b[0x204] >> 5, 4) << "linear PCM";
+  // The decoded MPEG audio of the title and the menu's silence are DVD linear PCM.
+  for (const char* f : {"vts_01_1.vob", "vts_01_0.vob"}) {
+    std::string probe = Shell("ffprobe -v error -show_entries stream=codec_name,sample_rate,channels -of csv=p=0 '" +
+                              (out / "video_ts" / f).string() + "'");
+    EXPECT_NE(probe.find("pcm_dvd,48000,2"), std::string::npos) << f << probe;
+  }
+  std::string samples = Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 '" +
+                              (out / "video_ts" / "vts_01_1.vob").string() + "'");
+  EXPECT_NEAR(atof(samples.c_str()), 1.6, 0.15) << samples;
 }
 
 TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
