@@ -641,6 +641,18 @@ TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
        },
        "Chapter frame number (500) is out of range, 0 .. 40"},
       {"no menu", [](Engine&, const std::string&, const std::string&) {}, "No menus have been added"},
+      {"a button mask too detailed for one subpicture unit",
+       [](Engine& e, const std::string& m, const std::string& t) {
+         static Bytes noise(720 * 576);
+         for (size_t k = 0; k < noise.size(); ++k) noise[k] = static_cast<uint8_t>((k * 2654435761u) >> 13);
+         dvd_menu_record r{};
+         r.input_name = m.c_str();
+         r.mask_flag = 1;
+         r.mask = noise.data();
+         e.send(BCDVD_ADD_MENU, &r);
+         e.button(1, 100, t.c_str());
+       },
+       "Unable to encode the subpicture of menu 1: its button mask is too detailed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
