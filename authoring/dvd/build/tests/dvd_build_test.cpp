@@ -136,8 +136,12 @@ std::vector<int>& Overall() {
   return o;
 }
 void RecordOverall(void*, int percent) { Overall().push_back(percent); }
+// yield answers non-zero (cancel) from its n-th call on; 0: never.
+int g_cancel_at = 0, g_yields = 0;
+int Yield() { return g_cancel_at && ++g_yields >= g_cancel_at; }
 void* Services(const char* name) {
   if (!strcmp(name, "err_printf")) return reinterpret_cast<void*>(RecordError);
+  if (!strcmp(name, "yield")) return reinterpret_cast<void*>(Yield);
   if (!strcmp(name, "wrn_printf") || !strcmp(name, "inf_printf")) return reinterpret_cast<void*>(Quiet);
   if (!strcmp(name, "prg_printf")) return reinterpret_cast<void*>(QuietProgress);
   return nullptr;
@@ -597,6 +601,32 @@ TEST_F(OwnStreams, LinearPcmDiscDecodesMpegAudioAndFillsSilence) {
   std::string samples = Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 '" +
                               (out / "video_ts" / "vts_01_1.vob").string() + "'");
   EXPECT_NEAR(atof(samples.c_str()), 1.6, 0.15) << samples;
+}
+
+TEST_F(OwnStreams, CancelledBuildLeavesNoTemporaryFiles) {
+  fs::path work = dir / "work_cancel";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  Engine e(work);
+  std::string m1 = in("menu2.mpg"), t1 = in("title1.mpg"), iso = (dir / "cancelled.iso").string();
+  ASSERT_EQ(e.menu(m1, false), 0) << FirstError();
+  ASSERT_EQ(e.button(1, 100, t1.c_str()), 0) << FirstError();
+  // Early in the title's multiplexing, and at a later stage.
+  for (int at : {20, 60}) {
+    SCOPED_TRACE(at);
+    g_yields = 0;
+    g_cancel_at = at;
+    Errors().clear();
+    EXPECT_EQ(e.send(BCDVD_BUILD, iso.c_str(), 2), 1);
+    g_cancel_at = 0;
+    EXPECT_TRUE(Errors().empty()) << FirstError();
+    EXPECT_GE(g_yields, at);
+    EXPECT_TRUE(fs::is_empty(work));
+    EXPECT_FALSE(fs::exists(iso));
+  }
+  // The project stays as it was: the same build now runs to its end.
+  ASSERT_EQ(e.send(BCDVD_BUILD, iso.c_str(), 2), 0) << FirstError();
+  EXPECT_TRUE(fs::exists(iso));
 }
 
 TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
