@@ -533,6 +533,14 @@ TEST_F(OwnStreams, TwoMenusThreeChaptersAsFolderTreeAndImage) {
                                (out / "video_ts" / "vts_01_0.vob").string() + "'");
   EXPECT_NE(menu_audio.find("mpeg2video"), std::string::npos) << menu_audio;
   EXPECT_NE(menu_audio.find("mp2"), std::string::npos) << "silence encoded for the first menu: " << menu_audio;
+  // libdvdread (through lsdvd, when installed) reads the disc as a player does.
+  if (system("command -v lsdvd >/dev/null 2>&1") == 0) {
+    std::string report = Shell("lsdvd -x '" + out.string() + "' 2>/dev/null");
+    EXPECT_NE(report.find("Title: 01, Length: 00:00:01.600 Chapters: 02, Cells: 02, Audio streams: 01"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Format: PAL"), std::string::npos) << report;
+  }
   // The work folder is empty again.
   EXPECT_TRUE(fs::is_empty(work));
 
