@@ -2,6 +2,7 @@
 // registration data.
 #include "audio_filter.h"
 #include "audio_names.h"
+#include "audio_page.h"
 #include "dshow/factory.h"
 #include "encoder_config.h"
 
@@ -35,10 +36,9 @@ REGFILTER2 MakeRegistration() {
 const REGFILTER2 kRegistration = MakeRegistration();
 const FilterSetup kSetup = {&CLSID_AudioCompressorCategory, &kRegistration};
 
-// The property page is not part of this module yet: its class id is named
-// by GetPages but served by no factory.
 const CFactoryTemplate kTemplates[] = {
     {g_audio_filter_name, &CLSID_BcMpegAudioEncoder, AudioEncoderFilter::CreateInstance, nullptr, &kSetup},
+    {g_audio_page_name, &CLSID_BcAudioPage, AudioPage::CreateInstance, nullptr, nullptr},
 };
 constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 

@@ -2,6 +2,8 @@
 // registration data.
 #include "dshow/factory.h"
 #include "encoder_config.h"
+#include "advanced_page.h"
+#include "general_page.h"
 #include "video_filter.h"
 #include "video_names.h"
 
@@ -39,10 +41,10 @@ REGFILTER2 MakeRegistration() {
 const REGFILTER2 kRegistration = MakeRegistration();
 const FilterSetup kSetup = {&CLSID_VideoCompressorCategory, &kRegistration};
 
-// The property pages are not part of this module yet: their class ids are
-// named by GetPages but served by no factory.
 const CFactoryTemplate kTemplates[] = {
     {g_video_filter_name, &CLSID_BcMpegVideoEncoder, VideoEncoderFilter::CreateInstance, nullptr, &kSetup},
+    {g_video_general_page_name, &CLSID_BcVideoGeneralPage, GeneralPage::CreateInstance, nullptr, nullptr},
+    {g_video_advanced_page_name, &CLSID_BcVideoAdvancedPage, AdvancedPage::CreateInstance, nullptr, nullptr},
 };
 constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 
