@@ -704,6 +704,34 @@ TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
   }
 }
 
+// A title whose stream goes bad after its start (analysed as sound) fails the
+// build with the feeder's message instead of ending the title early.
+TEST_F(OwnStreams, ADamagedPictureFailsTheBuild) {
+  fs::path work = dir / "work_damaged";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  Bytes title = read_all(dir / "title1.mpg");
+  // The picture coding extension of the 20th picture becomes user data.
+  const uint8_t ext[5] = {0, 0, 1, 0xB5, 0x80};
+  int seen = 0;
+  for (size_t k = 0; k + 5 <= title.size(); ++k)
+    if (memcmp(&title[k], ext, 4) == 0 && (title[k + 4] & 0xF0) == 0x80 && ++seen == 20) {
+      title[k + 3] = 0xB2;
+      break;
+    }
+  ASSERT_EQ(seen, 20);
+  write_all(dir / "damaged.mpg", title);
+  Engine e(work);
+  std::string m1 = in("menu2.mpg"), t1 = in("damaged.mpg"), iso = (dir / "damaged.iso").string();
+  ASSERT_EQ(e.menu(m1, false), 0) << FirstError();
+  ASSERT_EQ(e.button(1, 100, t1.c_str()), 0) << FirstError();
+  Errors().clear();
+  EXPECT_EQ(e.send(BCDVD_BUILD, iso.c_str(), 2), 1);
+  ASSERT_EQ(Errors().size(), 1u) << FirstError();
+  EXPECT_EQ(Errors()[0], "Invalid MPEG2 Video stream, no picture coding extension present");
+  EXPECT_TRUE(fs::is_empty(work));
+}
+
 // ffmpeg's DVD program streams as inputs, PAL and NTSC, written as a folder
 // tree and an image in one build.
 class FfmpegInputs : public ::testing::TestWithParam<const char*> {};
