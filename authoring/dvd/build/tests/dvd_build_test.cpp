@@ -296,14 +296,8 @@ void CheckNavPacks(const Bytes& set, const std::vector<std::vector<Cell>>& pgcs,
         EXPECT_EQ(be16(p + 0x41F), c.vob_id) << s;
         EXPECT_EQ(p[0x422], c.cell_id) << s;
         const uint32_t next = be32(p + 0x541), prev = be32(p + 0x545);
-        if (k + 1 < navs.size())
-          EXPECT_EQ(next, 0x80000000u | (navs[k + 1] - s)) << s;
-        else
-          EXPECT_EQ(next, 0x3FFFFFFFu) << s;
-        if (k > 0)
-          EXPECT_EQ(prev, 0x80000000u | (s - navs[k - 1])) << s;
-        else
-          EXPECT_EQ(prev, 0x3FFFFFFFu) << s;
+        EXPECT_EQ(next, k + 1 < navs.size() ? 0x80000000u | (navs[k + 1] - s) : 0x3FFFFFFFu) << s;
+        EXPECT_EQ(prev, k > 0 ? 0x80000000u | (s - navs[k - 1]) : 0x3FFFFFFFu) << s;
         // Forward searches at 0x4F5..0x53D, backward at 0x549..0x591.
         for (uint32_t at = 0x4F5; at <= 0x591; at += 4) {
           if (at == 0x541 || at == 0x545) continue;
@@ -315,8 +309,9 @@ void CheckNavPacks(const Bytes& set, const std::vector<std::vector<Cell>>& pgcs,
               << "search pointer at " << std::hex << at << " of sector " << std::dec << s;
         }
         EXPECT_LE(be32(p + 0x39), be32(p + 0x3D)) << s;
-        if (k + 1 < navs.size())
+        if (k + 1 < navs.size()) {
           EXPECT_EQ(be32(p + 0x3D), be32(&set[size_t{navs[k + 1]} * 2048 + 0x39])) << "VOBU times join " << s;
+        }
         EXPECT_GE(be32(p + 0x437), be32(p + 0x3D)) << "VOB end time " << s;
         ++checked;
       }
