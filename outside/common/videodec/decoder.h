@@ -67,6 +67,7 @@ class VideoDecoder {
 
  private:
   void ProcessUnits(bool final);
+  void EndSequence();  // outputs the held reference and forgets the references
   void HandleUnit(uint8_t code, const uint8_t* data, size_t size);
   void StartPicture();
   void FinishPicture();
