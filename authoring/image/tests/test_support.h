@@ -39,7 +39,7 @@ inline DiscServices recording_services() {
 // A fresh folder below a folder of this test process (removed when the
 // process ends), so that test runs of several builds or checkouts on one
 // machine never share their files.
-inline std::filesystem::path scratch(const std::string& name) {
+inline const std::filesystem::path& scratch_root() {
   static struct Root {
     std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("kiv_test_" + std::to_string(static_cast<long>(getpid())));
@@ -48,7 +48,10 @@ inline std::filesystem::path scratch(const std::string& name) {
       std::filesystem::remove_all(path, ec);
     }
   } root;
-  auto dir = root.path / ("kiv_" + name);
+  return root.path;
+}
+inline std::filesystem::path scratch(const std::string& name) {
+  auto dir = scratch_root() / ("kiv_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
