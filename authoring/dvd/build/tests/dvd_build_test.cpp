@@ -82,8 +82,7 @@ bool MakeProgramStream(const fs::path& path, int frames, bool audio, int seed) {
   AudEncoder* aenc = nullptr;
   if (audio) {
     AudioEncoderSettings a;
-    audcodec_defaults(&a, 4);
-    a.error_protection = 0;  // the disc compliance check takes frames without CRC
+    audcodec_defaults(&a, 4);  // DVD defaults: frames carry a CRC
     aenc = audcodec_create(nullptr, &a, 0, 0, 48000);
     if (!aenc || audcodec_start(aenc, &af->write_side) != 0) return false;
   }
