@@ -3,7 +3,7 @@
 #include "audio_filter.h"
 #include "audio_names.h"
 #include "audio_page.h"
-#include "dshow/factory.h"
+#include "dshow/module_entry.h"
 #include "encoder_registration.h"
 #include "encoder_config.h"
 
@@ -21,7 +21,7 @@ const REGPINTYPES kOutputTypes[] = {
 const EncoderRegistration kRegistration(L"Input Audio", kInputTypes, kOutputTypes, &CLSID_AudioCompressorCategory);
 
 const CFactoryTemplate kTemplates[] = {
-    {g_audio_filter_name, &CLSID_BcMpegAudioEncoder, AudioEncoderFilter::CreateInstance, nullptr, &kRegistration.setup},
+    {g_audio_filter_name, &CLSID_BcMpegAudioEncoder, AudioEncoderFilter::CreateInstance, nullptr, &kRegistration.registration.setup},
     {g_audio_page_name, &CLSID_BcAudioPage, AudioPage::CreateInstance, nullptr, nullptr},
 };
 constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
@@ -35,12 +35,4 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   return ModuleMain(instance, reason, kTemplates, kTemplateCount, &g_module);
 }
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return ModuleGetClassObject(kTemplates, kTemplateCount, clsid, riid, ppv);
-}
-
-STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, true); }
-
-STDAPI DllUnregisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, false); }
+KIV_DSHOW_MODULE_EXPORTS(kTemplates, kTemplateCount, g_module)

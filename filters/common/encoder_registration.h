@@ -4,7 +4,7 @@
 #ifndef KIV_FILTERS_ENCODER_REGISTRATION_H
 #define KIV_FILTERS_ENCODER_REGISTRATION_H
 
-#include "dshow/factory.h"
+#include "dshow/module_entry.h"
 
 struct EncoderRegistration {
   template <UINT NIn, UINT NOut>
@@ -15,19 +15,12 @@ struct EncoderRegistration {
             {const_cast<LPWSTR>(input_name), FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, L"Output", NIn, in},
             {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, L"Input", NOut, out},
         },
-        filter{},
-        setup{category, &filter} {
-    filter.dwVersion = 1;
-    filter.dwMerit = MERIT_DO_NOT_USE;
-    filter.cPins = 2;
-    filter.rgPins = pins;
-  }
+        registration(pins, MERIT_DO_NOT_USE, category) {}
   EncoderRegistration(const EncoderRegistration&) = delete;
   EncoderRegistration& operator=(const EncoderRegistration&) = delete;
 
   REGFILTERPINS pins[2];
-  REGFILTER2 filter;
-  FilterSetup setup;
+  FilterRegistration registration;  // its setup goes into the factory template
 };
 
 #endif

@@ -1,6 +1,6 @@
 // Vidpress.ax: the module entry, its factory table and the filter's
 // registration data.
-#include "dshow/factory.h"
+#include "dshow/module_entry.h"
 #include "encoder_registration.h"
 #include "encoder_config.h"
 #include "advanced_page.h"
@@ -26,7 +26,7 @@ const REGPINTYPES kOutputTypes[] = {
 const EncoderRegistration kRegistration(L"Input Video", kInputTypes, kOutputTypes, &CLSID_VideoCompressorCategory);
 
 const CFactoryTemplate kTemplates[] = {
-    {g_video_filter_name, &CLSID_BcMpegVideoEncoder, VideoEncoderFilter::CreateInstance, nullptr, &kRegistration.setup},
+    {g_video_filter_name, &CLSID_BcMpegVideoEncoder, VideoEncoderFilter::CreateInstance, nullptr, &kRegistration.registration.setup},
     {g_video_general_page_name, &CLSID_BcVideoGeneralPage, GeneralPage::CreateInstance, nullptr, nullptr},
     {g_video_advanced_page_name, &CLSID_BcVideoAdvancedPage, AdvancedPage::CreateInstance, nullptr, nullptr},
 };
@@ -41,12 +41,4 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   return ModuleMain(instance, reason, kTemplates, kTemplateCount, &g_module);
 }
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return ModuleGetClassObject(kTemplates, kTemplateCount, clsid, riid, ppv);
-}
-
-STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, true); }
-
-STDAPI DllUnregisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, false); }
+KIV_DSHOW_MODULE_EXPORTS(kTemplates, kTemplateCount, g_module)

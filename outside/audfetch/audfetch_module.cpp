@@ -1,7 +1,7 @@
 // Audfetch.ax: the asynchronous file reader's module. Works both registered
 // and loaded from its file (DllGetClassObject) without registration.
 #include "async_reader.h"
-#include "dshow/factory.h"
+#include "dshow/module_entry.h"
 
 namespace {
 
@@ -12,37 +12,17 @@ const REGFILTERPINS kPins[] = {
     {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, kOutputTypes},
 };
 
-REGFILTER2 MakeRegistration() {
-  REGFILTER2 r = {};
-  r.dwVersion = 1;
-  r.dwMerit = MERIT_UNLIKELY;
-  r.cPins = 1;
-  r.rgPins = kPins;
-  return r;
-}
-const REGFILTER2 kRegistration = MakeRegistration();
-const FilterSetup kSetup = {&CLSID_LegacyAmFilterCategory, &kRegistration};
+const FilterRegistration kRegistration(kPins, MERIT_UNLIKELY, &CLSID_LegacyAmFilterCategory);
 
 const CFactoryTemplate kTemplates[] = {
-    {L"BC asinc reader", &CLSID_BcAsyncReader, AsyncReaderFilter::CreateInstance, nullptr, &kSetup},
+    {L"BC asinc reader", &CLSID_BcAsyncReader, AsyncReaderFilter::CreateInstance, nullptr, &kRegistration.setup},
 };
 constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    DisableThreadLibraryCalls(instance);
-  }
-  return TRUE;
+  return ModuleMain(instance, reason, kTemplates, kTemplateCount, &g_module);
 }
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return ModuleGetClassObject(kTemplates, kTemplateCount, clsid, riid, ppv);
-}
-
-STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
-
-STDAPI DllRegisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, true); }
-STDAPI DllUnregisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, false); }
+KIV_DSHOW_MODULE_EXPORTS(kTemplates, kTemplateCount, g_module)

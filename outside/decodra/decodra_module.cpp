@@ -2,7 +2,7 @@
 // both registered and loaded from its file (DllGetClassObject) without
 // registration.
 #include "audio_decoder.h"
-#include "dshow/factory.h"
+#include "dshow/module_entry.h"
 #include "video_decoder.h"
 
 namespace {
@@ -22,49 +22,19 @@ const REGFILTERPINS kAudioPins[] = {
     {const_cast<LPWSTR>(L"Out"), FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, kAudioOut},
 };
 
-REGFILTER2 MakeRegistration(const REGFILTERPINS* pins) {
-  REGFILTER2 r = {};
-  r.dwVersion = 1;
-  r.dwMerit = MERIT_UNLIKELY;
-  r.cPins = 2;
-  r.rgPins = pins;
-  return r;
-}
-const REGFILTER2 kVideoReg = MakeRegistration(kVideoPins);
-const REGFILTER2 kAudioReg = MakeRegistration(kAudioPins);
-const FilterSetup kVideoSetup = {&CLSID_LegacyAmFilterCategory, &kVideoReg};
-const FilterSetup kAudioSetup = {&CLSID_LegacyAmFilterCategory, &kAudioReg};
+const FilterRegistration kVideoReg(kVideoPins, MERIT_UNLIKELY, &CLSID_LegacyAmFilterCategory);
+const FilterRegistration kAudioReg(kAudioPins, MERIT_UNLIKELY, &CLSID_LegacyAmFilterCategory);
 
 const CFactoryTemplate kTemplates[] = {
-    {L"BC MPEG Video Decoder", &CLSID_BcMpegVideoDecoder, VideoDecoderFilter::CreateInstance, nullptr, &kVideoSetup},
-    {L"BC MPEG Audio Decoder", &CLSID_BcMpegAudioDecoder, AudioDecoderFilter::CreateInstance, nullptr, &kAudioSetup},
+    {L"BC MPEG Video Decoder", &CLSID_BcMpegVideoDecoder, VideoDecoderFilter::CreateInstance, nullptr, &kVideoReg.setup},
+    {L"BC MPEG Audio Decoder", &CLSID_BcMpegAudioDecoder, AudioDecoderFilter::CreateInstance, nullptr, &kAudioReg.setup},
 };
 constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    DisableThreadLibraryCalls(instance);
-  }
-  return TRUE;
+  return ModuleMain(instance, reason, kTemplates, kTemplateCount, &g_module);
 }
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return ModuleGetClassObject(kTemplates, kTemplateCount, clsid, riid, ppv);
-}
-
-STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
-
-static HRESULT Register(bool on) {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, on);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, on);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
-
-STDAPI DllRegisterServer() { return Register(true); }
-STDAPI DllUnregisterServer() { return Register(false); }
+KIV_DSHOW_MODULE_EXPORTS(kTemplates, kTemplateCount, g_module)
