@@ -10,7 +10,8 @@
 //                   that write is short: they stay pending) and the place is
 //                   the buffer start. Null for n above the buffer size and
 //                   while the stream has no file.
-//   commit          pending += n, byte count += n
+//   commit          pending += n, byte count += n; n is cut to the room left
+//                   in the buffer, so pending never runs past it
 //   write_bytes     the pending bytes, then the n bytes straight from the
 //                   pointer to the file; n, or 0 when a write is short (the
 //                   pending bytes are then dropped) or there is no file
