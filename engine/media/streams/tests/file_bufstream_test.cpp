@@ -113,6 +113,24 @@ TEST(FileBufstream, BytesReachTheFileInOrder) {
   EXPECT_EQ(ReadFile(path), expect);
 }
 
+// A commit larger than the buffer's room is cut to it: the stream never
+// passes on bytes from beyond its buffer.
+TEST(FileBufstream, CommitNeverRunsPastTheBuffer) {
+  ScratchFolder dir;
+  const std::string path = dir.File("c.mpg");
+  bufstream_t* bs = open_file_bufstream(path.c_str(), 16, nullptr);
+  ASSERT_NE(bs, nullptr);
+  uint8_t* p = bs->get_write_ptr(bs, 16);
+  memset(p, 'x', 16);
+  EXPECT_EQ(bs->commit(bs, 100), 16u);
+  EXPECT_EQ(bs->space_left(bs), 0u);
+  uint64_t count = 0;
+  bs->aux_info(bs, 0, AUX_GET_BYTE_COUNT, &count, 8);
+  EXPECT_EQ(count, 16u);
+  close_bufstream(&bs, 0);
+  EXPECT_EQ(ReadFile(path), std::string(16, 'x'));
+}
+
 TEST(FileBufstream, SideInformationRequests) {
   ScratchFolder dir;
   const std::string path = dir.File("take.mpg");

@@ -224,6 +224,7 @@ TEST(NavpackFixup, AudioSynchronisation) {
   ix.Aux(AUX_INDEX_TAIL, {0, 22, 0, 0});
   EXPECT_EQ(Get16(ix.Patched(2).data(), 0x599), 2u);
   EXPECT_EQ(Get16(ix.Patched(0).data(), 0x599), 0x8005u);  // backward offsets keep their value
+  EXPECT_EQ(Get16(ix.Patched(4).data(), 0x599), 0u);       // an offset of 0 past the limit stays 0
   ix.Aux(AUX_INDEX_TAIL, {0, 23, 0, 0});
   EXPECT_EQ(Get16(ix.Patched(2).data(), 0x599), 3u);
 
