@@ -62,11 +62,18 @@ uint32_t fs_next_file(bufstream_t* bs) {
 
   char next[kNameChars];
   const int32_t at = next_follow_on_name(s->name, s->counter ? int32_t(s->counter - s->name) : -1, next);
-  if (at < 0) return uint32_t(-1);
-  memcpy(s->name, next, kNameChars);
-  s->counter = s->name + at;
-  s->file = fopen(s->name, "wb");
-  if (!s->file) return uint32_t(-1);
+  if (at >= 0) {
+    memcpy(s->name, next, kNameChars);
+    s->counter = s->name + at;
+    s->file = fopen(s->name, "wb");
+  }
+  if (!s->file) {
+    // What the multiplexer still reports belongs to the file that could not
+    // be made, not to the finished one: it goes to a segment without a file,
+    // which the fix-up skips.
+    nav_index_next_file(&s->index, "");
+    return uint32_t(-1);
+  }
   ++s->file_number;
   s->byte_count = 0;
   nav_index_next_file(&s->index, s->name);

@@ -76,7 +76,8 @@ bool is_nav_index_code(uint32_t id);
 void nav_index_aux(NavIndex* index, const char* current_name, uint32_t position, uint32_t id, const void* info);
 
 // The stream continued in a new file: while the index is on a new segment
-// starts there. When no record can be made the fix-up is switched off, since
+// starts there (an empty name: a file that could not be made, skipped by the
+// fix-up). When no record can be made the fix-up is switched off, since
 // the new file's VOBUs would otherwise be patched into the previous file.
 void nav_index_next_file(NavIndex* index, const char* name);
 

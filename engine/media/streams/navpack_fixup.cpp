@@ -181,7 +181,7 @@ void patch_navigation_pack(const NavIndex& x, const NavSegment& s, int32_t i, ui
 
 void fix_up_segment(const NavIndex& x, const NavSegment& s) {
   if (!x.vobu_start || !x.vobu_duration || s.vobu_count <= 0) return;
-  if (s.first_vobu < 0 || s.first_vobu + s.vobu_count > x.vobu_count) return;
+  if (s.first_vobu < 0 || s.first_vobu + s.vobu_count > x.vobu_count || !s.name[0]) return;
   FILE* f = fopen(s.name, "r+b");
   if (!f) return;
   uint8_t pack[kPackSize];

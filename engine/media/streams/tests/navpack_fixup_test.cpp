@@ -437,5 +437,28 @@ TEST(NavpackFixupFiles, AFailedReadEndsOnlyThatFile) {
   EXPECT_EQ(Get32(reinterpret_cast<const uint8_t*>(second.data()) + 2 * kPackSize, 0x437), 77u);
 }
 
+// After a follow-on file could not be made, the reports that follow never
+// reach the packs of the finished file.
+TEST(NavpackFixupFiles, ReportsAfterAFailedNextFileStayOutOfTheFinishedFile) {
+  ScratchFolder dir;
+  // "000" would take the name past 255 characters.
+  const std::string path = dir.File(std::string(253 - dir.Folder().size(), 'v'));
+  MuxWriter mux(path);
+  mux.Aux(AUX_INDEX_START);
+  mux.Vobu(2, 45000);
+  mux.Aux(AUX_INDEX_MARK, {5});
+  EXPECT_EQ(mux.bs()->next_file(mux.bs()), uint32_t(-1));
+  mux.Aux(AUX_INDEX_ENTRY, {0, 45000});
+  mux.Aux(AUX_INDEX_ENTRY, {1, 45000});
+  mux.Aux(AUX_INDEX_MARK, {9});
+  mux.Close();
+  const std::string got = ReadFile(path);
+  ASSERT_EQ(got.size(), 2 * kPackSize);
+  const auto* p = reinterpret_cast<const uint8_t*>(got.data());
+  EXPECT_EQ(Get32(p, kNextVobu), 0x3FFFFFFFu);  // the only VOBU of its file
+  EXPECT_EQ(Get32(p, 0x437), 5u);
+  EXPECT_EQ(got.substr(kPackSize), mux.Written(0).substr(kPackSize));  // sector 1 is no navigation pack
+}
+
 }  // namespace
 }  // namespace kiv
