@@ -19,7 +19,8 @@ CutlReader::Token CutlReader::NextNumber(int64_t* value) {
   while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
   if (pos_ == text_.size()) return Token::kEnd;
 
-  size_t begin = pos_;  // where a bad token is reported
+  // pos_ stays at the token's start unless it reads, so a bad token is
+  // reported where it begins.
   size_t p = pos_;
   // from_chars takes a minus sign but no plus sign.
   size_t number_begin = p;
@@ -31,16 +32,10 @@ CutlReader::Token CutlReader::NextNumber(int64_t* value) {
   }
   size_t digits = p;
   while (p < text_.size() && IsDigit(text_[p])) ++p;
-  if (p == digits) {
-    pos_ = begin;
-    return Token::kBad;
-  }
+  if (p == digits) return Token::kBad;
   int64_t v = 0;
   auto [ptr, ec] = std::from_chars(text_.data() + number_begin, text_.data() + p, v);
-  if (ec != std::errc() || ptr != text_.data() + p) {
-    pos_ = begin;
-    return Token::kBad;
-  }
+  if (ec != std::errc() || ptr != text_.data() + p) return Token::kBad;
   pos_ = p;
   *value = v;
   return Token::kNumber;

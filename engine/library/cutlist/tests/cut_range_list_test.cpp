@@ -135,13 +135,17 @@ TEST_F(CutRangeListFile, SavesOnePairALineWithCrLf) {
   EXPECT_EQ(kivtest::Entries(tmp_.path()), std::vector<std::string>{"film.cutl"});
 }
 
-TEST_F(CutRangeListFile, AnEmptyListSavesAnEmptyFileOverAnOlderOne) {
-  std::string path = tmp_.Join("film.cutl");
-  kivtest::WriteBytes(path, "1 2\r\n3 4\r\n");
+TEST_F(CutRangeListFile, AnEmptyListSavesAnEmptyFile) {
   CutRangeList list;
-  ASSERT_EQ(list.SaveToFile(path), S_OK);
-  EXPECT_TRUE(kivtest::Exists(path));
-  EXPECT_EQ(kivtest::ReadBytes(path), "");
+  std::string fresh = tmp_.Join("new.cutl");
+  ASSERT_EQ(list.SaveToFile(fresh), S_OK);
+  EXPECT_TRUE(kivtest::Exists(fresh));
+  EXPECT_EQ(kivtest::ReadBytes(fresh), "");
+
+  std::string older = tmp_.Join("film.cutl");
+  kivtest::WriteBytes(older, "1 2\r\n3 4\r\n");
+  ASSERT_EQ(list.SaveToFile(older), S_OK);
+  EXPECT_EQ(kivtest::ReadBytes(older), "");
 }
 
 TEST_F(CutRangeListFile, SavedAndLoadedAgainGivesTheSameItemsInOrder) {
