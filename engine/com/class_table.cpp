@@ -4,6 +4,7 @@
 #include "class_table.h"
 
 #include "config_manager.h"
+#include "engine/library/cutlist/cut_list_object.h"
 #include "kiv_com_engine.h"
 #include "web_epg.h"
 
@@ -43,7 +44,7 @@ const ClassEntry kClasses[] = {
   {&CLSID_Authoring,       "Authoring",       nullptr,                        true,  true},
   {&CLSID_WebEPG,          "WebEPG",          &CreateInstance<WebEpg>,        true,  true},
   {&CLSID_MpegCutter,      "MpegCutter",      nullptr,                        true,  true},
-  {&CLSID_CutList,         "CutList",         nullptr,                        true,  true},
+  {&CLSID_CutList,         "CutList",         &CreateInstance<CutList>,       true,  true},
   {&CLSID_PersistTask,     "PersistTask",     nullptr,                        true,  true},
   {&CLSID_DiskWriter,      "DiskWriter",      nullptr,                        true,  true},
   {&CLSID_DsFileProcessor, "DsFileProcessor", nullptr,                        true,  true},
