@@ -1,0 +1,74 @@
+// The stages of a DVD build after multiplexing: from the multiplexed items
+// (intro, menus, titles, each a program stream with navigation packs and the
+// access points the multiplexer reported) to the disc: chapter cells, the
+// joined VOB files, the program chains with their commands, the information
+// files with backups, and the folder tree and/or the disc image.
+#ifndef KIV_AUTHORING_DVD_TITLE_SET_H
+#define KIV_AUTHORING_DVD_TITLE_SET_H
+
+#include <stdint.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "disc_services.h"
+#include "dvd_image.h"
+#include "dvd_media.h"
+#include "menu_subpicture.h"
+#include "title_chapters.h"
+
+enum DvdButtonType : uint32_t { BUTTON_VIDEO = 1, BUTTON_CHAPTER = 2, BUTTON_MENU = 3 };
+
+// One multiplexed item.
+struct DvdItem {
+  std::string vob;                  // program stream with a navigation pack per VOBU
+  std::vector<AccessPoint> points;  // sectors within vob, pictures from the item's start
+  uint32_t pictures = 0;
+  DvdVideoInfo video;
+  DvdAudioInfo audio;               // format 0: silence
+};
+
+struct DvdButton {
+  uint32_t type = BUTTON_VIDEO;
+  MenuButton area;               // rectangle, neighbours, colour set, auto action
+  uint32_t chapter_frame = 0;    // BUTTON_CHAPTER: picture in the preceding title
+  uint8_t target_menu = 0;       // BUTTON_MENU
+  uint8_t end_action = 0;        // BUTTON_VIDEO: 0 none, 1 menu, 2 again, 3 hold
+  std::array<uint8_t, 64> palette{};
+  DvdItem title;                 // BUTTON_VIDEO
+};
+
+struct DvdMenu {
+  DvdItem item;
+  bool still = false;
+  std::array<uint8_t, 64> palette{};
+  uint8_t colours[48] = {};
+  std::vector<DvdButton> buttons;
+};
+
+struct DvdTitleSetJob {
+  DvdDiscFormat disc;
+  bool has_intro = false;  // false: intro holds the empty intro, never shown
+  DvdItem intro;
+  uint8_t intro_end_action = 0;
+  std::vector<DvdMenu> menus;
+  std::string work_folder;  // ends with a backslash
+  std::string output_name;  // folder (flag bit 0) or image file (bit 1)
+  uint32_t flags = 1;       // bit 0 folder tree, bit 1 disc image
+  bool delete_temporary = true;
+  DiscImageIds image_ids = dvd_image_ids();
+  time_t build_time = 0;
+  uint32_t max_vob_sectors = 0x7FFFF;
+  // Filled by the build: every file of the disc with its path, in the order
+  // the file callback reports them.
+  std::vector<std::string> written;
+};
+
+// Builds the disc. 0, or 1 after one message (or a cancellation through
+// yield). Refused before anything is written: no title ("No titles have
+// been added: the disc needs a video button"), more than 255 chapters, more
+// than 36 buttons on a menu, a chapter button before any video button.
+int build_dvd_title_set(const DiscServices& services, DvdTitleSetJob& job);
+
+#endif

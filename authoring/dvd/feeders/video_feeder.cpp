@@ -1,0 +1,201 @@
+// The video feeder: one picture unit per call, copied byte by byte so that
+// start codes are seen on the copied bytes and on the reader's look-ahead.
+#include <string.h>
+
+#include "feeders.h"
+
+namespace dw {
+namespace {
+
+struct Copier {
+  dvd_engine_context* ctx;
+  MpegReader* in;
+  bufstream_t* out;
+  const char* what;
+  uint32_t bytes = 0;
+  uint32_t last4 = 0xFFFFFFFFu;
+  bool failed = false, eof = false;
+
+  bool put(const uint8_t* p, uint32_t n) {
+    if (out->write_bytes(out, p, n) != n) {
+      ctx->svc.err_printf("Unable to write %d bytes to the %s bufstream", static_cast<int>(n), what);
+      failed = true;
+      return false;
+    }
+    for (uint32_t k = 0; k < n; ++k) last4 = last4 << 8 | p[k];
+    bytes += n;
+    return true;
+  }
+  // Copies one byte; false at the end of the input or after a failed write.
+  bool byte(uint8_t* value = nullptr) {
+    uint8_t b;
+    if (mpeg_reader_read(in, &b, 1) != 1) {
+      eof = true;
+      return false;
+    }
+    if (value) *value = b;
+    return put(&b, 1);
+  }
+  bool copy(uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k)
+      if (!byte()) return false;
+    return true;
+  }
+  // The start code just completed by the copied bytes, or -1.
+  int start_code() const { return (last4 & 0xFFFFFF00u) == 0x100 && bytes >= 4 ? static_cast<int>(last4 & 0xFF) : -1; }
+  // The next bytes of the input are one of these start codes.
+  bool next_is_unit_start() const {
+    if (in->lookahead_count < 4) return false;
+    uint32_t l = in->lookahead;
+    return l == 0x100 || l == 0x1B3 || l == 0x1B8;
+  }
+};
+
+void send(bufstream_t* out, uint32_t id, const void* record, uint32_t size, uint32_t offset = 0) {
+  out->aux_info(out, offset, id, const_cast<void*>(record), size);
+}
+
+void picture_times(const VideoInfo& v, uint32_t tr, PictureRecord& rec) {
+  const int64_t T = v.frame_duration, T1 = v.frame_and_half, half = v.half_frame;
+  const int64_t count = v.pictures_fed, gop = v.since_gop;
+  const int64_t d = count - gop + tr;
+  if (v.pulldown == 1 || v.pulldown == 2) {
+    const bool mode2 = v.pulldown == 2;
+    rec.decoding_time = (count / 2) * (T + T1) + ((count & 1) ? (mode2 ? T : T1) : 0);
+    if (!mode2 && count > 0) rec.decoding_time -= half;
+    rec.presentation_time = (d / 2) * (T + T1) + T + ((d & 1) ? (mode2 ? T1 : T) : 0);
+    if (gop == 0) rec.gop_offset = static_cast<uint32_t>((T + T1) * (tr / 2) + ((tr & 1) ? (mode2 ? T1 : T) : 0));
+  } else {
+    rec.decoding_time = count * T;
+    rec.presentation_time = (d + 1) * T;
+    if (gop == 0) rec.gop_offset = static_cast<uint32_t>(tr * T);
+  }
+}
+
+}  // namespace
+
+int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, VideoInfo* video,
+                       bool end_code, bool scan_info, bool report_size) {
+  Copier c{ctx, reader, out, "video"};
+  int64_t header_at = -1, picture_at = -1;
+  uint8_t flags = 0;
+  bool last = false;
+  // 1. Headers up to the picture start code.
+  while (picture_at < 0) {
+    if (!c.byte()) return 1;
+    int code = c.start_code();
+    if (code == 0xB3) {
+      if (header_at < 0) header_at = c.bytes - 4;
+      flags |= 1;
+      send(out, AUX_SEQUENCE_HEADER, &video->class_code, 24);
+    } else if (code == 0xB8) {
+      video->since_gop = 0;
+      if (header_at < 0) header_at = c.bytes - 4;
+      flags |= 2;
+      send(out, AUX_GOP_HEADER, nullptr, 0);
+    } else if (code == 0xB7) {
+      // A sequence end without a picture: the video ends here.
+      send(out, AUX_END_OF_VIDEO, nullptr, 0);
+      return 1;
+    } else if (code == 0x00) {
+      picture_at = c.bytes - 4;
+    }
+  }
+  // 2. Temporal reference and coding type.
+  uint8_t b1 = 0, b2 = 0;
+  if (!c.byte(&b1) || !c.byte(&b2)) return 1;
+  const uint32_t tr = static_cast<uint32_t>(b1) << 2 | b2 >> 6;
+  const uint32_t type = (b2 >> 3) & 7;
+  // 3. The picture coding extension of MPEG-2.
+  uint32_t structure = 3, rff = 0;
+  if (video->mpeg2) {
+    // The extension follows the picture header; meeting the next unit first
+    // means it is missing.
+    while (c.start_code() != 0xB5) {
+      if (c.next_is_unit_start()) break;
+      if (!c.byte()) return 1;
+    }
+    uint8_t id = 0, e1 = 0, e2 = 0, e3 = 0;
+    if (c.start_code() == 0xB5 && !c.byte(&id)) return 1;
+    if ((id & 0xF0) != 0x80) {
+      ctx->svc.err_printf("Invalid MPEG2 Video stream, no picture coding extension present");
+      return 1;
+    }
+    if (!c.byte(&e1) || !c.byte(&e2) || !c.byte(&e3) || !c.byte()) return 1;
+    structure = e2 & 3;
+    rff = (e3 >> 1) & 1;
+    if (rff && video->pulldown == 3)
+      video->pulldown = ((video->pictures_fed - video->since_gop + tr) % 2 == 0) ? 2 : 1;
+  }
+  PictureRecord rec{};
+  // 4. Scan information of SVCD I-pictures.
+  if (scan_info && type == 1) {
+    for (;;) {
+      if (!c.byte()) return c.failed ? 1 : 0;
+      int code = c.start_code();
+      if (code == 0xB2) {
+        int64_t at = c.bytes - 4;
+        uint8_t u1 = 0, u2 = 0;
+        if (!c.byte(&u1) || !c.byte(&u2)) return c.failed ? 1 : 0;
+        if (u1 == 0x10 && u2 == 0x0E) {
+          rec.scan_position = static_cast<int16_t>(at - (header_at >= 0 ? header_at : picture_at));
+        } else {
+          rec.scan_position = static_cast<int16_t>(-(at - (header_at >= 0 ? header_at : picture_at)));
+          rec.bytes = 18;
+        }
+        break;
+      }
+      if (code == 0x01) {
+        int64_t at = c.bytes - 4;
+        rec.scan_position = static_cast<int16_t>(-(at - (header_at >= 0 ? header_at : picture_at)));
+        rec.bytes = 18;
+        break;
+      }
+    }
+  }
+  // 5.
+  uint32_t header[3] = {type, tr, rff};
+  send(out, AUX_PICTURE_HEADER, header, 12);
+  // 6. The picture data; a field picture runs through its second field.
+  bool second_field_pending = structure == 1 || structure == 2;
+  for (;;) {
+    if (c.next_is_unit_start()) {
+      if (!second_field_pending) break;
+      second_field_pending = false;
+      if (!c.copy(4)) break;
+      continue;
+    }
+    if (!c.byte()) break;
+    if (c.start_code() == 0xB7) {
+      last = true;
+      break;
+    }
+  }
+  if (c.failed) return 1;
+  // 7.
+  if (end_code && !last) {
+    static const uint8_t kEnd[4] = {0, 0, 1, 0xB7};
+    if (!c.put(kEnd, 4)) return 1;
+    last = true;
+  }
+  const uint32_t start = static_cast<uint32_t>(header_at >= 0 ? header_at : picture_at);
+  rec.bytes += c.bytes - start;
+  // 8.
+  if (report_size) send(out, AUX_STILL_SIZE, nullptr, 0, c.bytes - start);
+  // 9. and 10.
+  rec.coding_type = static_cast<uint16_t>(type);
+  rec.flags = flags;
+  rec.picture_offset = static_cast<uint16_t>(picture_at - start);
+  picture_times(*video, tr, rec);
+  video->pictures_fed += 1;
+  video->since_gop += 1;
+  video->running_time += video->frame_duration + (rff ? video->half_frame : 0);
+  send(out, AUX_PICTURE_UNIT, &rec, sizeof rec);
+  if (last) {
+    send(out, AUX_END_OF_VIDEO, nullptr, 0);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace dw

@@ -1,0 +1,39 @@
+// Field writers for the byte orders of ISO 9660 and the date fields of its
+// directory records and volume descriptors. Each writes into the given bytes
+// and returns nothing; the caller owns the buffer.
+#ifndef KIV_AUTHORING_ISO_FIELDS_H
+#define KIV_AUTHORING_ISO_FIELDS_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <time.h>
+
+void put_le16(uint8_t* p, uint16_t v);
+void put_be16(uint8_t* p, uint16_t v);
+void put_both16(uint8_t* p, uint16_t v);  // 4 bytes: little-endian, then big-endian
+void put_le32(uint8_t* p, uint32_t v);
+void put_be32(uint8_t* p, uint32_t v);
+void put_both32(uint8_t* p, uint32_t v);  // 8 bytes: little-endian, then big-endian
+void put_le64(uint8_t* p, uint64_t v);
+
+// Copies at most n characters of text (no terminator). The caller pre-fills
+// the field (identifiers with spaces).
+void put_text(uint8_t* p, const char* text, size_t n);
+
+// Offset of local time from GMT at t, in minutes (local minus GMT), from the
+// whole broken-down dates: a change of year counts as one day.
+int gmt_offset_minutes(time_t t);
+
+// ISO 9660 9.1.5 recording date, 7 bytes: years since 1900, month, day, hour,
+// minute, second (local time), GMT offset in 15-minute units.
+void iso_date7(uint8_t* p, time_t t);
+
+// ISO 9660 8.4.26.1 date, 17 bytes: "YYYYMMDDHHMMSS00" in local time and the
+// GMT offset byte. unspecified: sixteen '0' digits and offset 0.
+void iso_date17(uint8_t* p, time_t t);
+void iso_date17_unspecified(uint8_t* p);
+
+// Local broken-down time of t (thread-safe form of the platform).
+struct tm local_tm(time_t t);
+
+#endif
