@@ -50,6 +50,13 @@ void VideoDecoder::Feed(const uint8_t* data, size_t size, int64_t pts) {
 
 void VideoDecoder::Flush() {
   ProcessUnits(true);
+  EndSequence();
+}
+
+// What ends with the sequence: the picture in progress and the last
+// reference go out. Does not look at the buffered bytes again, so that the
+// sequence end code (handled while they are processed) cannot recurse.
+void VideoDecoder::EndSequence() {
   if (in_picture_) FinishPicture();
   if (second_field_ && cur_) CompleteFrame();
   if (bwd_) Output(bwd_.get());
@@ -178,7 +185,7 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
       break;
     }
     case kSequenceEnd:
-      Flush();
+      EndSequence();
       last_ = Last::None;
       break;
     case kGroupStart:

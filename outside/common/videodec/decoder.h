@@ -66,6 +66,7 @@ class VideoDecoder {
   struct State;     // decoding state of the current picture
 
  private:
+  void EndSequence();
   void ProcessUnits(bool final);
   void HandleUnit(uint8_t code, const uint8_t* data, size_t size);
   void StartPicture();
