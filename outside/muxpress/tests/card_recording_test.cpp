@@ -1,6 +1,8 @@
 // Muxpress in a capture graph built by hand: the test card's video through a
 // Smart Tee and the card's sound, tuned to KIV ONE, into the system encoder
-// loaded from its module file. Each recording runs past the station's first
+// loaded from its module file (for the segmented recording with the
+// advertisement detector in both branches before it, as the engine builds
+// it when ad detection is on). Each recording runs past the station's first
 // separator at 20 s (black and silent at the same instant), so that the
 // decode check (check_recordings.sh, run on the host afterwards) can measure
 // A/V sync. The recordings are listed in KIV_TEST_OUT/recordings.txt.
@@ -27,6 +29,7 @@ struct Recording {
   long standard;  // AnalogVideo_*
   int width, height;
   LONG segment_mib;  // 0: one file
+  bool detector;     // the advertisement detector in both branches, as the engine puts it
 };
 
 std::string OutDir() {
@@ -113,13 +116,25 @@ TEST_P(CardRecording, RecordsTheStationPastItsFirstBreak) {
             S_OK);
   ASSERT_EQ(SetAudioFormat(audio_pin.get(), 48000), S_OK);
 
-  Ref<IBaseFilter> tee, mux;
+  Ref<IBaseFilter> tee, mux, sieve;
   ASSERT_EQ(g.Add(CLSID_SmartTee, L"Smart Tee", &tee), S_OK);
   ASSERT_EQ(module.Create(CLSID_BcMpegSystemEncoder, IID_IBaseFilter, mux.Out()), S_OK);
   ASSERT_EQ(g.graph->AddFilter(mux.get(), nullptr), S_OK);
-  ASSERT_EQ(g.builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, card.capture.get(), tee.get(), mux.get()),
-            S_OK);
-  ASSERT_EQ(g.builder->RenderStream(nullptr, nullptr, audio_pin.get(), nullptr, mux.get()), S_OK);
+  FilterModule detector_module("Spotsieve.ax");
+  if (r.detector) {
+    ASSERT_EQ(detector_module.Create(CLSID_BcAdDetector, IID_IBaseFilter, sieve.Out()), S_OK);
+    ASSERT_EQ(g.graph->AddFilter(sieve.get(), nullptr), S_OK);
+    ASSERT_EQ(g.builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, card.capture.get(), sieve.get(),
+                                      tee.get()),
+              S_OK);
+    ASSERT_EQ(g.builder->RenderStream(nullptr, &MEDIATYPE_Video, tee.get(), nullptr, mux.get()), S_OK);
+    ASSERT_EQ(g.builder->RenderStream(nullptr, nullptr, audio_pin.get(), sieve.get(), mux.get()), S_OK);
+  } else {
+    ASSERT_EQ(g.builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video, card.capture.get(), tee.get(),
+                                      mux.get()),
+              S_OK);
+    ASSERT_EQ(g.builder->RenderStream(nullptr, nullptr, audio_pin.get(), nullptr, mux.get()), S_OK);
+  }
 
   // Configured as the engine's presets and capture output do.
   const LONG mode = (r.standard & 0x207) ? 0 : 1;
@@ -166,13 +181,18 @@ TEST_P(CardRecording, RecordsTheStationPastItsFirstBreak) {
   EXPECT_GT(end.pictures, LONGLONG(21 * fps));
 
   // New-file events, one per segment after the first.
-  int new_files = 0;
+  int new_files = 0, marks = 0;
   long code;
   LONG_PTR p1, p2;
   while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
     if (code == BC_EC_NEW_FILE) ++new_files;
+    if (code == BC_EC_ADVERTISEMENT) ++marks;
     events->FreeEventParams(code, p1, p2);
   }
+  // 22 s hold the first separator but not the block's end: nothing is
+  // advertising yet (the detector's judgement is tested on whole blocks
+  // elsewhere); here it only has to pass both streams on unharmed.
+  EXPECT_EQ(marks, 0);
   if (r.segment_mib) {
     EXPECT_GE(new_files, 1);
     EXPECT_EQ(DWORD(new_files + 1), end.files);
@@ -188,8 +208,8 @@ TEST_P(CardRecording, RecordsTheStationPastItsFirstBreak) {
 }
 
 const Recording kRecordings[] = {
-    {"pal_one_file", AnalogVideo_PAL_B, 352, 288, 0},
-    {"ntsc_segments", AnalogVideo_NTSC_M, 352, 240, 2},
+    {"pal_one_file", AnalogVideo_PAL_B, 352, 288, 0, false},
+    {"ntsc_segments", AnalogVideo_NTSC_M, 352, 240, 2, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Card, CardRecording, ::testing::ValuesIn(kRecordings),
