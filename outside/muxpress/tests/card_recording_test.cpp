@@ -88,7 +88,9 @@ TEST_P(CardRecording, RecordsTheStationPastItsFirstBreak) {
   const std::string out = OutDir();
   ASSERT_FALSE(out.empty()) << "KIV_TEST_OUT is not set";
   CreateDirectoryW(WindowsPath(out).c_str(), nullptr);
+  // The modules outlive the graph, which holds their filters.
   FilterModule module("Muxpress.ax");
+  FilterModule detector_module("Spotsieve.ax");
   ASSERT_TRUE(module.loaded());
 
   cardtest::CardInGraph card;
@@ -120,7 +122,6 @@ TEST_P(CardRecording, RecordsTheStationPastItsFirstBreak) {
   ASSERT_EQ(g.Add(CLSID_SmartTee, L"Smart Tee", &tee), S_OK);
   ASSERT_EQ(module.Create(CLSID_BcMpegSystemEncoder, IID_IBaseFilter, mux.Out()), S_OK);
   ASSERT_EQ(g.graph->AddFilter(mux.get(), nullptr), S_OK);
-  FilterModule detector_module("Spotsieve.ax");
   if (r.detector) {
     ASSERT_EQ(detector_module.Create(CLSID_BcAdDetector, IID_IBaseFilter, sieve.Out()), S_OK);
     ASSERT_EQ(g.graph->AddFilter(sieve.get(), nullptr), S_OK);
@@ -181,18 +182,18 @@ TEST_P(CardRecording, RecordsTheStationPastItsFirstBreak) {
   EXPECT_GT(end.pictures, LONGLONG(21 * fps));
 
   // New-file events, one per segment after the first.
-  int new_files = 0, marks = 0;
+  int new_files = 0;
   long code;
   LONG_PTR p1, p2;
   while (events->GetEvent(&code, &p1, &p2, 0) == S_OK) {
     if (code == BC_EC_NEW_FILE) ++new_files;
-    if (code == BC_EC_ADVERTISEMENT) ++marks;
+    // 22 s end 1.5 s into the block: all the detector may mark (at Stop) is
+    // the block's beginning, from its separator at 20 s to the end. Its
+    // judgement is tested on whole blocks elsewhere; here it has to pass
+    // both streams on unharmed.
+    if (code == BC_EC_ADVERTISEMENT) EXPECT_NEAR(double(p1) / fps, 20.0, 1.0) << "a mark from frame " << p1;
     events->FreeEventParams(code, p1, p2);
   }
-  // 22 s hold the first separator but not the block's end: nothing is
-  // advertising yet (the detector's judgement is tested on whole blocks
-  // elsewhere); here it only has to pass both streams on unharmed.
-  EXPECT_EQ(marks, 0);
   if (r.segment_mib) {
     EXPECT_GE(new_files, 1);
     EXPECT_EQ(DWORD(new_files + 1), end.files);
