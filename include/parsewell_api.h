@@ -136,7 +136,8 @@ typedef struct ParsewellBlock {
   // Values the cutter copies into the video encoder's settings.
   int32_t anchor_distance;       // 0x168 pictures from one I or P picture to the next
   int32_t gop_length_copy;       // 0x16c = gop_length
-  int32_t reserved_170[2];       // 0x170
+  int32_t mpa_copyright;         // 0x170 MPEG audio header: copyright bit
+  int32_t mpa_original;          // 0x174 MPEG audio header: original bit
   int32_t frame_rate_code_copy;  // 0x178 = frame_rate_code
   int32_t reserved_17c;          // 0x17c
   int32_t vbv_buffer_size_copy;  // 0x180 = vbv_buffer_size

@@ -6,7 +6,10 @@ set -uo pipefail
 cd "$kiv_top"
 rc=0
 echo "== host build (32-bit, sanitizers)"
-ctest --test-dir build/host --output-on-failure -j "$(nproc)" || rc=1
+# Host tests keep their scratch files in the build tree, so that two checkouts
+# testing on one machine never share a folder.
+mkdir -p build/host/tmp
+TMPDIR="$kiv_top/build/host/tmp" ctest --test-dir build/host --output-on-failure -j "$(nproc)" || rc=1
 echo "== Windows build (under Wine)"
 
 ctest --test-dir build/win --output-on-failure -j 4 --timeout 600 || rc=1

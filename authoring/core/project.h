@@ -30,6 +30,7 @@ int svcd_remove_buttons(dvd_engine_context* ctx, uintptr_t, uintptr_t);
 int svcd_clear_project(dvd_engine_context* ctx, uintptr_t, uintptr_t);
 int svcd_build(dvd_engine_context* ctx, uintptr_t output_name, uintptr_t flags);
 int vcd_build(dvd_engine_context* ctx, uintptr_t output_name, uintptr_t flags);
+int SvcdButtonCountOfLastMenu(dvd_engine_context* ctx);
 
 // Buttons of the last menu; 0 without menus.
 int ButtonCountOfLastMenu(dvd_engine_context* ctx);

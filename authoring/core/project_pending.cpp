@@ -1,8 +1,9 @@
-// The project operations as far as this library has them yet: the state
+// The DVD project operations as far as this library has them yet: the state
 // checks that guard every add, and the bookkeeping of an empty project. The
-// menu, button and intro records and both builds are not written yet: they
+// menu, button and intro records and the build are not written yet: they
 // refuse with a message after the state check, so a project can never hold
-// an item and the removal operations have nothing to free.
+// an item and the removal operations have nothing to free. The SVCD and VCD
+// operations live in vcd/project.
 #include "project.h"
 
 namespace dw {
@@ -62,46 +63,9 @@ int dvd_clear_project(dvd_engine_context* ctx, uintptr_t, uintptr_t) {
 
 int dvd_build(dvd_engine_context* ctx, uintptr_t, uintptr_t) { return NotYet(ctx, "The DVD build"); }
 
-int svcd_add_menu(dvd_engine_context* ctx, uintptr_t menu, uintptr_t) {
-  if (!CanAddMenu(ctx, menu)) {
-    ctx->svc.err_printf("Invalid state in svcd_add_menu");
-    return 1;
-  }
-  return NotYet(ctx, "svcd_add_menu");
+int ButtonCountOfLastMenu(dvd_engine_context* ctx) {
+  return ctx->settings.author_type == DVD_AUTHOR_DVD ? 0 : SvcdButtonCountOfLastMenu(ctx);
 }
-
-int svcd_add_button(dvd_engine_context* ctx, uintptr_t button, uintptr_t) {
-  if (!ctx->settings_accepted || !button) {
-    ctx->svc.err_printf("invalid state in svcd_add_button");
-    return 1;
-  }
-  if (ctx->menu_count == 0) {
-    ctx->svc.err_printf("invalid internal menu state");
-    return 1;
-  }
-  return NotYet(ctx, "svcd_add_button");
-}
-
-int svcd_add_null_menu(dvd_engine_context* ctx, uintptr_t, uintptr_t) {
-  if (!ctx->settings_accepted || ctx->menu_count != 0) {
-    ctx->svc.err_printf("Invalid state in dvd_add_null_menu");
-    return 1;
-  }
-  return NotYet(ctx, "svcd_add_null_menu");
-}
-
-int svcd_remove_last_menu(dvd_engine_context*, uintptr_t, uintptr_t) { return 0; }
-int svcd_remove_buttons(dvd_engine_context*, uintptr_t, uintptr_t) { return 0; }
-int svcd_clear_project(dvd_engine_context* ctx, uintptr_t, uintptr_t) {
-  ctx->menu_count = 0;
-  ctx->null_menu = 0;
-  return 0;
-}
-
-int svcd_build(dvd_engine_context* ctx, uintptr_t, uintptr_t) { return NotYet(ctx, "The SVCD build"); }
-int vcd_build(dvd_engine_context* ctx, uintptr_t, uintptr_t) { return NotYet(ctx, "The VCD build"); }
-
-int ButtonCountOfLastMenu(dvd_engine_context*) { return 0; }
 
 void ClearProject(dvd_engine_context* ctx) {
   if (ctx->settings.author_type == DVD_AUTHOR_DVD)

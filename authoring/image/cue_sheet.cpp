@@ -5,9 +5,23 @@
 
 #include "disc_streams.h"
 
+namespace {
+// Start of the file name: after the last backslash or slash.
+size_t name_start(const std::string& path) {
+  size_t sep = path.find_last_of("\\/");
+  return sep == std::string::npos ? 0 : sep + 1;
+}
+}  // namespace
+
 std::string cue_sheet_path(const std::string& output_name) {
+  // Only a dot inside the file name starts an extension, not one in a folder.
   size_t dot = output_name.rfind('.');
-  return (dot == std::string::npos ? output_name : output_name.substr(0, dot)) + ".cue";
+  bool extension = dot != std::string::npos && dot >= name_start(output_name);
+  return (extension ? output_name.substr(0, dot) : output_name) + ".cue";
+}
+
+bool cue_file_name_ok(const std::string& output_name) {
+  return output_name.find_first_of("\"\r\n", name_start(output_name)) == std::string::npos;
 }
 
 namespace {
@@ -21,13 +35,16 @@ std::string msf_text(uint32_t sector) {
 int write_cue_sheet(const DiscServices& services, const std::string& output_name,
                     const std::vector<uint32_t>& track_starts) {
   std::string path = cue_sheet_path(output_name);
+  if (!cue_file_name_ok(output_name)) {
+    services.err("Invalid image file name for a CUE sheet %s", output_name.c_str());
+    return 1;
+  }
   bufstream_t* bs = services.create(path.c_str(), 65536);
   if (!bs) {
     services.err("Unable to open CUE file %s", path.c_str());
     return 1;
   }
-  size_t slash = output_name.rfind('\\');
-  std::string file = slash == std::string::npos ? output_name : output_name.substr(slash + 1);
+  std::string file = output_name.substr(name_start(output_name));
   std::vector<std::string> lines;
   lines.push_back("FILE \"" + file + "\" BINARY");
   lines.push_back("  TRACK 01 MODE2/2352");

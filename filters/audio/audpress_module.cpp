@@ -2,7 +2,9 @@
 // registration data.
 #include "audio_filter.h"
 #include "audio_names.h"
+#include "audio_page.h"
 #include "dshow/factory.h"
+#include "encoder_registration.h"
 #include "encoder_config.h"
 
 namespace {
@@ -16,29 +18,11 @@ const REGPINTYPES kOutputTypes[] = {
     {&MEDIATYPE_Stream, &MEDIASUBTYPE_MPEG1Audio},
     {&MEDIATYPE_Audio, &MEDIASUBTYPE_MPEG1Audio},
 };
-const REGFILTERPINS kPins[] = {
-    // name, rendered, output, zero, many, connects-to filter, connects-to pin, types
-    {const_cast<LPWSTR>(L"Input Audio"), FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, L"Output",
-     sizeof kInputTypes / sizeof kInputTypes[0], kInputTypes},
-    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, L"Input",
-     sizeof kOutputTypes / sizeof kOutputTypes[0], kOutputTypes},
-};
+const EncoderRegistration kRegistration(L"Input Audio", kInputTypes, kOutputTypes, &CLSID_AudioCompressorCategory);
 
-REGFILTER2 MakeRegistration() {
-  REGFILTER2 r = {};
-  r.dwVersion = 1;
-  r.dwMerit = MERIT_DO_NOT_USE;
-  r.cPins = 2;
-  r.rgPins = kPins;
-  return r;
-}
-const REGFILTER2 kRegistration = MakeRegistration();
-const FilterSetup kSetup = {&CLSID_AudioCompressorCategory, &kRegistration};
-
-// The property page is not part of this module yet: its class id is named
-// by GetPages but served by no factory.
 const CFactoryTemplate kTemplates[] = {
-    {g_audio_filter_name, &CLSID_BcMpegAudioEncoder, AudioEncoderFilter::CreateInstance, nullptr, &kSetup},
+    {g_audio_filter_name, &CLSID_BcMpegAudioEncoder, AudioEncoderFilter::CreateInstance, nullptr, &kRegistration.setup},
+    {g_audio_page_name, &CLSID_BcAudioPage, AudioPage::CreateInstance, nullptr, nullptr},
 };
 constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 
@@ -48,13 +32,7 @@ constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 // included, before anything else.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   FormatAudioNames();
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    ModuleInit(kTemplates, kTemplateCount, TRUE);
-  } else if (reason == DLL_PROCESS_DETACH) {
-    ModuleInit(kTemplates, kTemplateCount, FALSE);
-  }
-  return TRUE;
+  return ModuleMain(instance, reason, kTemplates, kTemplateCount, &g_module);
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
@@ -63,20 +41,6 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
 
 STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 
-STDAPI DllRegisterServer() {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, true);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, true);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
+STDAPI DllRegisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, true); }
 
-STDAPI DllUnregisterServer() {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, false);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, false);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
+STDAPI DllUnregisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, false); }

@@ -97,28 +97,9 @@ extern "C" int64_t deliver_stamp_from_ticks(int64_t ticks, int64_t stream_start)
 
 extern "C" bufstream_t* open_deliver_bufstream_audio(DeliverFunction deliver, void* context, uint32_t size,
                                                      DeliverErrorPrint error_print, int64_t stream_start) {
-  if (!deliver || size == 0) {
-    if (error_print) error_print("Invalid deliver buffer arguments.");
-    return nullptr;
-  }
-  auto* bs = static_cast<bufstream_t*>(std::calloc(1, sizeof(bufstream_t)));
-  auto* s = static_cast<AudioState*>(std::calloc(1, sizeof(AudioState)));
-  if (!bs || !s) {
-    if (error_print) error_print("Unable to allocate memory for deliver buffer.");
-    std::free(bs);
-    std::free(s);
-    return nullptr;
-  }
-  s->buffer = static_cast<uint8_t*>(std::malloc(size));
-  if (!s->buffer) {
-    kiv_deliver::PrintAllocFailure(error_print, size);
-    std::free(bs);
-    std::free(s);
-    return nullptr;
-  }
-  s->deliver = deliver;
-  s->context = context;
-  s->size = size;
+  AudioState* s = nullptr;
+  bufstream_t* bs = kiv_deliver::OpenDeliver(deliver, context, size, error_print, &s);
+  if (!bs) return nullptr;
   s->stream_start = stream_start;
   bs->space_left = SpaceLeft;
   bs->get_write_ptr = GetWritePtr;
@@ -126,9 +107,7 @@ extern "C" bufstream_t* open_deliver_bufstream_audio(DeliverFunction deliver, vo
   bs->write_bytes = WriteBytes;
   bs->block_size = BlockSize;
   bs->aux_info = AuxInfo;
-  bs->next_file = kiv_deliver::NextFile;
   bs->close = Close;
   bs->destroy = Destroy;
-  bs->state = s;
   return bs;
 }

@@ -100,28 +100,9 @@ void Destroy(bufstream_t* bs) {
 
 extern "C" bufstream_t* open_deliver_bufstream_video(DeliverFunction deliver, void* context, uint32_t size,
                                                      uint32_t options, DeliverErrorPrint error_print) {
-  if (!deliver || size == 0) {
-    if (error_print) error_print("Invalid deliver buffer arguments.");
-    return nullptr;
-  }
-  auto* bs = static_cast<bufstream_t*>(std::calloc(1, sizeof(bufstream_t)));
-  auto* s = static_cast<VideoState*>(std::calloc(1, sizeof(VideoState)));
-  if (!bs || !s) {
-    if (error_print) error_print("Unable to allocate memory for deliver buffer.");
-    std::free(bs);
-    std::free(s);
-    return nullptr;
-  }
-  s->buffer = static_cast<uint8_t*>(std::malloc(size));
-  if (!s->buffer) {
-    kiv_deliver::PrintAllocFailure(error_print, size);
-    std::free(bs);
-    std::free(s);
-    return nullptr;
-  }
-  s->deliver = deliver;
-  s->context = context;
-  s->size = size;
+  VideoState* s = nullptr;
+  bufstream_t* bs = kiv_deliver::OpenDeliver(deliver, context, size, error_print, &s);
+  if (!bs) return nullptr;
   s->per_frame = (options & DELIVER_PER_FRAME) != 0;
   bs->space_left = SpaceLeft;
   bs->get_write_ptr = GetWritePtr;
@@ -129,9 +110,7 @@ extern "C" bufstream_t* open_deliver_bufstream_video(DeliverFunction deliver, vo
   bs->write_bytes = WriteBytes;
   bs->block_size = BlockSize;
   bs->aux_info = AuxInfo;
-  bs->next_file = kiv_deliver::NextFile;
   bs->close = Close;
   bs->destroy = Destroy;
-  bs->state = s;
   return bs;
 }

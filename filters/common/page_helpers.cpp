@@ -65,3 +65,5 @@ bool IsPinConnected(IBaseFilter* filter, PIN_DIRECTION direction) {
   pins->Release();
   return connected;
 }
+
+HMODULE PagesModule() { return ThisModule(); }

@@ -11,6 +11,10 @@
 // version cannot be read.
 void ShowModuleVersion(HWND window, UINT string_id);
 
+// The module these helpers are linked into (the filter module whose
+// resources the pages load).
+HMODULE PagesModule();
+
 // True when a pin of the direction is connected (ConnectedTo succeeds);
 // false for a null filter.
 bool IsPinConnected(IBaseFilter* filter, PIN_DIRECTION direction);

@@ -1,7 +1,10 @@
 // Vidpress.ax: the module entry, its factory table and the filter's
 // registration data.
 #include "dshow/factory.h"
+#include "encoder_registration.h"
 #include "encoder_config.h"
+#include "advanced_page.h"
+#include "general_page.h"
 #include "video_filter.h"
 #include "video_names.h"
 
@@ -20,29 +23,12 @@ const REGPINTYPES kOutputTypes[] = {
     {&MEDIATYPE_Video, &MEDIASUBTYPE_MPEG1Video},
     {&MEDIATYPE_Video, &MEDIASUBTYPE_MPEG2_VIDEO},
 };
-const REGFILTERPINS kPins[] = {
-    // name, rendered, output, zero, many, connects-to filter, connects-to pin, types
-    {const_cast<LPWSTR>(L"Input Video"), FALSE, FALSE, FALSE, FALSE, &CLSID_NULL, L"Output",
-     sizeof kInputTypes / sizeof kInputTypes[0], kInputTypes},
-    {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, L"Input",
-     sizeof kOutputTypes / sizeof kOutputTypes[0], kOutputTypes},
-};
+const EncoderRegistration kRegistration(L"Input Video", kInputTypes, kOutputTypes, &CLSID_VideoCompressorCategory);
 
-REGFILTER2 MakeRegistration() {
-  REGFILTER2 r = {};
-  r.dwVersion = 1;
-  r.dwMerit = MERIT_DO_NOT_USE;
-  r.cPins = 2;
-  r.rgPins = kPins;
-  return r;
-}
-const REGFILTER2 kRegistration = MakeRegistration();
-const FilterSetup kSetup = {&CLSID_VideoCompressorCategory, &kRegistration};
-
-// The property pages are not part of this module yet: their class ids are
-// named by GetPages but served by no factory.
 const CFactoryTemplate kTemplates[] = {
-    {g_video_filter_name, &CLSID_BcMpegVideoEncoder, VideoEncoderFilter::CreateInstance, nullptr, &kSetup},
+    {g_video_filter_name, &CLSID_BcMpegVideoEncoder, VideoEncoderFilter::CreateInstance, nullptr, &kRegistration.setup},
+    {g_video_general_page_name, &CLSID_BcVideoGeneralPage, GeneralPage::CreateInstance, nullptr, nullptr},
+    {g_video_advanced_page_name, &CLSID_BcVideoAdvancedPage, AdvancedPage::CreateInstance, nullptr, nullptr},
 };
 constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 
@@ -52,13 +38,7 @@ constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 // included, before anything else.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   FormatVideoNames();
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    ModuleInit(kTemplates, kTemplateCount, TRUE);
-  } else if (reason == DLL_PROCESS_DETACH) {
-    ModuleInit(kTemplates, kTemplateCount, FALSE);
-  }
-  return TRUE;
+  return ModuleMain(instance, reason, kTemplates, kTemplateCount, &g_module);
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
@@ -67,20 +47,6 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
 
 STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 
-STDAPI DllRegisterServer() {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, true);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, true);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
+STDAPI DllRegisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, true); }
 
-STDAPI DllUnregisterServer() {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, false);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, false);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
+STDAPI DllUnregisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, false); }

@@ -44,14 +44,5 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
 
 STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
 
-static HRESULT Register(bool on) {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, on);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, on);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
-
-STDAPI DllRegisterServer() { return Register(true); }
-STDAPI DllUnregisterServer() { return Register(false); }
+STDAPI DllRegisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, true); }
+STDAPI DllUnregisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, false); }

@@ -34,6 +34,8 @@ bool Analyse(ParsewellBlock* b, MediaReport* r) {
     return false;
   }
   kiv::parsewell::FillReport(*r, b);
+  if (r->damage > 0)
+    PW_REPORT(wrn_printf, "File %s is damaged: %d resynchronisations while reading it", b->path, b->damage);
   return true;
 }
 
@@ -50,9 +52,7 @@ extern "C" {
 
 int32_t pw_init(ParsewellBlock* b) {
   if (!b) return -1;
-  // A block that still holds an open session is closed first, so a reused
-  // block does not leak it.
-  if (b->state) CloseSession(b);
+  // The caller's memory may be uninitialised: nothing in it is trusted.
   memset(b, 0, sizeof(*b));
   b->mode = 0;
   b->audio_factor = 8;
@@ -78,7 +78,14 @@ int32_t pw_open(ParsewellBlock* b) {
     if (!Analyse(b, &r)) return 1;
     // For decoding, "has audio" means audio this library can deliver as PCM.
     b->has_audio = 0;
-    if (b->mode == 1) return 0;  // validity check only
+    if (b->mode == 1) {
+      // Validity check only: the file must be MPEG (not WAV, not bare AC-3).
+      if (r.kind == FileKind::kWave || r.kind == FileKind::kAc3Elementary) {
+        PW_REPORT(err_printf, "File %s is not an MPEG file", b->path);
+        return 1;
+      }
+      return 0;
+    }
     AudioSession::Params p;
     bool decodable = false;
     if (r.has_mpeg_audio() && r.mpeg_audio.version_id == 3 && r.mpeg_audio.layer <= 2) {

@@ -118,6 +118,8 @@ void FillReport(const mpeg::MediaReport& r, ParsewellBlock* b) {
     b->mpa_emphasis = int32_t(a.emphasis);
     b->mpa_version_id = int32_t(a.version_id);
     b->mpa_bitrate = int32_t(a.bitrate);
+    b->mpa_copyright = a.copyright;
+    b->mpa_original = a.original;
   }
   if (r.has_ac3()) {
     b->has_ac3 = 1;

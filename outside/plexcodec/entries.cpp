@@ -16,7 +16,7 @@ void plex_defaults(PlexSettings* s, int32_t type) {
   s->mpeg_type = type >= PLEX_TYPE_MPEG1 && type <= PLEX_TYPE_DVD ? type : PLEX_TYPE_MPEG2;
   const bool cd = s->mpeg_type == PLEX_TYPE_VCD || s->mpeg_type == PLEX_TYPE_SVCD;
   s->pack_size = cd ? 2324 : 2048;
-  s->mux_rate = cd ? 3528 : 25200;
+  s->mux_rate = s->mpeg_type == PLEX_TYPE_VCD ? 3528 : s->mpeg_type == PLEX_TYPE_SVCD ? 7056 : 25200;
 }
 
 void* plex_create(ResourceCallback cb, const PlexSettings* s) {

@@ -64,24 +64,30 @@ int32_t PlexInstance::Error(const char* what) {
 int32_t PlexInstance::Start(const void* options, bufstream_t* out) {
   (void)options;  // the streams announce themselves through #15
   if (!out || out_) return Error("no output stream");
+  if (!out->block_size || !out->get_write_ptr || !out->commit || !out->write_bytes)
+    return Error("the output stream cannot be written");
   out_ = out;
   return 0;
 }
 
 int32_t PlexInstance::AddStream(const void* stream_settings, bufstream_t* in) {
   if (!stream_settings || !in) return Error("no input stream");
+  if (!in->space_left || !in->write_bytes) return Error("the input stream cannot be read");
   uint32_t type;
   memcpy(&type, static_cast<const uint8_t*>(stream_settings) + 14, 4);
+  const uint8_t id = static_cast<const uint8_t*>(stream_settings)[0];
   mux::StreamKind kind;
   switch (type) {
-    case PLEX_STREAM_VIDEO:
-    case PLEX_STREAM_STILL: kind = mux::StreamKind::kVideo; break;
+    case PLEX_STREAM_VIDEO: kind = mux::StreamKind::kVideo; break;
+    // A still stream is the item's video unless there is one already.
+    case PLEX_STREAM_STILL: kind = has_video_ ? mux::StreamKind::kStill : mux::StreamKind::kVideo; break;
     case PLEX_STREAM_AUDIO: kind = mux::StreamKind::kAudio; break;
     case PLEX_STREAM_SUBPICTURE: kind = mux::StreamKind::kSubpicture; break;
     default: return Error("unknown stream type");
   }
-  const int stream = mux_->AddStream(kind);
-  if (stream < 0) return Error("too many streams");
+  const int stream = mux_->AddStream(kind, kind == mux::StreamKind::kAudio || kind == mux::StreamKind::kSubpicture ? 0 : id);
+  if (stream < 0) return Error("too many streams, or a stream id used twice");
+  if (kind == mux::StreamKind::kVideo) has_video_ = true;
   {
     std::lock_guard<std::mutex> lock(g_hooks_lock);
     g_hooks.push_back({in, this, inputs_.size()});

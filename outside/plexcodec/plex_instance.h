@@ -47,7 +47,7 @@ class PlexInstance : public mux::MuxSink {
   std::unique_ptr<mux::Multiplexer> mux_;
   bufstream_t* out_ = nullptr;
   std::vector<Input> inputs_;
-  bool finished_ = false, in_pump_ = false;
+  bool finished_ = false, in_pump_ = false, has_video_ = false;
 };
 
 }  // namespace kiv::plexcodec

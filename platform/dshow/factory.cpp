@@ -131,6 +131,25 @@ HRESULT RegisterServers(HMODULE module, const CFactoryTemplate* templates, int n
   return S_OK;
 }
 
+BOOL ModuleMain(HINSTANCE instance, DWORD reason, const CFactoryTemplate* templates, int n, HMODULE* module) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    *module = instance;
+    ModuleInit(templates, n, TRUE);
+  } else if (reason == DLL_PROCESS_DETACH) {
+    ModuleInit(templates, n, FALSE);
+  }
+  return TRUE;
+}
+
+HRESULT RegisterModule(HMODULE module, const CFactoryTemplate* templates, int n, bool do_register) {
+  HRESULT hr = RegisterServers(module, templates, n, do_register);
+  if (FAILED(hr)) return hr;
+  HRESULT init = CoInitialize(nullptr);
+  hr = RegisterFilters(templates, n, do_register);
+  if (SUCCEEDED(init)) CoUninitialize();
+  return hr;
+}
+
 HRESULT RegisterFilters(const CFactoryTemplate* templates, int n, bool do_register) {
   HRESULT result = S_OK;
   for (int i = 0; i < n; ++i) {

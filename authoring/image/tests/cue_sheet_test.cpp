@@ -13,6 +13,34 @@ TEST(CueSheet, PathDropsLastExtension) {
   EXPECT_EQ(cue_sheet_path("D:\\out\\disc.bin"), "D:\\out\\disc.cue");
   EXPECT_EQ(cue_sheet_path("D:\\out\\disc"), "D:\\out\\disc.cue");
   EXPECT_EQ(cue_sheet_path("a.b.c"), "a.b.cue");
+  // A dot in a folder name is not an extension.
+  EXPECT_EQ(cue_sheet_path("D:\\my.discs\\disc"), "D:\\my.discs\\disc.cue");
+  EXPECT_EQ(cue_sheet_path("/tmp/my.discs/disc"), "/tmp/my.discs/disc.cue");
+}
+
+TEST(CueSheet, FileNameThatCannotBeQuotedIsRefused) {
+  struct Case {
+    const char* name;
+    bool ok;
+  } cases[] = {{"disc.bin", true},          {"my \"best\".bin", false}, {"two\nlines.bin", false},
+               {"cr\r.bin", false},        {"a\"b\\disc.bin", true}};
+  for (const Case& c : cases) EXPECT_EQ(cue_file_name_ok(c.name), c.ok) << c.name;
+  auto dir = scratch("cue_quote");
+  std::string image = lib_path(dir / "say \"hi\".bin");
+  DiscServices svc = recording_services();
+  EXPECT_EQ(write_cue_sheet(svc, image, {}), 1);
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0], "Invalid image file name for a CUE sheet " + image);
+}
+
+TEST(CueSheet, NamesTheImageBehindADottedFolder) {
+  auto dir = scratch("cue.dotted");
+  std::string image = lib_path(dir / "disc");
+  DiscServices svc = recording_services();
+  ASSERT_EQ(write_cue_sheet(svc, image, {}), 0);
+  std::vector<uint8_t> raw = read_all(dir / "disc.cue");
+  std::string text(raw.begin(), raw.end());
+  EXPECT_EQ(text.substr(0, text.find('\r')), "FILE \"disc\" BINARY");
 }
 
 TEST(CueSheet, TracksWithPregapAndFirstSector) {

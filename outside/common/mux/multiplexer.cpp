@@ -14,7 +14,6 @@ namespace {
 constexpr int64_t kClock = 27000000;
 constexpr int64_t kStart27 = 9000000;              // first presentation time (1/3 s)
 constexpr size_t kBacklogLimit = 64u << 20;        // bytes held for one stream
-constexpr uint32_t kDvdFileSectors = 524288;       // 1 GiB VOB files
 
 int64_t FrameTicks(uint32_t code) {
   static const int64_t kTicks[9] = {1080000, 1126125, 1125000, 1080000, 900900, 900000, 540000, 450450, 450000};
@@ -43,7 +42,7 @@ struct Multiplexer::Stream {
   std::deque<std::pair<int64_t, uint32_t>> in_buffer;  // (removal time, bytes)
   uint64_t occupancy = 0;
   std::deque<int64_t> sub_times;  // presentation times announced for subpicture units
-  bool first_packet = true;
+  uint32_t carry = 0;  // bytes of units.front() already sent in an earlier segment
 
   uint64_t end() const { return base + q.size(); }
   const uint8_t* at(uint64_t off) const { return q.data() + (off - base); }
@@ -53,7 +52,9 @@ Multiplexer::Multiplexer(const MuxConfig& cfg, MuxSink* sink)
     : cfg_(cfg),
       sink_(sink),
       pw_(cfg.kind != MuxKind::kMpeg1 && cfg.kind != MuxKind::kVcd, IsCd(cfg.kind) ? 2324 : 2048) {
-  mux_rate_ = IsCd(cfg.kind) ? 3528 : 25200;
+  // VCD sectors are read at 75 per second, SVCD sectors at 150 (the mux
+  // rate field counts the whole 2352-byte sector).
+  mux_rate_ = cfg.kind == MuxKind::kVcd ? 3528 : cfg.kind == MuxKind::kSvcd ? 7056 : 25200;
 }
 
 Multiplexer::~Multiplexer() = default;
@@ -64,9 +65,12 @@ bool Multiplexer::Fail(const std::string& why) {
   return false;
 }
 
-int Multiplexer::AddStream(StreamKind kind) {
+int Multiplexer::AddStream(StreamKind kind, uint8_t id) {
   if (streams_.size() >= 8 || started_) return -1;
   if (kind == StreamKind::kVideo && video_ >= 0) return -1;
+  if (id && (id < 0xe0 || id > 0xef)) return -1;
+  for (auto& o : streams_)
+    if (id && o->id == id) return -1;
   auto s = std::make_unique<Stream>();
   s->kind = kind;
   int audio_index = 0, sub_index = 0;
@@ -74,10 +78,11 @@ int Multiplexer::AddStream(StreamKind kind) {
     if (o->kind == StreamKind::kAudio) ++audio_index;
     if (o->kind == StreamKind::kSubpicture) ++sub_index;
   }
-  if (kind == StreamKind::kVideo) {
-    s->id = 0xe0;
+  if (kind == StreamKind::kVideo || kind == StreamKind::kStill) {
+    s->id = id ? id : (kind == StreamKind::kVideo ? 0xe0 : 0xe1);
     s->buffer_bytes = (cfg_.kind == MuxKind::kMpeg1 || cfg_.kind == MuxKind::kVcd) ? 46 * 1024 : 232 * 1024;
-    video_ = int(streams_.size());
+    if (kind == StreamKind::kStill) s->buffer_bytes = 112 * 1024;
+    if (kind == StreamKind::kVideo) video_ = int(streams_.size());
   } else if (kind == StreamKind::kAudio) {
     s->id = uint8_t(0xc0 + audio_index);  // changed to private stream 1 for AC-3 and PCM
     s->sub_id = uint8_t(audio_index);
@@ -147,7 +152,7 @@ void Multiplexer::Aux(int stream, uint32_t offset, uint32_t id, const void* info
 
 void Multiplexer::CutUnits(Stream& s, bool finish) {
   const uint8_t* q = s.q.data();
-  if (s.kind == StreamKind::kVideo) {
+  if (s.kind == StreamKind::kVideo || s.kind == StreamKind::kStill) {
     if (finish) s.vc.Finish(q, s.base, s.end(), &s.units);
     else s.vc.Scan(q, s.base, s.end(), &s.units);
   } else if (s.kind == StreamKind::kAudio) {
@@ -206,9 +211,14 @@ void Multiplexer::TimeVideo(bool finish) {
 }
 
 void Multiplexer::TimeAudio(Stream& s) {
+  if (s.kind == StreamKind::kStill) {
+    // Every still is shown from the start of the item.
+    for (; s.timed < s.units.size(); ++s.timed) s.units[s.timed].pts = s.units[s.timed].dts = start27_;
+    return;
+  }
   if (s.kind == StreamKind::kSubpicture) {
     for (; s.timed < s.units.size(); ++s.timed) {
-      int64_t t = kStart27;
+      int64_t t = start27_;
       if (!s.sub_times.empty()) {
         t += s.sub_times.front();
         s.sub_times.pop_front();
@@ -348,14 +358,17 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   const uint32_t ps = pw_.pack_size();
   // The units of this segment, per stream.
   std::vector<Cursor> cursors;
-  int audio_cursor = -1;
+  int audio_cursor = -1, video_cursor = -1;
   for (size_t k = 0; k < streams_.size(); ++k) {
     Stream& s = *streams_[k];
     Cursor c;
     c.stream = int(k);
     if (s.kind == StreamKind::kVideo) {
       if (video) c.units = *video;
+      if (video && !c.units.empty()) video_cursor = int(cursors.size());
     } else {
+      c.offset = s.carry;
+      s.carry = 0;
       while (s.timed > 0 && (last || s.units.front().pts < end27)) {
         c.units.push_back(s.units.front());
         s.units.pop_front();
@@ -399,7 +412,9 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
 
   std::vector<uint8_t> out;
   out.reserve(size_t(ps) * 64);
-  const int64_t pack_ticks = IsCd(cfg_.kind) ? kClock / 75 : int64_t(ps) * kClock / (int64_t(mux_rate_) * 50);
+  const int64_t pack_ticks = cfg_.kind == MuxKind::kVcd    ? kClock / 75
+                             : cfg_.kind == MuxKind::kSvcd ? kClock / 150
+                                                           : int64_t(ps) * kClock / (int64_t(mux_rate_) * 50);
   const int64_t seg_scr = scr_;
   const size_t first_sector_in_segment = size_t(packs_);
   if (dvd) {
@@ -411,6 +426,9 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   int refs_seen = 0;
 
   for (;;) {
+    // The segment ends with its video: audio that its buffer could not take
+    // yet goes on in the next segment (all of it at the end).
+    if (video_cursor >= 0 && cursors[size_t(video_cursor)].done() && !last) break;
     // Earliest time each stream can take a pack, by its buffer.
     int best = -1;
     int64_t best_deadline = INT64_MAX, earliest = INT64_MAX;
@@ -557,7 +575,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   last_pts27_ = std::max(last_pts27_, vobu_end);
 
   if (dvd) {
-    if (file_sectors_ + npacks > kDvdFileSectors && file_sectors_ > 0) {
+    if (cfg_.file_sectors > 0 && file_sectors_ + npacks > cfg_.file_sectors && file_sectors_ > 0) {
       if (!sink_->NextFile()) return Fail("unable to continue in the next VOB file");
       file_sectors_ = 0;
     }
@@ -606,7 +624,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   rec.sector = (dvd ? item_first_sector_ : 0) + uint32_t(first_sector_in_segment);
   rec.picture = uint32_t(first_picture);
   rec.item = item_;
-  rec.time = uint32_t((vobu_start - start27_) / 300);
+  rec.time = uint32_t(first_picture);  // presentation time in pictures (the scan grid counts pictures)
   sink_->Aux(0, kAuxIndexRecord, &rec, sizeof(rec));
 
   for (size_t k = 0; k < npacks; ++k)
@@ -614,11 +632,20 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   packs_ += npacks;
   file_sectors_ += npacks;
 
-  // Release what was sent.
+  // Units not sent go back to their stream; release what was sent.
   for (auto& c : cursors) {
     Stream& s = *streams_[size_t(c.stream)];
-    const Unit& back = c.units.back();
-    Drop(s, back.offset + back.size);
+    if (!c.done() && s.kind != StreamKind::kVideo) {
+      for (size_t i = c.units.size(); i-- > c.index;) {
+        s.units.push_front(c.units[i]);
+        ++s.timed;
+      }
+      s.carry = c.offset;
+      Drop(s, c.units[c.index].offset);
+    } else {
+      const Unit& back = c.units.back();
+      Drop(s, back.offset + back.size);
+    }
   }
   return true;
 }

@@ -13,8 +13,9 @@
 // system clock at which its stream's decoder buffer has room, never before
 // the previous pack has been delivered at the multiplex rate.
 //
-// Stand-in limits: one video stream; SVCD scan-information user data is not
-// inserted; still-picture items are multiplexed like moving video.
+// Stand-in limits: SVCD scan-information user data is not inserted; the
+// buffer model is the stand-in's own, not checked against a reference
+// verifier.
 #ifndef KIV_MUX_MULTIPLEXER_H
 #define KIV_MUX_MULTIPLEXER_H
 
@@ -32,12 +33,20 @@
 namespace kiv::mux {
 
 enum class MuxKind { kMpeg1, kMpeg2, kVcd, kSvcd, kDvd };
-enum class StreamKind { kVideo, kAudio, kSubpicture };
+// kStill: a further video stream of still pictures (the high-resolution
+// still of a VCD item) that plays from the start of the item.
+enum class StreamKind { kVideo, kAudio, kSubpicture, kStill };
 
 struct MuxConfig {
   MuxKind kind = MuxKind::kMpeg2;
   bool last_item = false;  // DVD: the item ends its VOB set
   int pulldown = 0;
+  // DVD: sectors per output file before the output continues in the next
+  // (bufstream next_file); 0 keeps the whole item in one output. The disc
+  // build joins each item's output and splits the title set into VOB files
+  // itself, reading only the file it opened and counting its bytes, so a
+  // split here would lose the rest of the item: it stays 0 there.
+  uint32_t file_sectors = 0;
 };
 
 // Where packs and output records go.
@@ -57,7 +66,9 @@ class Multiplexer {
   ~Multiplexer();
 
   // Index of the new stream, or -1 (too many streams, or a second video).
-  int AddStream(StreamKind kind);
+  // id: the stream id to use for a video or still stream (0: 0xe0, or 0xe1
+  // for a still stream).
+  int AddStream(StreamKind kind, uint8_t id = 0);
   // Appends bytes of a stream. False when the stream's backlog exceeds its
   // limit (the inputs are far out of step) or the multiplexer has failed.
   bool Push(int stream, const uint8_t* data, size_t size);

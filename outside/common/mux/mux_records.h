@@ -28,7 +28,7 @@ enum : uint32_t {
   kAuxIndexEntry = 0xf2000,    // 8 bytes: sector of the navigation pack in the file, VOBU duration (90 kHz)
   kAuxIndexMark = 0xf4000,     // 4 bytes: end presentation time (90 kHz)
   kAuxVobuInfo = 0xe0000,      // 16 bytes: kind flag, sector count, sector bound, added duration
-  kAuxIndexRecord = 0xe0002,   // 16 bytes: sector, picture number, item number, picture time (90 kHz)
+  kAuxIndexRecord = 0xe0002,   // 16 bytes: sector, picture number, item number, picture time (in pictures)
   kAuxEndSeen = 0xe0020,
   kAuxCellStart = 0xe0080,
   kAuxAudioListStart = 0xe0100,

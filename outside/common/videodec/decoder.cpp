@@ -53,9 +53,6 @@ void VideoDecoder::Flush() {
   EndSequence();
 }
 
-// What ends with the sequence: the picture in progress and the last
-// reference go out. Does not look at the buffered bytes again, so that the
-// sequence end code (handled while they are processed) cannot recurse.
 void VideoDecoder::EndSequence() {
   if (in_picture_) FinishPicture();
   if (second_field_ && cur_) CompleteFrame();
@@ -170,6 +167,7 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
     case kPictureStart: {
       if (!have_seq_ || !ParsePictureHeader(br, &pic_)) {
         ++stats_.skipped_headers;
+        pending_pts_ = -1;
         last_ = Last::None;
         break;
       }
@@ -185,6 +183,8 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
       break;
     }
     case kSequenceEnd:
+      // Shows what the sequence still holds. Not Flush: the units around
+      // this one are being processed already.
       EndSequence();
       last_ = Last::None;
       break;
@@ -199,7 +199,10 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
 void VideoDecoder::StartPicture() {
   const int type = pic_.coding_type;
   const bool field = pic_.picture_structure != kFramePicture;
-  if (type == kPictureD && seq_.mpeg2) return;
+  if (type == kPictureD && seq_.mpeg2) {
+    pending_pts_ = -1;
+    return;
+  }
   const int mbw = (seq_.width + 15) / 16;
   const int mbh = seq_.mpeg2 && !seq_.progressive_sequence ? 2 * ((seq_.height + 31) / 32) : (seq_.height + 15) / 16;
 
@@ -210,8 +213,12 @@ void VideoDecoder::StartPicture() {
     if (second_field_ && cur_) CompleteFrame();  // a lone first field
     second_field_ = false;
     if (type == kPictureI) waiting_for_i_ = false;
-    // Pictures without the references they need are skipped.
-    if (waiting_for_i_ || (type == kPictureP && !bwd_) || (type == kPictureB && (!bwd_ || !fwd_))) return;
+    // Pictures without the references they need are skipped, and their
+    // stamp with them: it is not the next picture's.
+    if (waiting_for_i_ || (type == kPictureP && !bwd_) || (type == kPictureB && (!bwd_ || !fwd_))) {
+      pending_pts_ = -1;
+      return;
+    }
     cur_.reset(new Picture);
     cur_->Allocate(mbw, mbh);
     cur_->coding_type = type;
@@ -225,6 +232,9 @@ void VideoDecoder::StartPicture() {
     // The newest reference becomes the forward one.
     if (cur_is_reference_) fwd_ = std::move(bwd_);
   }
+  // A stamp on the second field is the frame's stamp plus a field: the
+  // frame has its own.
+  if (continues) pending_pts_ = -1;
   State& s = *state_;
   s = State{};
   s.seq = &seq_;

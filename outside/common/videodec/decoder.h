@@ -66,8 +66,8 @@ class VideoDecoder {
   struct State;     // decoding state of the current picture
 
  private:
-  void EndSequence();
   void ProcessUnits(bool final);
+  void EndSequence();  // outputs the held reference and forgets the references
   void HandleUnit(uint8_t code, const uint8_t* data, size_t size);
   void StartPicture();
   void FinishPicture();

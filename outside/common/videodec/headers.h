@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "mpeg_video_tables.h"
+
 #include "bitreader.h"
 
 namespace kiv::videodec {
@@ -55,12 +57,10 @@ bool ParsePictureHeader(BitReader& br, PictureHeader* pic);
 bool ParsePictureCodingExtension(BitReader& br, PictureHeader* pic);
 bool ParseQuantMatrixExtension(BitReader& br, SequenceHeader* seq);
 
-// Scan orders: the raster index of each position.
-extern const uint8_t kZigzagScan[64];
-extern const uint8_t kAlternateScan[64];
-extern const uint8_t kDefaultIntraMatrix[64];
-// Non-linear quantiser scale (q_scale_type 1) by quantiser_scale_code.
-extern const uint8_t kNonLinearQuant[32];
+using ::kiv::kAlternateScan;
+using ::kiv::kDefaultIntraMatrix;
+using ::kiv::kNonLinearQuant;
+using ::kiv::kZigzagScan;
 
 }  // namespace kiv::videodec
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "mpeg_video_tables.h"
+
 namespace kiv::video {
 
 struct Vlc {
@@ -50,10 +52,9 @@ extern const MbTypeVlc kMbTypeB[];
 extern const int kMbTypeICount, kMbTypePCount, kMbTypeBCount;
 
 // Scan order: raster index of each scan position (zigzag).
-extern const uint8_t kZigzag[64];
-// Default quantiser matrices in raster order.
-extern const uint8_t kDefaultIntraMatrix[64];
-extern const uint8_t kDefaultNonIntraMatrix[64];
+inline constexpr const auto& kZigzag = ::kiv::kZigzagScan;
+using ::kiv::kDefaultIntraMatrix;
+using ::kiv::kDefaultNonIntraMatrix;
 
 // Frame rate of each frame_rate_code 1-8 as numerator/denominator.
 struct Rational {

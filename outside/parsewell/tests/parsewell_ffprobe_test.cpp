@@ -143,6 +143,8 @@ TEST_F(ParsewellFfprobeTest, DecodedAudioMatchesReferenceDecoder) {
       {"mp2 stereo 192k", "dec_stereo.mp2", "-map 1:a -c:a mp2 -b:a 192k -ac 2 -f mp2", false, true, 0},
       {"mp2 mono 64k", "dec_mono.mp2", "-map 1:a -c:a mp2 -b:a 64k -ac 1 -f mp2", false, true, 0},
       {"vcd program stream", "dec_vcd.mpg", "-target pal-vcd", true, true, 0},
+      {"dvd linear pcm", "dec_lpcm.mpg", "-target pal-dvd -c:a pcm_dvd -ac 2", true, true, 0},
+      {"wav", "dec.wav", "-map 1:a -c:a pcm_s16le -ac 2 -f wav", false, true, 0},
   };
   ParsewellApi api;
   ASSERT_TRUE(api.Load());
@@ -179,6 +181,9 @@ TEST_F(ParsewellFfprobeTest, DecodedAudioMatchesReferenceDecoder) {
     }
     ASSERT_GT(sig, 0);
     EXPECT_GT(10 * log10(sig / (err + 1)), 30.0);
+    if (std::string(c.name).find("lpcm") != std::string::npos || std::string(c.name).find(".wav") != std::string::npos) {
+      EXPECT_EQ(0, err);  // linear PCM is delivered exactly
+    }
 
     // A range read lands on exactly the same samples as the sequential decode.
     std::vector<int16_t> part(size_t(1500) * ch);

@@ -141,6 +141,8 @@ TEST_F(ParsewellTest, AnalysesSyntheticStreams) {
       EXPECT_EQ(2, b.mpa_layer);
       EXPECT_EQ(48000, b.mpa_sample_rate);
       EXPECT_EQ(10, b.mpa_bitrate_index);
+      EXPECT_EQ(0, b.mpa_copyright);
+      EXPECT_EQ(1, b.mpa_original);
       EXPECT_EQ(int64_t(c.audio_frames) * 1152, b.audio_length);
     }
   }
@@ -198,11 +200,25 @@ TEST_F(ParsewellTest, SelectsAudioStreams) {
 }
 
 TEST_F(ParsewellTest, ValidityCheckOpensNoDecoder) {
-  Prepare("check.mpg", MakeProgramStream(MakeVideoEs(Dvd()), MakeSilentLayer2Frame()));
-  block_->mode = 1;
-  ASSERT_EQ(0, api_.open(block_.get()));
-  EXPECT_EQ(nullptr, block_->state);
-  EXPECT_EQ(-1, api_.decode(block_.get(), nullptr, 1));
+  // A minimal WAV file: recognised by the analysis, but not an MPEG file.
+  const Bytes wav = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+                     1, 0, 1, 0, 0x80, 0xbb, 0, 0, 0, 0x77, 1, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 4, 0, 0, 0,
+                     0, 0, 0, 0};
+  struct Case { const char* label; Bytes data; int32_t check; } cases[] = {
+      {"program stream", MakeProgramStream(MakeVideoEs(Dvd()), MakeSilentLayer2Frame()), 0},
+      {"video elementary stream", MakeVideoEs(Dvd()), 0},
+      {"wav", wav, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Prepare("check.bin", c.data);
+    EXPECT_EQ(0, api_.analyse(block_.get()));
+    Reset(path_);
+    block_->mode = 1;
+    EXPECT_EQ(c.check, api_.open(block_.get()));
+    EXPECT_EQ(nullptr, block_->state);
+    EXPECT_EQ(-1, api_.decode(block_.get(), nullptr, 1));
+  }
 }
 
 TEST_F(ParsewellTest, RejectsDamagedAndForeignFiles) {

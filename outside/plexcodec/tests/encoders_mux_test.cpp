@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,21 @@ struct ChainCase {
   const char* audio_codec;
   size_t pack;
 };
+
+// Presentation times in seconds of a stream's decoded frames ('v' or 'a'),
+// in presentation order.
+std::vector<double> FrameTimes(const std::string& path, char type) {
+  const auto m = ParseFlat(Shell(std::string("ffprobe -v error -select_streams ") + type +
+                                 " -show_entries frame=pts_time -of flat '" + path + "'"));
+  std::vector<double> t;
+  for (size_t i = 0;; ++i) {
+    auto it = m.find("frames.frame." + std::to_string(i) + ".pts_time");
+    if (it == m.end()) break;
+    t.push_back(atof(it->second.c_str()));
+  }
+  std::sort(t.begin(), t.end());
+  return t;
+}
 
 // A moving I420 picture.
 std::vector<uint8_t> Picture(int w, int h, int t) {
@@ -122,6 +138,25 @@ TEST(EncodersMuxTest, ChainOutputPlaysInFfmpeg) {
     EXPECT_EQ(frames, atoi(p.Get(p.video, "nb_read_frames").c_str()));
     EXPECT_EQ(c.audio_codec, p.Get(p.audio, "codec_name"));
     EXPECT_EQ(std::to_string(rate), p.Get(p.audio, "sample_rate"));
+    // Timestamps: both streams start at the first presentation time and go
+    // on one frame at a time, so each lasts what was encoded.
+    const auto vpts = FrameTimes(out, 'v');
+    const auto apts = FrameTimes(out, 'a');
+    ASSERT_EQ(size_t(frames), vpts.size());
+    ASSERT_FALSE(apts.empty());
+    for (size_t i = 0; i < vpts.size(); ++i) EXPECT_NEAR(1.0 / 3 + i / 25.0, vpts[i], 1e-4) << "picture " << i;
+    const double frame_s = (c.layer == 1 ? 384.0 : 1152.0) / rate;
+    for (size_t i = 0; i < apts.size(); ++i) EXPECT_NEAR(1.0 / 3 + i * frame_s, apts[i], 1e-4) << "audio frame " << i;
+    // The encoder's flush adds at most its filter bank's delay (under 512
+    // samples) and the rest of the last frame.
+    const double encoded = double(sample) / rate, audio_end = apts.size() * frame_s;
+    EXPECT_GE(audio_end + 1e-9, encoded);
+    EXPECT_LE(audio_end, encoded + 512.0 / rate + frame_s + 1e-9);
+    for (const auto& pk : WalkPacks(sink.bytes, c.pack)) {
+      if (pk.has_pts) {
+        EXPECT_LT(pk.scr / 300, pk.dts) << "late unit in the pack at " << pk.offset;
+      }
+    }
     if (c.type == PLEX_TYPE_DVD) {
       auto packs = WalkPacks(sink.bytes, 2048);
       ASSERT_FALSE(packs.empty());

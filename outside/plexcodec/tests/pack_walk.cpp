@@ -3,6 +3,10 @@
 namespace kiv::test {
 
 namespace {
+int64_t Ts(const uint8_t* p) {
+  return (int64_t(p[0] >> 1 & 7) << 30) | (int64_t(p[1]) << 22) | (int64_t(p[2] >> 1) << 15) | (int64_t(p[3]) << 7) |
+         (p[4] >> 1);
+}
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 bool Code(const uint8_t* p, uint8_t c) { return p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] == c; }
 }  // namespace
@@ -43,10 +47,20 @@ std::vector<PackInfo> WalkPacks(const std::vector<uint8_t>& data, size_t ps) {
         size_t pay;
         if ((p[i + 6] & 0xc0) == 0x80) {
           pay = i + 9 + p[i + 8];
+          if (p[i + 7] & 0x80) {
+            info.has_pts = true;
+            info.pts = info.dts = Ts(p + i + 9);
+            if (p[i + 7] & 0x40) info.dts = Ts(p + i + 14);
+          }
         } else {
           pay = i + 6;
           while (pay < ps && p[pay] == 0xff) ++pay;
           if ((p[pay] & 0xc0) == 0x40) pay += 2;
+          if ((p[pay] & 0xe0) == 0x20) {
+            info.has_pts = true;
+            info.pts = info.dts = Ts(p + pay);
+            if ((p[pay] & 0xf0) == 0x30) info.dts = Ts(p + pay + 5);
+          }
           pay += (p[pay] & 0xf0) == 0x30 ? 10 : (p[pay] & 0xf0) == 0x20 ? 5 : 1;
         }
         if (info.stream_id == 0xbd && pay < ps) info.sub_id = p[pay];

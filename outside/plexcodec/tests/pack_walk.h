@@ -18,6 +18,8 @@ struct PackInfo {
   bool video_gop_start = false;  // a video payload that starts with a sequence or GOP header
   uint32_t vobu_ea = 0, nav_lbn = 0;
   int64_t scr = 0;          // 27 MHz
+  bool has_pts = false;
+  int64_t pts = 0, dts = 0;  // 90 kHz (dts = pts without a DTS)
 };
 
 std::vector<PackInfo> WalkPacks(const std::vector<uint8_t>& data, size_t pack_size);

@@ -86,12 +86,16 @@ TEST_F(PlexcodecFfprobeTest, FfprobeReadsTheStreams) {
       {"mpeg-1 video only", PLEX_TYPE_MPEG1,
        "-f lavfi -i testsrc=size=352x288:rate=25:duration=2 -c:v mpeg1video -b:v 1150k -g 12 -bf 2 -f mpeg1video", "",
        "mpeg1video", "", 2048, 25.0, 50},
+      // The disc kinds' own rates and buffers: constant 1150 kbit/s with a
+      // 40 KiB VBV for VCD, at most 2.5 Mbit/s with 224 KiB for SVCD.
       {"vcd", PLEX_TYPE_VCD,
-       "-f lavfi -i testsrc=size=352x288:rate=25:duration=2 -c:v mpeg1video -b:v 1150k -g 12 -bf 2 -f mpeg1video",
+       "-f lavfi -i testsrc=size=352x288:rate=25:duration=2 -c:v mpeg1video -b:v 1150k -minrate 1150k -maxrate 1150k "
+       "-bufsize 327680 -g 12 -bf 2 -f mpeg1video",
        "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:a mp2 -b:a 224k -ac 2 -f mp2", "mpeg1video",
        "mp2", 2324, 25.0, 50},
       {"svcd", PLEX_TYPE_SVCD,
-       "-f lavfi -i testsrc=size=480x576:rate=25:duration=2 -c:v mpeg2video -b:v 2M -g 12 -bf 2 -f mpeg2video",
+       "-f lavfi -i testsrc=size=480x576:rate=25:duration=2 -c:v mpeg2video -b:v 2M -maxrate 2.5M -bufsize 1835008 "
+       "-g 12 -bf 2 -f mpeg2video",
        "-f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 -c:a mp2 -b:a 224k -ac 2 -f mp2", "mpeg2video",
        "mp2", 2324, 25.0, 50},
   };
@@ -171,6 +175,12 @@ TEST_F(PlexcodecFfprobeTest, FfprobeReadsTheStreams) {
     // navigation pack.
     const bool plain = c.type == PLEX_TYPE_MPEG1 || c.type == PLEX_TYPE_MPEG2;
     EXPECT_EQ(0u, (sink.bytes.size() - (plain ? 4 : 0)) % c.pack);
+    // Every unit reaches its decoder before its decoding time.
+    for (const auto& pk : WalkPacks(sink.bytes, c.pack)) {
+      if (pk.has_pts) {
+        EXPECT_LT(pk.scr / 300, pk.dts) << "pack at " << pk.offset;
+      }
+    }
     if (c.type == PLEX_TYPE_DVD) {
       auto packs = WalkPacks(sink.bytes, 2048);
       size_t gops = 0, navs = 0;
@@ -178,6 +188,18 @@ TEST_F(PlexcodecFfprobeTest, FfprobeReadsTheStreams) {
       for (const auto& pk : packs) navs += pk.nav;
       EXPECT_EQ(gops, navs);
       EXPECT_TRUE(packs[0].nav);
+      // Each navigation pack opens a VOBU whose first video starts a GOP,
+      // names its own sector and the VOBU's last one.
+      for (size_t i = 0; i < packs.size(); ++i) {
+        if (!packs[i].nav) continue;
+        size_t next = i + 1, k = i + 1;
+        while (next < packs.size() && !packs[next].nav) ++next;
+        while (k < next && packs[k].stream_id != 0xe0) ++k;
+        ASSERT_LT(k, next) << "VOBU at pack " << i << " without video";
+        EXPECT_TRUE(packs[k].video_gop_start) << "VOBU at pack " << i;
+        EXPECT_EQ(i, packs[i].nav_lbn);
+        EXPECT_EQ(next - 1 - i, packs[i].vobu_ea) << "VOBU at pack " << i;
+      }
     }
   }
 }

@@ -122,6 +122,11 @@ TEST(PlexcodecTest, MultiplexesEveryDiscKind) {
       ASSERT_TRUE(p.valid) << "pack " << i;
       EXPECT_GE(p.scr, scr) << "pack " << i;
       scr = p.scr;
+      // Delivered before it is decoded, and presented no earlier than decoded.
+      if (p.has_pts) {
+        EXPECT_LT(p.scr / 300, p.dts) << "pack " << i;
+        EXPECT_LE(p.dts, p.pts) << "pack " << i;
+      }
       video_packs += p.stream_id == 0xe0;
       audio_packs += p.stream_id == 0xc0;
       if (!p.nav) continue;
@@ -184,9 +189,14 @@ TEST(PlexcodecTest, RejectsBadCalls) {
   EXPECT_EQ(-1, api.start(mux, nullptr, nullptr));
   EXPECT_EQ(-1, api.add_stream(mux, bad, a.reader()));
   EXPECT_EQ(-1, api.add_stream(mux, vs, nullptr));
+  bufstream_t unreadable{};
+  EXPECT_EQ(-1, api.add_stream(mux, vs, &unreadable));
+  TestSink unwritable;
+  unwritable.stream()->get_write_ptr = nullptr;
+  EXPECT_EQ(-1, api.start(mux, nullptr, unwritable.stream()));
   EXPECT_EQ(0, api.add_stream(mux, vs, a.reader()));
   EXPECT_EQ(-1, api.add_stream(mux, vs, b.reader()));  // one video stream
-  EXPECT_EQ(4u, g_errors.size());
+  EXPECT_EQ(6u, g_errors.size());
   auto* hook = a.reader()->aux_info;
   EXPECT_EQ(0, api.finish(mux, 1));
   EXPECT_NE(hook, a.reader()->aux_info);  // the input's own entry is back
@@ -242,6 +252,96 @@ TEST(PlexcodecTest, ChapterStartsMarkCells) {
   auto packs = WalkPacks(sink.bytes, 2048);
   ASSERT_TRUE(packs[0].nav);
   EXPECT_EQ(100u, packs[0].nav_lbn);
+}
+
+TEST(PlexcodecTest, StillItemCarriesBothStills) {
+  PlexcodecApi api;
+  ASSERT_TRUE(api.Load());
+  PlexSettings s;
+  api.defaults(&s, PLEX_TYPE_VCD);
+  s.last_item = 1;
+  void* mux = api.create(Services, &s);
+  ASSERT_NE(nullptr, mux);
+  TestSink sink;
+  ASSERT_EQ(0, api.start(mux, nullptr, sink.stream()));
+  TestPipe low, high;
+  uint8_t ls[82], hs[82], dup[82];
+  StreamSettings(ls, PLEX_STREAM_VIDEO);
+  StreamSettings(hs, PLEX_STREAM_STILL, 0xe1);
+  StreamSettings(dup, PLEX_STREAM_STILL, 0xe1);
+  ASSERT_EQ(0, api.add_stream(mux, ls, low.reader()));
+  ASSERT_EQ(0, api.add_stream(mux, hs, high.reader()));
+  TestPipe third;
+  EXPECT_EQ(-1, api.add_stream(mux, dup, third.reader()));  // the id is taken
+  VideoParams lo;
+  lo.width = 352; lo.height = 288; lo.mpeg2 = false; lo.gops = 1; lo.gop_length = 1;
+  VideoParams hi = lo;
+  hi.width = 704; hi.height = 576;
+  const Bytes a = MakeVideoEs(lo), b = MakeVideoEs(hi);
+  low.Feed(a.data(), a.size());
+  high.Feed(b.data(), b.size());
+  ASSERT_EQ(0, api.finish(mux, 0));
+  api.free(mux);
+  size_t e0 = 0, e1 = 0;
+  for (const auto& p : WalkPacks(sink.bytes, 2324)) {
+    ASSERT_TRUE(p.valid);
+    e0 += p.stream_id == 0xe0;
+    e1 += p.stream_id == 0xe1;
+  }
+  EXPECT_EQ(1u, e0);
+  EXPECT_EQ(1u, e1);
+  EXPECT_EQ(0u, low.unread() + high.unread());
+}
+
+TEST(PlexcodecTest, MenuCarriesHighlightAndSubpicture) {
+  PlexcodecApi api;
+  ASSERT_TRUE(api.Load());
+  PlexSettings s;
+  api.defaults(&s, PLEX_TYPE_DVD);
+  void* mux = api.create(Services, &s);
+  ASSERT_NE(nullptr, mux);
+  TestSink sink;
+  ASSERT_EQ(0, api.start(mux, nullptr, sink.stream()));
+  TestPipe vpipe, spipe;
+  uint8_t vs[82], ss[82];
+  StreamSettings(vs, PLEX_STREAM_VIDEO);
+  StreamSettings(ss, PLEX_STREAM_SUBPICTURE);
+  ASSERT_EQ(0, api.add_stream(mux, vs, vpipe.reader()));
+  ASSERT_EQ(0, api.add_stream(mux, ss, spipe.reader()));
+  std::vector<uint8_t> hli(694);
+  for (size_t i = 0; i < hli.size(); ++i) hli[i] = uint8_t(i * 13 + 5);
+  struct { uint32_t still, size; const uint8_t* data; } highlight = {1, 694, hli.data()};
+  static_assert(sizeof(highlight) == 3 * sizeof(void*), "three words");
+  vpipe.writer()->aux_info(vpipe.writer(), 0, 0xe0010, &highlight, sizeof(highlight));
+  VideoParams v;
+  v.gops = 2;
+  const Bytes es = MakeVideoEs(v);
+  vpipe.Feed(es.data(), es.size());
+  // One subpicture unit: its size in the first two bytes.
+  std::vector<uint8_t> spu(300, 0x11);
+  spu[0] = 300 >> 8;
+  spu[1] = 300 & 0xff;
+  uint8_t rec[16] = {};
+  spipe.writer()->write_bytes(spipe.writer(), spu.data(), uint32_t(spu.size()));
+  spipe.writer()->aux_info(spipe.writer(), 0, 0xf0004, rec, 16);
+  ASSERT_EQ(0, api.finish(mux, 0));
+  api.free(mux);
+
+  auto packs = WalkPacks(sink.bytes, 2048);
+  size_t navs = 0, sub_packs = 0;
+  for (const auto& p : packs) {
+    sub_packs += p.stream_id == 0xbd && p.sub_id == 0x20;
+    if (!p.nav) continue;
+    ++navs;
+    const uint8_t* n = sink.bytes.data() + p.offset + 0x8d;
+    EXPECT_EQ(0, memcmp(n, hli.data(), 2));                 // the highlight status and...
+    EXPECT_EQ(0, memcmp(n + 6, hli.data() + 6, 694 - 6));   // ...all but its start time, as given
+  }
+  EXPECT_EQ(2u, navs);
+  EXPECT_EQ(1u, sub_packs);
+  bool end_seen = false;
+  for (const auto& a : sink.aux) end_seen |= a.id == 0xe0020;
+  EXPECT_TRUE(end_seen);
 }
 
 }  // namespace

@@ -87,6 +87,58 @@ Quality DecodedPsnr(const std::string& file, const std::vector<Yuv420>& ref, std
   return q;
 }
 
+// Sizes (bytes) of each picture with the headers in front of it, and the
+// vbv_delay of each picture, found by scanning the start codes.
+struct PictureSpan {
+  size_t bytes;
+  uint32_t vbv_delay;
+};
+std::vector<PictureSpan> ScanPictures(const std::vector<uint8_t>& s) {
+  std::vector<size_t> group_starts;  // first header byte of each picture's group
+  std::vector<uint32_t> delays;
+  bool in_headers = false;
+  for (size_t i = 0; i + 7 < s.size(); ++i) {
+    if (s[i] || s[i + 1] || s[i + 2] != 1) continue;
+    uint8_t code = s[i + 3];
+    if ((code == 0xB3 || code == 0xB8) && !in_headers) {
+      group_starts.push_back(i);
+      in_headers = true;
+    }
+    if (code == 0x00) {
+      if (!in_headers) group_starts.push_back(i);
+      in_headers = false;
+      uint32_t bits = (s[i + 4] << 24) | (s[i + 5] << 16) | (s[i + 6] << 8) | s[i + 7];
+      delays.push_back((bits >> 3) & 0xffff);
+    }
+  }
+  std::vector<PictureSpan> out;
+  for (size_t k = 0; k < group_starts.size(); ++k) {
+    size_t end = k + 1 < group_starts.size() ? group_starts[k + 1] : s.size();
+    out.push_back({end - group_starts[k], k < delays.size() ? delays[k] : 0});
+  }
+  return out;
+}
+
+// Runs the decoder's buffer model over a constant-rate stream: no picture
+// larger than the buffer holds when it is decoded, no overflow, and the rate
+// spent within one buffer of the target.
+void ExpectVbvKept(const std::vector<uint8_t>& stream, double bit_rate, double fps, int vbv_units, size_t pictures) {
+  std::vector<PictureSpan> pics = ScanPictures(stream);
+  ASSERT_EQ(pics.size(), pictures);
+  const double vbv = vbv_units * 16384.0, per_picture = bit_rate / fps;
+  double fullness = pics[0].vbv_delay * bit_rate / 90000.0;
+  ASSERT_GT(fullness, 0);
+  double total = 0;
+  for (size_t i = 0; i < pics.size(); ++i) {
+    double bits = pics[i].bytes * 8.0;
+    total += bits;
+    EXPECT_LE(bits, fullness + 1) << "underflow at picture " << i;
+    fullness = fullness - bits + per_picture;
+    EXPECT_LE(fullness, vbv + 16) << "overflow after picture " << i;
+  }
+  EXPECT_NEAR(total, per_picture * pictures, vbv);
+}
+
 struct StreamCase {
   const char* label;
   int type, mode;
@@ -141,6 +193,8 @@ TEST_P(VidcodecStream, DecodesWithoutErrorsAndMatchesTheSource) {
   EXPECT_GE(q.luma, c.min_psnr);
   EXPECT_GE(q.chroma, c.min_psnr);
   RecordProperty("psnr", std::to_string(q.luma));
+  const double fps = c.mode == 1 ? 25.0 : 30000.0 / 1001.0;
+  ExpectVbvKept(e.stream, c.bit_rate, fps, s.vbv_buffer_size, static_cast<size_t>(c.frames));
   RecordProperty("psnr_chroma", std::to_string(q.chroma));
 }
 
@@ -167,38 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace kiv::test {
 namespace {
-
-// Sizes (bytes) of each picture with the headers in front of it, and the
-// vbv_delay of each picture, found by scanning the start codes.
-struct PictureSpan {
-  size_t bytes;
-  uint32_t vbv_delay;
-};
-std::vector<PictureSpan> ScanPictures(const std::vector<uint8_t>& s) {
-  std::vector<size_t> group_starts;  // first header byte of each picture's group
-  std::vector<uint32_t> delays;
-  bool in_headers = false;
-  for (size_t i = 0; i + 7 < s.size(); ++i) {
-    if (s[i] || s[i + 1] || s[i + 2] != 1) continue;
-    uint8_t code = s[i + 3];
-    if ((code == 0xB3 || code == 0xB8) && !in_headers) {
-      group_starts.push_back(i);
-      in_headers = true;
-    }
-    if (code == 0x00) {
-      if (!in_headers) group_starts.push_back(i);
-      in_headers = false;
-      uint32_t bits = (s[i + 4] << 24) | (s[i + 5] << 16) | (s[i + 6] << 8) | s[i + 7];
-      delays.push_back((bits >> 3) & 0xffff);
-    }
-  }
-  std::vector<PictureSpan> out;
-  for (size_t k = 0; k < group_starts.size(); ++k) {
-    size_t end = k + 1 < group_starts.size() ? group_starts[k + 1] : s.size();
-    out.push_back({end - group_starts[k], k < delays.size() ? delays[k] : 0});
-  }
-  return out;
-}
 
 struct VbvCase {
   const char* label;
@@ -236,21 +258,7 @@ TEST_P(VidcodecVbv, ConstantRateStreamStaysInsideTheDecoderBuffer) {
   }
   ASSERT_EQ(vidcodec_finish(enc, 0), 0);
   vidcodec_free(enc);
-  std::vector<PictureSpan> pics = ScanPictures(sink.bytes);
-  ASSERT_EQ(pics.size(), static_cast<size_t>(c.frames));
-  const double vbv = s.vbv_buffer_size * 16384.0, per_picture = c.bit_rate / 25.0;
-  double fullness = pics[0].vbv_delay * c.bit_rate / 90000.0;
-  ASSERT_GT(fullness, 0);
-  double total = 0;
-  for (size_t i = 0; i < pics.size(); ++i) {
-    double bits = pics[i].bytes * 8.0;
-    total += bits;
-    EXPECT_LE(bits, fullness + 1) << "underflow at picture " << i;
-    fullness = fullness - bits + per_picture;
-    EXPECT_LE(fullness, vbv + 16) << "overflow after picture " << i;
-  }
-  // A constant rate stream spends the rate, give or take one buffer.
-  EXPECT_NEAR(total, per_picture * c.frames, vbv);
+  ExpectVbvKept(sink.bytes, c.bit_rate, 25.0, s.vbv_buffer_size, static_cast<size_t>(c.frames));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, VidcodecVbv,
@@ -593,6 +601,51 @@ TEST(VidcodecFraming, DeinterlacingKeepsTheChosenField) {
     EXPECT_NEAR(out[20 * 64 + 30], c.expected_even, 6) << c.deinterlace;
     EXPECT_NEAR(out[21 * 64 + 30], c.expected_odd, 6) << c.deinterlace;
   }
+}
+
+}  // namespace
+}  // namespace kiv::test
+
+namespace kiv::test {
+namespace {
+
+// A stream cut at the second sequence header decodes in full when its GOPs
+// are closed: the B pictures in front of the I picture need nothing before it.
+TEST(VidcodecGop, ClosedGopsDecodeFromTheCut) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  VideoEncoderSettings s;
+  vidcodec_defaults(&s, 2, 1);
+  s.source_width = 64;
+  s.source_height = 48;
+  s.gop_size = 6;
+  s.anchor_distance = 3;
+  s.closed_gop_interval = 1;
+  VidEncoder* enc = vidcodec_create(&TestCallback, &s, 0, 0, 0, 0);
+  ASSERT_NE(enc, nullptr);
+  MemorySink sink;
+  ASSERT_EQ(vidcodec_start(enc, sink.stream(), 0, nullptr), 0);
+  const int frames = 18;
+  for (int t = 0; t < frames; ++t) {
+    PackedFrame p = Pack(MakeMovingFrame(64, 48, t), kI420, nullptr);
+    ASSERT_EQ(vidcodec_put_picture(enc, p.top_line, p.line_step, 64, 48, kI420, 0), 0);
+  }
+  ASSERT_EQ(vidcodec_finish(enc, 0), 0);
+  vidcodec_free(enc);
+  std::vector<size_t> headers;
+  for (size_t i = 0; i + 3 < sink.bytes.size(); ++i)
+    if (!sink.bytes[i] && !sink.bytes[i + 1] && sink.bytes[i + 2] == 1 && sink.bytes[i + 3] == 0xB3) headers.push_back(i);
+  ASSERT_GE(headers.size(), 3u);
+  // The second GOP in coding order holds I and P of display 6-11 and the B
+  // pictures 4 and 5 in front of its I picture.
+  std::vector<uint8_t> cut(sink.bytes.begin() + static_cast<long>(headers[1]), sink.bytes.end());
+  TempDir dir;
+  std::string file = dir.Path("cut.m2v");
+  ASSERT_TRUE(WriteFile(file, cut));
+  std::string errors;
+  EXPECT_EQ(RunCommand("ffmpeg -nostdin -v error -xerror -i '" + file + "' -f null -", &errors), 0);
+  EXPECT_TRUE(errors.empty()) << errors;
+  EXPECT_EQ(ProbeCount(file, true), frames - 4);
+  EXPECT_EQ(PictureTypes(file).substr(0, 3), "BBI");
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ HRESULT ModuleGetClassObject(const CFactoryTemplate* templates, int n, REFCLSID 
 HRESULT ModuleCanUnloadNow();
 // Calls each template's init routine.
 void ModuleInit(const CFactoryTemplate* templates, int n, BOOL loaded);
+// What a filter module's DllMain does: keeps the module handle in *module and
+// calls the init routines at process attach and detach. Returns TRUE.
+BOOL ModuleMain(HINSTANCE instance, DWORD reason, const CFactoryTemplate* templates, int n, HMODULE* module);
 
 // Writes (register true) or removes the server keys of every template:
 // HKCR\CLSID\{clsid} with the name, its InprocServer32 with the module's
@@ -58,6 +61,10 @@ HRESULT RegisterServers(HMODULE module, const CFactoryTemplate* templates, int n
 // the template's name as filter and instance name. The first failure (of
 // creating the mapper or of the mapper's call) is returned.
 HRESULT RegisterFilters(const CFactoryTemplate* templates, int n, bool do_register);
+// What a filter module's DllRegisterServer (true) and DllUnregisterServer
+// (false) do: the server keys first, then the filters through the mapper with
+// COM initialised for the call. The first failure is returned.
+HRESULT RegisterModule(HMODULE module, const CFactoryTemplate* templates, int n, bool do_register);
 
 // "{xxxxxxxx-...}" for clsid.
 void GuidToStringA(REFGUID guid, char* out, size_t n);

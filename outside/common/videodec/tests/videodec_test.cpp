@@ -154,4 +154,66 @@ TEST(VideoDecoderDamage, BitErrorsAreConcealed) {
   EXPECT_GT(dec.stats().concealed_slices, 0u);
 }
 
+// Fed from the middle of a group, as after a seek: the pictures before the
+// next I picture cannot be decoded and are skipped, and the stamp of the
+// bytes they start in goes with them instead of moving to the I picture.
+TEST(VideoDecoderStamps, ASkippedPicturesStampIsNotPassedOn) {
+  TempDir dir;
+  const std::string es = dir / "in.m2v";
+  ASSERT_TRUE(Shell("ffmpeg -nostdin -y -f lavfi -i testsrc=size=176x144:rate=25 -frames:v 30 -threads 1 "
+                  "-c:v mpeg2video -q:v 4 -g 12 -bf 2 " + es));
+  std::vector<uint8_t> stream = ReadFile(es);
+  // The last picture before the second sequence header.
+  size_t second_seq = 0, last_picture = 0;
+  for (size_t i = 1; i + 4 < stream.size() && !second_seq; ++i) {
+    if (stream[i] != 0 || stream[i + 1] != 0 || stream[i + 2] != 1) continue;
+    if (stream[i + 3] == 0x00) last_picture = i;
+    if (stream[i + 3] == 0xB3 && last_picture) second_seq = i;
+  }
+  ASSERT_GT(second_seq, last_picture);
+  ASSERT_GT(last_picture, 0u);
+  size_t first_picture = 0;
+  while (first_picture + 4 < stream.size() &&
+         !(stream[first_picture] == 0 && stream[first_picture + 1] == 0 && stream[first_picture + 2] == 1 &&
+           stream[first_picture + 3] == 0x00))
+    ++first_picture;
+  VideoDecoder dec;
+  dec.Feed(stream.data(), first_picture);  // the sequence header, so the skipped pictures parse
+  dec.Feed(stream.data() + last_picture, second_seq - last_picture, 1000);
+  dec.Feed(stream.data() + second_seq, stream.size() - second_seq);
+  dec.Flush();
+  Frame f;
+  int frames = 0;
+  while (dec.GetFrame(&f)) {
+    EXPECT_NE(f.pts, 1000) << "frame " << frames << " (type " << f.coding_type << ")";
+    if (frames == 0) {
+      EXPECT_EQ(f.coding_type, 1) << "the first frame out is the I picture";
+    }
+    ++frames;
+  }
+  EXPECT_GT(frames, 10);
+}
+
+// A sequence end code, in the middle (two sequences one after the other) or
+// as the last thing in the stream, shows the sequence's last picture and
+// decoding goes on with the next sequence.
+TEST(VideoDecoderStream, SequenceEndCodes) {
+  TempDir dir;
+  const std::string es = dir / "in.m2v";
+  ASSERT_TRUE(Shell("ffmpeg -nostdin -y -f lavfi -i testsrc=size=176x144:rate=25 -frames:v 14 -threads 1 "
+                  "-c:v mpeg2video -q:v 4 -g 6 -bf 2 " + es));
+  std::vector<uint8_t> one = ReadFile(es);
+  ASSERT_FALSE(one.empty());
+  VideoDecoder single;
+  const size_t frames = DecodeAll(one, &single).size();
+  ASSERT_EQ(frames, 14u);
+  const uint8_t end[] = {0, 0, 1, 0xB7};
+  std::vector<uint8_t> two = one;
+  two.insert(two.end(), end, end + 4);
+  two.insert(two.end(), one.begin(), one.end());
+  two.insert(two.end(), end, end + 4);
+  VideoDecoder dec;
+  EXPECT_EQ(DecodeAll(two, &dec).size(), 2 * frames);
+}
+
 }  // namespace

@@ -1,0 +1,48 @@
+#!/bin/sh
+# Decodes the same MPEG-2 video (720x576, 25 fps) and Layer II audio with our
+# decoders and with ffmpeg's (one thread), and prints speed side by side with
+# the PSNR of our pictures against ffmpeg's.
+# Run by hand: bench/decode_bench.sh [frames] [seconds of audio]
+set -e
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+WORK=${TMPDIR:-/tmp}/kiv-decode-bench
+FRAMES=${1:-250}
+SECONDS_AUDIO=${2:-30}
+mkdir -p "$WORK"
+C="$ROOT/outside/common"
+g++ -O2 -std=c++20 -I"$ROOT/include" -I"$C" -I"$C/bits" -I"$C/videodec" -I"$C/audiodec" \
+  "$ROOT/bench/decode_bench_tool.cpp" "$C"/bits/mpeg_video_tables.cpp "$C"/videodec/*.cpp "$C"/audiodec/*.cpp "$C"/mpegparse/*.cpp -o "$WORK/tool"
+cc -O2 -x c - -o "$WORK/psnr" -lm <<'CEOF'
+#include <math.h>
+#include <stdio.h>
+int main(int c, char** v) {
+  FILE *a = fopen(v[1], "rb"), *b = fopen(v[2], "rb");
+  double se = 0, n = 0; int x, y;
+  while ((x = fgetc(a)) != EOF && (y = fgetc(b)) != EOF) { se += (x - y) * (x - y); n++; }
+  printf("%.2f\n", se == 0 ? 99.0 : 10 * log10(255.0 * 255.0 * n / se));
+  return 0;
+}
+CEOF
+
+W=720; H=576
+ffmpeg -nostdin -v error -f lavfi -i "testsrc2=size=${W}x${H}:rate=25" -frames:v "$FRAMES" \
+  -c:v mpeg2video -b:v 6M -g 12 -bf 2 -flags +ildct+ilme -y "$WORK/in.m2v"
+KIV_FPS=$("$WORK/tool" video "$WORK/in.m2v" "$WORK/kiv.yuv")
+T0=$(date +%s.%N)
+ffmpeg -nostdin -v error -threads 1 -i "$WORK/in.m2v" -f rawvideo -pix_fmt yuv420p -y "$WORK/ff.yuv"
+T1=$(date +%s.%N)
+FF_FPS=$(echo "$FRAMES / ($T1 - $T0)" | bc -l | xargs printf "%.1f")
+echo "video MPEG-2 720x576, $FRAMES frames, 6 Mbit/s, interlaced coding:"
+printf "  %-22s %8s fps  PSNR against ffmpeg %s dB\n" "ours" "$KIV_FPS" "$("$WORK/psnr" "$WORK/kiv.yuv" "$WORK/ff.yuv")"
+printf "  %-22s %8s fps\n" "ffmpeg (1 thread)" "$FF_FPS"
+
+ffmpeg -nostdin -v error -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=$SECONDS_AUDIO" -ac 2 \
+  -c:a mp2 -b:a 224k -y "$WORK/in.mp2"
+KIV_X=$("$WORK/tool" audio "$WORK/in.mp2" "$WORK/kiv.raw")
+T0=$(date +%s.%N)
+ffmpeg -nostdin -v error -threads 1 -i "$WORK/in.mp2" -f s16le -y "$WORK/ff.raw"
+T1=$(date +%s.%N)
+FF_X=$(echo "$SECONDS_AUDIO / ($T1 - $T0)" | bc -l | xargs printf "%.1f")
+echo "audio Layer II 48 kHz stereo, ${SECONDS_AUDIO} s:"
+printf "  %-22s %8s x real time\n" "ours" "$KIV_X"
+printf "  %-22s %8s x real time\n" "ffmpeg (1 thread)" "$FF_X"

@@ -1,0 +1,62 @@
+// Decoding speed of our MPEG video decoder and our Layer I/II decoder on an
+// elementary stream, for decode_bench.sh. Prints frames per second (video)
+// or times real time (audio).
+//   decode_bench_tool video <file.m2v> <out.yuv>
+//   decode_bench_tool audio <file.mp2> <out.raw>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "audiodec/mpa_decoder.h"
+#include "decoder.h"
+#include "mpegparse/audio_framer.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) return 2;
+  std::string mode = argv[1];
+  std::ifstream in(argv[2], std::ios::binary);
+  std::vector<uint8_t> es{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  FILE* out = fopen(argv[3], "wb");
+  if (!out) return 1;
+  auto t0 = std::chrono::steady_clock::now();
+  double units = 0;
+  if (mode == "video") {
+    kiv::videodec::VideoDecoder dec;
+    kiv::videodec::Frame f;
+    for (size_t pos = 0; pos < es.size(); pos += 65536) {
+      dec.Feed(es.data() + pos, std::min<size_t>(65536, es.size() - pos));
+      while (dec.GetFrame(&f)) {
+        ++units;
+        for (int y = 0; y < f.height; ++y) fwrite(f.y.data() + size_t(y) * f.stride, 1, f.width, out);
+        for (int y = 0; y < f.height / 2; ++y) fwrite(f.cb.data() + size_t(y) * f.stride / 2, 1, f.width / 2, out);
+        for (int y = 0; y < f.height / 2; ++y) fwrite(f.cr.data() + size_t(y) * f.stride / 2, 1, f.width / 2, out);
+      }
+    }
+    dec.Flush();
+    while (dec.GetFrame(&f)) ++units;
+  } else {
+    kiv::mpeg::AudioFramer framer(kiv::mpeg::AudioFramer::Kind::kMpeg);
+    kiv::audio::MpaDecoder dec;
+    static int16_t pcm[1152 * 2];
+    size_t pos = 0;
+    while (pos < es.size()) {
+      size_t took = framer.Feed(es.data() + pos, es.size() - pos);
+      pos += took;
+      if (framer.frame()) {
+        if (dec.DecodeFrame(framer.frame(), framer.frame_size(), pcm) == kiv::audio::MpaDecoder::kOk) {
+          fwrite(pcm, 2, dec.samples() * dec.channels(), out);
+          units += double(dec.samples()) / dec.sample_rate();
+        }
+      } else if (took == 0) {
+        break;
+      }
+    }
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  fclose(out);
+  printf("%.1f\n", units / s);
+  return 0;
+}
