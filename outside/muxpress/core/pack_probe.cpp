@@ -61,6 +61,8 @@ PackProbe ProbePack(const uint8_t* data, size_t size) {
     if (q > end) return r;
     r.found = true;
     r.stream_id = id;
+    r.payload = q;
+    r.payload_size = end - q;
     if ((id & 0xF0) == 0xE0) {
       for (size_t i = q; i + 4 <= end; ++i)
         if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && (data[i + 3] == 0xB3 || data[i + 3] == 0xB8)) {

@@ -17,6 +17,7 @@ struct PackProbe {
   bool has_pts = false;
   int64_t pts90 = 0;
   bool random_access = false;  // video payload with a sequence (B3) or GOP (B8) header
+  size_t payload = 0, payload_size = 0;  // the packet's data, from the start of the pack
 };
 
 PackProbe ProbePack(const uint8_t* data, size_t size);

@@ -1,5 +1,6 @@
 #include "recording_output.h"
 
+#include "mpegparse/audio_headers.h"
 #include "pack_probe.h"
 #include "stream_index.h"
 
@@ -28,6 +29,7 @@ bool RecordingOutput::Open(const OutputOptions& options, std::string* error) {
   opt_ = options;
   ok_ = true;
   segment_ = 0;
+  audio_left_ = 0;
   {
     std::lock_guard<std::mutex> g(lock_);
     bytes_ = 0;
@@ -92,11 +94,27 @@ void RecordingOutput::Index(FILE* f, bool video, uint8_t stream_id, bool* header
   fflush(f);  // a reader of the growing file sees whole entries
 }
 
+void RecordingOutput::TrackAudio(const uint8_t* p, size_t n) {
+  while (n) {
+    if (audio_left_) {
+      const size_t take = n < audio_left_ ? n : audio_left_;
+      audio_left_ -= uint32_t(take);
+      p += take;
+      n -= take;
+      continue;
+    }
+    mpeg::MpegAudioHeader h;
+    if (!mpeg::ParseMpegAudioHeader(p, n, &h) || h.frame_bytes == 0) return;  // not at a frame: nothing to follow
+    audio_left_ = h.frame_bytes;
+  }
+}
+
 bool RecordingOutput::WritePack(const uint8_t* data, size_t size) {
   if (!file_ || !ok_) return false;
   const PackProbe p = ProbePack(data, size);
   const bool video = p.found && (p.stream_id & 0xF0) == 0xE0;
-  if (opt_.segment_bytes && video && p.random_access && file_bytes_ >= opt_.segment_bytes) {
+  if (p.found && (p.stream_id & 0xE0) == 0xC0) TrackAudio(data + p.payload, p.payload_size);
+  if (opt_.segment_bytes && video && p.random_access && file_bytes_ >= opt_.segment_bytes && audio_left_ == 0) {
     if (!NextFile()) return false;
   }
   if (fwrite(data, 1, size, file_) != size) {

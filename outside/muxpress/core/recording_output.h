@@ -6,7 +6,9 @@
 // ("rec.mpeg" -> "rec0000.mpeg", "rec0001.mpeg", ...). A new segment begins
 // at the first video random-access pack once the current file has reached the
 // segment size, so that every segment starts with a sequence header and plays
-// alone; a file may therefore exceed the size by up to one GOP.
+// alone, and only where no audio frame is split between the two files (the
+// multiplexer may spread a frame over packs on either side of a GOP start);
+// a file may therefore exceed the size by a GOP or more.
 // Index files: "<file>.vdx" and "<file>.adx" (extension replaced), format in
 // stream_index.h (the splitter reads them).
 #ifndef KIV_MUXPRESS_RECORDING_OUTPUT_H
@@ -70,6 +72,10 @@ class RecordingOutput : public mux::MuxSink {
   int segment_ = 0;
   uint64_t file_bytes_ = 0;
   bool ok_ = true;
+  // Audio frame bytes still to come in the packets that follow (0: the last
+  // audio packet ended at a frame boundary).
+  uint32_t audio_left_ = 0;
+  void TrackAudio(const uint8_t* p, size_t n);
   mutable std::mutex lock_;  // bytes_ and files_
   uint64_t bytes_ = 0;
   std::vector<std::string> files_;

@@ -139,7 +139,10 @@ bool SystemEncoder::Start(const SystemEncoderSetup& setup, const VideoInput& vin
   im->setup = setup;
   im->vin = vin;
   im->ain = ain;
-  im->mux = std::make_unique<mux::Multiplexer>(mux::MuxConfig{KindOf(setup.mpeg_type)}, &im->out);
+  mux::MuxConfig mux_config;
+  mux_config.kind = KindOf(setup.mpeg_type);
+  mux_config.whole_audio = setup.output.segment_bytes > 0;  // every segment file plays alone
+  im->mux = std::make_unique<mux::Multiplexer>(mux_config, &im->out);
   if (vin.present) {
     if (vin.width <= 0 || vin.height <= 0 || vin.stride <= 0) return refuse("the video input has no picture size");
     VideoEncoderSettings s = setup.video;
