@@ -139,7 +139,7 @@ typedef struct ParsewellBlock {
   int32_t mpa_copyright;         // 0x170 MPEG audio header: copyright bit
   int32_t mpa_original;          // 0x174 MPEG audio header: original bit
   int32_t frame_rate_code_copy;  // 0x178 = frame_rate_code
-  int32_t reserved_17c;          // 0x17c
+  int32_t mpa_padding;           // 0x17c MPEG audio header: padding bit of the first frame
   int32_t vbv_buffer_size_copy;  // 0x180 = vbv_buffer_size
   int32_t reserved_184[2];       // 0x184
   int32_t frame_pred_frame_dct;  // 0x18c of the first picture

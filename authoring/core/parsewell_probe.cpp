@@ -53,9 +53,11 @@ static void ReportFromBlock(const ParsewellBlock& b, ParseReport* r) {
   r->sample_rate = U(b.mpa_sample_rate);
   r->mode = U(b.mpa_mode);
   // The header indicators a disc's audio must have clear: a sampling rate
-  // of the MPEG-2 extension, frame CRCs, emphasis.
+  // of the MPEG-2 extension, padded frames (never needed at 48 kHz, so DVD
+  // audio has none; 44.1 kHz VCD audio needs them), emphasis. Frame CRCs are
+  // no reason to refuse: the encoder presets switch them on for DVD.
   r->mpa_flags[0] = b.has_mpeg_audio && b.mpa_version_id != 3 ? 1 : 0;
-  r->mpa_flags[1] = b.mpa_protection ? 1 : 0;
+  r->mpa_flags[1] = b.mpa_padding ? 1 : 0;
   r->mpa_flags[2] = b.mpa_emphasis ? 1 : 0;
   r->ac3_present = b.has_ac3 ? 1 : 0;
   r->ac3_stream_set = b.ac3_streams;

@@ -34,6 +34,7 @@ int SvcdButtonCountOfLastMenu(dvd_engine_context* ctx);
 
 // Buttons of the last menu; 0 without menus.
 int ButtonCountOfLastMenu(dvd_engine_context* ctx);
+int DvdButtonCountOfLastMenu(dvd_engine_context* ctx);
 
 // Clears the project of the context's current disc kind.
 void ClearProject(dvd_engine_context* ctx);

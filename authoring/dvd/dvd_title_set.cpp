@@ -23,6 +23,17 @@ uint32_t file_sectors(const std::string& path) {
   return static_cast<uint32_t>(size / 2048);
 }
 
+// Sectors of an item over its VOB and follow-on files; 0 when one is missing.
+uint32_t item_sectors(const DvdItem& item) {
+  uint32_t total = file_sectors(item.vob);
+  for (const std::string& part : item.continued) {
+    uint32_t n = file_sectors(part);
+    if (n == 0 || total == 0) return 0;
+    total += n;
+  }
+  return total;
+}
+
 bool write_index(const DiscServices& svc, const std::string& path, const std::vector<AccessPoint>& points) {
   bufstream_t* out = svc.create(path.c_str(), 65536);
   if (!out) {
@@ -139,7 +150,7 @@ struct Builder {
     for (uint16_t t = 1; t <= count; ++t) {
       const DvdButton& b = *titles[t - 1].video;
       const DvdItem& item = b.title;
-      uint32_t sectors = file_sectors(item.vob);
+      uint32_t sectors = item_sectors(item);
       if (sectors == 0) {
         svc.err("Unable to open file %s for reading", item.vob.c_str());
         return false;
@@ -167,6 +178,7 @@ struct Builder {
       pgc.last_sector = running + sectors - 1;
       points.insert(points.end(), shifted.begin(), shifted.end());
       inputs.push_back(item.vob);
+      inputs.insert(inputs.end(), item.continued.begin(), item.continued.end());
       running += sectors;
       ifo.titles.push_back(std::move(pgc));
     }
@@ -180,6 +192,7 @@ struct Builder {
       return false;
     }
     ifo.title_sectors = running;
+    for (size_t t = 0; t < titles.size(); ++t) step();
     for (size_t k = 0; k < join.outputs.size(); ++k) {
       if (!(job.flags & 1)) temporary.push_back(join.outputs[k]);
       title_files.push_back(join.outputs[k]);
@@ -190,7 +203,46 @@ struct Builder {
   std::vector<std::string> title_files;
   std::vector<uint64_t> title_sizes;
 
+  void step() {
+    if (job.step_done) job.step_done();
+  }
+
+  // The null menu's domain: one PGC whose pre-command starts title 1.
+  bool empty_menu_domain() {
+    const DvdItem& item = job.empty_menu;
+    uint32_t sectors = file_sectors(item.vob);
+    if (sectors == 0) {
+      svc.err("Unable to open file %s for reading", item.vob.c_str());
+      return false;
+    }
+    DvdPgcEntry pgc;
+    pgc.number = 1;
+    pgc.palette = job.empty_menu_palette;
+    pgc.video = item.video;
+    pgc.pre.push_back(navcmd::jump_chapter(1));
+    DvdCell cell = whole_item_cell(item, 0, sectors);
+    cell.still = 255;
+    pgc.cells.push_back(cell);
+    pgc.last_sector = sectors - 1;
+    ifo.menus.push_back(pgc);
+    std::vector<AccessPoint> points = item.points;
+    for (AccessPoint& p : points) p.item = 1;
+    ifo.vtsm_index = temp("vtsm.rlb");
+    if (!write_index(svc, ifo.vtsm_index, points)) return false;
+    VobJoin join;
+    join.folder = dest;
+    join.single_name = "vts_01_0.vob";
+    join.max_sectors = job.max_vob_sectors;
+    join.progress_label = "Post processing VTSM file #%d: %d%% done ...";
+    int r = join_title_vobs(svc, {item.vob}, join);
+    if (!(job.flags & 1)) temporary.insert(temporary.end(), join.outputs.begin(), join.outputs.end());
+    ifo.vtsm_sectors = sectors;
+    menu_file = join.outputs.empty() ? "" : join.outputs[0];
+    return r == 0;
+  }
+
   bool menu_domain() {
+    if (job.null_menu) return empty_menu_domain();
     std::vector<AccessPoint> points;
     std::vector<std::string> inputs;
     uint32_t running = 0;
@@ -244,6 +296,8 @@ struct Builder {
     if (!(job.flags & 1)) temporary.insert(temporary.end(), join.outputs.begin(), join.outputs.end());
     ifo.vtsm_sectors = running;
     menu_file = join.outputs.empty() ? "" : join.outputs[0];
+    if (r == 0)
+      for (uint32_t n = 0; n < m; ++n) step();
     return r == 0;
   }
   std::string menu_file;
@@ -315,7 +369,13 @@ struct Builder {
     img.title_vobs = title_sizes;
     img.ids = job.image_ids;
     img.build_time = job.build_time;
-    return write_dvd_image(svc, img) == 0;
+    if (job.steps_total && job.steps_done) {
+      img.steps_total = static_cast<int>(*job.steps_total);
+      img.steps_done = static_cast<int>(*job.steps_done);
+    }
+    if (write_dvd_image(svc, img) != 0) return false;
+    step();
+    return true;
   }
 
   int run() {
@@ -345,6 +405,11 @@ struct Builder {
 };
 
 }  // namespace
+
+int plan_dvd_title_set(const DiscServices& services, DvdTitleSetJob& job) {
+  Builder b{services, job};
+  return b.plan() ? 0 : 1;
+}
 
 int build_dvd_title_set(const DiscServices& services, DvdTitleSetJob& job) {
   Builder b{services, job};

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ enum DvdButtonType : uint32_t { BUTTON_VIDEO = 1, BUTTON_CHAPTER = 2, BUTTON_MEN
 // One multiplexed item.
 struct DvdItem {
   std::string vob;                  // program stream with a navigation pack per VOBU
+  // Follow-on files of vob (titles only), where the multiplexer continued
+  // after 1 GiB; their sectors count on from the end of vob.
+  std::vector<std::string> continued;
   std::vector<AccessPoint> points;  // sectors within vob, pictures from the item's start
   uint32_t pictures = 0;
   DvdVideoInfo video;
@@ -53,6 +57,12 @@ struct DvdTitleSetJob {
   DvdItem intro;
   uint8_t intro_end_action = 0;
   std::vector<DvdMenu> menus;
+  // The first menu is a null menu: the menus only define the titles, and
+  // the title set's menu domain is empty_menu alone (a still picture whose
+  // pre-command starts title 1, never shown).
+  bool null_menu = false;
+  DvdItem empty_menu;
+  std::array<uint8_t, 64> empty_menu_palette{};
   std::string work_folder;  // ends with a backslash
   std::string output_name;  // folder (flag bit 0) or image file (bit 1)
   uint32_t flags = 1;       // bit 0 folder tree, bit 1 disc image
@@ -63,7 +73,18 @@ struct DvdTitleSetJob {
   // Filled by the build: every file of the disc with its path, in the order
   // the file callback reports them.
   std::vector<std::string> written;
+  // Overall progress of a build that counts steps: called once per joined
+  // title, per joined menu (or the empty menu) and after the image; the
+  // image's own progress reads the two counters. Null: no steps.
+  std::function<void()> step_done;
+  const uint32_t* steps_total = nullptr;
+  const uint32_t* steps_done = nullptr;
 };
+
+// The checks of build_dvd_title_set that need no file, and the button
+// commands (chapter jumps, menu registers) written into job's buttons.
+// 0, or 1 after one message; nothing is written.
+int plan_dvd_title_set(const DiscServices& services, DvdTitleSetJob& job);
 
 // Builds the disc. 0, or 1 after one message (or a cancellation through
 // yield). Refused before anything is written: no title ("No titles have

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "discwright_api.h"
+#include "dvd_records.h"
+#include "ffmpeg_fixture.h"
 
 namespace {
 
@@ -58,6 +60,60 @@ TEST_F(Dll, ACreatedContextTakesSettingsAndIsDestroyed) {
   uint8_t palette[64];
   EXPECT_EQ(engine(handle, BCDVD_GET_DEFAULT_PALETTE, reinterpret_cast<uintptr_t>(palette), 64), 0);
   EXPECT_EQ(palette[1], 0xEA);
+  EXPECT_EQ(engine(handle, BCDVD_DESTROY, 0, 0), 0);
+}
+
+// A DVD from ffmpeg's pal-dvd file, built by the DLL with the outside
+// libraries it loads from the program folder: a folder tree, then an image.
+TEST_F(Dll, BuildsADvdWithTheOutsideLibraries) {
+  ASSERT_NE(engine, nullptr);
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string root = std::string(temp) + "kiv_dll_dvd\\";
+  for (const char* sub : {"", "work", "out"}) CreateDirectoryA((root + sub).c_str(), nullptr);
+  void* handle = nullptr;
+  ASSERT_EQ(engine(&handle, BCDVD_CREATE, reinterpret_cast<uintptr_t>(Callback), 0), 0);
+  dvd_engine_settings s;
+  engine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_DVD);
+  const std::string work = root + "work", input = dwtest::Fixture("pal-dvd.mpg");
+  s.work_folder = work.c_str();
+  s.audio_type = 5;  // the fixture carries AC-3, copied as it is
+  g_error.clear();
+  ASSERT_EQ(engine(handle, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0), 0) << g_error;
+  dvd_menu_record m{};
+  m.input_name = input.c_str();
+  ASSERT_EQ(engine(handle, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0), 0) << g_error;
+  dvd_button_record b{};
+  b.type = 1;
+  b.x_start = 20, b.x_end = 120, b.y_start = 200, b.y_end = 240;
+  b.input_name = input.c_str();
+  ASSERT_EQ(engine(handle, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0), 0) << g_error;
+  const std::string out = root + "out", iso = root + "disc.iso";
+  ASSERT_EQ(engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1), 0) << g_error;
+  auto read = [](const std::string& path) {
+    std::string data;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+      char buf[65536];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+      fclose(f);
+    }
+    return data;
+  };
+  const std::string vts = out + "\\video_ts\\";
+  std::string ifo = read(vts + "vts_01_0.ifo");
+  EXPECT_EQ(ifo.substr(0, 12), "DVDVIDEO-VTS");
+  EXPECT_EQ(ifo, read(vts + "vts_01_0.bup"));
+  EXPECT_EQ(read(vts + "video_ts.ifo").substr(0, 12), "DVDVIDEO-VMG");
+  std::string title = read(vts + "vts_01_1.vob");
+  ASSERT_GE(title.size(), 2048u);
+  EXPECT_EQ(title.size() % 2048, 0u);
+  EXPECT_EQ(title.substr(38, 4), std::string("\x00\x00\x01\xBF", 4)) << "a navigation pack opens the title";
+  ASSERT_EQ(engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(iso.c_str()), 2), 0) << g_error;
+  std::string image = read(iso);
+  ASSERT_GT(image.size(), 300u * 2048);
+  EXPECT_EQ(image.substr(16 * 2048 + 1, 5), "CD001");
+  EXPECT_NE(image.find(title.substr(0, 4096)), std::string::npos) << "the image holds the title";
   EXPECT_EQ(engine(handle, BCDVD_DESTROY, 0, 0), 0);
 }
 

@@ -1,19 +1,25 @@
-// Times the DVD build stages after multiplexing on one large title: the
-// navigation fix-up over the title's VOB (what the file writer runs when the
-// multiplexer's output closes), then chapter cells, joined VOB files,
-// information files and the ISO 9660 + UDF image.
+// Times a whole DVD build through BCDVDEngine on one large title: analysis
+// of the inputs, multiplexing of the intro, the title and the menu by the
+// outside multiplexer (with the navigation fix-up when each VOB closes),
+// chapter cells, joined VOB files, information files and the ISO 9660 + UDF
+// image.
 //
-//   bench_dvd_image <title.vob> <menu.vob> <work-folder> <image>
+//   bench_dvd_image <title.mpg> <menu.mpg> <work-folder> <image>
 //
-// title.vob and menu.vob are DVD program streams with navigation packs
-// (run.sh makes them with ffmpeg). Prints the seconds of each stage.
+// title.mpg and menu.mpg are DVD-compliant program streams (run.sh makes
+// them with ffmpeg). Prints the seconds of the project and of the build.
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
-#include "mpeg_item_fixture.h"
+#include "discwright_api.h"
+#include "dvd_records.h"
+
+extern "C" int BCDVDEngine(void* a1, uint32_t message, uintptr_t p1, uintptr_t p2);
 
 namespace {
 double seconds_since(std::chrono::steady_clock::time_point t) {
@@ -26,49 +32,52 @@ void print_error(const char* format, ...) {
   va_end(a);
   fputc('\n', stderr);
 }
+void quiet(const char*, ...) {}
+void quiet_progress(int, const char*, ...) {}
+void* services(const char* name) {
+  if (!strcmp(name, "err_printf")) return reinterpret_cast<void*>(print_error);
+  if (!strcmp(name, "wrn_printf") || !strcmp(name, "inf_printf")) return reinterpret_cast<void*>(quiet);
+  if (!strcmp(name, "prg_printf")) return reinterpret_cast<void*>(quiet_progress);
+  return nullptr;
+}
+int send(void* h, uint32_t message, const void* p1, uintptr_t p2 = 0) {
+  return BCDVDEngine(h, message, reinterpret_cast<uintptr_t>(p1), p2);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    fprintf(stderr, "usage: %s title.vob menu.vob work-folder image\n", argv[0]);
+    fprintf(stderr, "usage: %s title.mpg menu.mpg work-folder image\n", argv[0]);
     return 2;
   }
   auto t0 = std::chrono::steady_clock::now();
-  DvdItem title, menu;
-  // The items are scanned and fixed up in place, as the multiplexer and the
-  // file writer leave them.
-  if (!dvdtest::index_dvd_item(argv[1], true, title) || !dvdtest::index_dvd_item(argv[2], true, menu)) {
-    fprintf(stderr, "cannot index the input program streams\n");
-    return 1;
-  }
-  double index_time = seconds_since(t0);
-
-  DvdTitleSetJob job;
-  job.disc.pal = true;
-  job.disc.audio_type = 2;
-  job.work_folder = std::string(argv[3]) + "/";
-  job.output_name = argv[4];
-  job.flags = 2;
-  job.intro = menu;
-  DvdMenu m;
-  m.item = menu;
-  DvdButton play;
-  play.type = BUTTON_VIDEO;
-  play.area.x_start = 100, play.area.x_end = 300, play.area.y_start = 400, play.area.y_end = 450;
-  play.title = title;
-  DvdButton chapter = play;
-  chapter.type = BUTTON_CHAPTER;
-  chapter.area.x_start = 400, chapter.area.x_end = 600;
-  chapter.chapter_frame = title.pictures / 2;
-  m.buttons = {play, chapter};
-  job.menus = {m};
-  DiscServices svc;
-  svc.err_printf = print_error;
+  void* h = nullptr;
+  if (BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(services), 0) != 0) return 1;
+  dvd_engine_settings s;
+  BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), 0);
+  s.work_folder = argv[3];
+  int r = send(h, BCDVD_SET_SETTINGS, &s);
+  dvd_menu_record m{};
+  m.input_name = argv[2];
+  if (r == 0) r = send(h, BCDVD_ADD_MENU, &m);
+  // A play button and a chapter one minute in, as dvdauthor's "-c 0,60".
+  dvd_button_record b{};
+  b.type = 1;
+  b.x_start = 100, b.x_end = 300, b.y_start = 400, b.y_end = 450;
+  b.input_name = argv[1];
+  if (r == 0) r = send(h, BCDVD_ADD_BUTTON, &b);
+  b.type = 2;
+  b.input_name = nullptr;
+  b.x_start = 400, b.x_end = 600;
+  b.chapter_frame = 25 * 60;
+  if (r == 0) r = send(h, BCDVD_ADD_BUTTON, &b);
+  double project_time = seconds_since(t0);
   auto t1 = std::chrono::steady_clock::now();
-  int r = build_dvd_title_set(svc, job);
+  if (r == 0) r = send(h, BCDVD_BUILD, argv[4], 2);
   double build_time = seconds_since(t1);
+  BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
   uint64_t bytes = std::filesystem::file_size(argv[1]);
-  printf("input %.1f MB: index and fix-up %.2f s, title set and image %.2f s, total %.2f s (%s)\n", bytes / 1e6,
-         index_time, build_time, index_time + build_time, r == 0 ? "ok" : "failed");
+  printf("input %.1f MB: project (analysis) %.2f s, build (multiplexing, title set, image) %.2f s, total %.2f s (%s)\n",
+         bytes / 1e6, project_time, build_time, project_time + build_time, r == 0 ? "ok" : "failed");
   return r;
 }

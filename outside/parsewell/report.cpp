@@ -120,6 +120,7 @@ void FillReport(const mpeg::MediaReport& r, ParsewellBlock* b) {
     b->mpa_bitrate = int32_t(a.bitrate);
     b->mpa_copyright = a.copyright;
     b->mpa_original = a.original;
+    b->mpa_padding = a.padding;
   }
   if (r.has_ac3()) {
     b->has_ac3 = 1;

@@ -1,8 +1,6 @@
-// The compressed-audio feeders (MPEG audio, AC-3) and the subpicture feeder.
-// Audio that has to change form (linear PCM into MPEG audio or into DVD
-// linear PCM, MPEG audio decoded first) goes through the outside audio
-// encoders, which these feeders do not drive yet: such input is refused with
-// a message.
+// The audio feeders (MPEG audio and AC-3 copied; linear PCM and silence
+// through the outside encoders, MPEG audio decoded first for a linear PCM
+// disc) and the subpicture feeder.
 #include <math.h>
 #include <string.h>
 
@@ -76,14 +74,66 @@ int feed_frame(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, Au
   return 0;
 }
 
+// One block of linear PCM as the encoders take it (16-bit little-endian):
+// zeros for silence, else frame_bytes read from the reader, a program
+// stream's big-endian samples swapped. False at the end of the input.
+constexpr uint32_t kPcmBlockBytes = 4608;
+bool pcm_block(MpegReader* reader, const AudioInfo* audio, uint8_t* block) {
+  const uint32_t n = audio->frame_bytes;
+  if (n == 0 || n > kPcmBlockBytes) return false;
+  if (audio->silent) {
+    memset(block, 0, n);
+    return true;
+  }
+  if (!reader || mpeg_reader_read(reader, block, n) != n) return false;
+  if (audio->container != 0)
+    for (uint32_t k = 0; k + 1 < n; k += 2) {
+      uint8_t t = block[k];
+      block[k] = block[k + 1];
+      block[k + 1] = t;
+    }
+  return true;
+}
+
 }  // namespace
 
-int feed_mpeg_audio_frame(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, AudioInfo* audio) {
+int feed_mpeg_audio_frame(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, AudioInfo* audio,
+                          const PcmEncoder* encoder) {
   if (audio->format == kAudioLpcm || audio->silent) {
-    ctx->svc.err_printf("Linear PCM or silent audio needs the audio encoder, which is not available");
-    return 1;
+    if (!encoder || !encoder->put) {
+      ctx->svc.err_printf("Linear PCM or silent audio needs the audio encoder");
+      return 1;
+    }
+    uint8_t block[kPcmBlockBytes];
+    if (!pcm_block(reader, audio, block)) return 1;
+    if (encoder->put(encoder->instance, block, static_cast<int32_t>(audio->frame_bytes)) != 0) return 1;
+    audio->frames_fed += 1;
+    return 0;
   }
   return feed_frame(ctx, reader, out, audio, false);
+}
+
+int feed_pcm_block(dvd_engine_context*, MpegReader* reader, AudioInfo* audio, const PcmEncoder& encoder,
+                   DecodedAudio* decoded) {
+  if (!encoder.put) return 1;
+  if (audio->format == kAudioLpcm || audio->silent) {
+    uint8_t block[kPcmBlockBytes];
+    if (!pcm_block(reader, audio, block)) return 1;
+    if (encoder.put(encoder.instance, block, static_cast<int32_t>(audio->frame_bytes)) != 0) return 1;
+    audio->frames_fed += 1;
+    return 0;
+  }
+  if (!decoded || decoded->decoded >= decoded->length) return 1;
+  if (decoded->channels < 1 || decoded->channels > 2) return 1;  // MPEG-1 audio has at most two
+  int16_t samples[kDecodeFrames * 2];
+  const int32_t channels = decoded->channels;
+  const int32_t frames = decoded_audio_read(decoded, samples);
+  if (frames < 1) return 1;
+  // Blocks are always whole: the decoder's last call may come up short.
+  if (frames < kDecodeFrames) memset(samples + frames * channels, 0, (kDecodeFrames - frames) * channels * 2);
+  if (encoder.put(encoder.instance, samples, kDecodeFrames * channels * 2) != 0) return 1;
+  audio->frames_fed += 1;
+  return 0;
 }
 
 int feed_ac3_frame(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, AudioInfo* audio) {

@@ -12,6 +12,7 @@
 
 #include "bufstream.h"
 #include "context.h"
+#include "decoded_audio.h"
 #include "mpeg_reader.h"
 
 namespace dw {
@@ -51,8 +52,27 @@ static_assert(sizeof(PictureRecord) == 32, "picture record is 32 bytes");
 int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, VideoInfo* video,
                        bool end_code, bool scan_info, bool report_size);
 
-// One MPEG audio frame (layers I-III), copied unchanged.
-int feed_mpeg_audio_frame(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, AudioInfo* audio);
+// The outside encoder that PCM blocks go through (ordinal 5 of Audcodec for
+// MPEG audio, of Lincodec for DVD linear PCM): put(instance, pcm, bytes)
+// answers 0 when the block was taken.
+struct PcmEncoder {
+  void* instance = nullptr;
+  int32_t (*put)(void* instance, const void* pcm, int32_t bytes) = nullptr;
+};
+
+// One MPEG audio frame (layers I-III), copied unchanged. Linear PCM input and
+// silence (audio->silent) instead go one block of frame_bytes at a time
+// through encoder (Audcodec), which must then be given; a program stream's
+// big-endian samples are turned little-endian first.
+int feed_mpeg_audio_frame(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, AudioInfo* audio,
+                          const PcmEncoder* encoder = nullptr);
+
+// One block for the linear PCM encoder (Lincodec): linear PCM input (or
+// silence) one block of frame_bytes; any other input 1152 sample frames
+// decoded through decoded (the outside parser's decoder). 1 at the end of
+// the input or when the encoder refuses the block.
+int feed_pcm_block(dvd_engine_context* ctx, MpegReader* reader, AudioInfo* audio, const PcmEncoder& encoder,
+                   DecodedAudio* decoded);
 
 // One AC-3 frame, copied unchanged.
 int feed_ac3_frame(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, AudioInfo* audio);

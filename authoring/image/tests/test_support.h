@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,10 +36,22 @@ inline DiscServices recording_services() {
   return s;
 }
 
-// A fresh folder below the system's temporary folder; returned with a
-// trailing separator in the library's backslash form.
+// A fresh folder below a folder of this test process (removed when the
+// process ends), so that test runs of several builds or checkouts on one
+// machine never share their files.
+inline const std::filesystem::path& scratch_root() {
+  static struct Root {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kiv_test_" + std::to_string(static_cast<long>(getpid())));
+    ~Root() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } root;
+  return root.path;
+}
 inline std::filesystem::path scratch(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("kiv_" + name);
+  auto dir = scratch_root() / ("kiv_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

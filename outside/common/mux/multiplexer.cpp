@@ -595,7 +595,9 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
     if (cell_id_ == 0 || new_cell) {
       cell_id_ = uint8_t(cell_id_ + 1);
       cell_start27_ = vobu_start;
-      if (new_cell) sink_->Aux(0, kAuxCellStart, nullptr, 0);
+      // Every cell's first VOBU is marked, the first cell's too: the fix-up
+      // takes fewer than two marks for one cell over the whole file.
+      sink_->Aux(0, kAuxCellStart, nullptr, 0);
     }
     NavInfo n;
     n.scr27 = seg_scr;
@@ -606,7 +608,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
     n.vobu_start_ptm = uint32_t(vobu_start / 300);
     n.vobu_end_ptm = uint32_t(vobu_end / 300);
     n.vob_start_ptm = uint32_t(start27_ / 300);
-    n.vob_id = uint16_t(item_ + 1);
+    n.vob_id = uint16_t(item_ ? item_ : 1);  // items are numbered from 1, as the cells' VOB ids
     n.cell_id = cell_id_;
     const double fps = video_ >= 0 ? double(kClock) / double(FieldTicks()) : 25.0;
     n.cell_elapsed_bcd = BcdTime((vobu_start - cell_start27_) / 300, fps);

@@ -294,3 +294,72 @@ TEST(AudioFeeders, SubpictureUnitIsFedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PCM blocks an outside encoder was given.
+struct EncoderLog {
+  std::vector<Bytes> blocks;
+  int32_t answer = 0;
+  static int32_t put(void* self, const void* pcm, int32_t bytes) {
+    auto* log = static_cast<EncoderLog*>(self);
+    const uint8_t* p = static_cast<const uint8_t*>(pcm);
+    log->blocks.push_back(Bytes(p, p + bytes));
+    return log->answer;
+  }
+  PcmEncoder encoder() { return {this, put}; }
+};
+
+TEST(AudioFeeders, PcmBlocksGoThroughTheEncoder) {
+  // Two 8-byte blocks of big-endian samples as a program stream carries them.
+  Feed f("lpcm", {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x21});
+  Capture c;
+  AudioInfo a{};
+  a.format = kAudioLpcm;
+  a.frame_bytes = 8;
+  struct Case {
+    const char* label;
+    uint8_t container;  // 0 as in a WAV file, else a program stream
+    bool lincodec;      // feed_pcm_block, else feed_mpeg_audio_frame with an encoder
+    Bytes first;
+  } cases[] = {
+      {"program stream through the MPEG audio encoder", 2, false, {0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0x08, 0x07}},
+      {"WAV samples through the linear PCM encoder", 0, true, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    ASSERT_EQ(mpeg_reader_seek(&f.reader, 0), 0);
+    a.container = k.container;
+    a.frames_fed = 0;
+    EncoderLog log;
+    PcmEncoder e = log.encoder();
+    auto feed = [&] { return k.lincodec ? feed_pcm_block(f.ctx, &f.reader, &a, e, nullptr)
+                                        : feed_mpeg_audio_frame(f.ctx, &f.reader, &c.bs, &a, &e); };
+    EXPECT_EQ(feed(), 0);
+    EXPECT_EQ(feed(), 0);
+    EXPECT_EQ(feed(), 1) << "a short last block is the end of the input";
+    ASSERT_EQ(log.blocks.size(), 2u);
+    EXPECT_EQ(log.blocks[0], k.first);
+    EXPECT_EQ(a.frames_fed, 2u);
+  }
+  EXPECT_TRUE(c.bytes.empty()) << "the encoder writes the FIFO, not the feeder";
+  // Silence is zeros and never ends; a refused block ends the audio.
+  AudioInfo silence{};
+  silence.format = kAudioLpcm;
+  silence.silent = 1;
+  silence.frame_bytes = 320;
+  EncoderLog log;
+  PcmEncoder e = log.encoder();
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(feed_pcm_block(f.ctx, nullptr, &silence, e, nullptr), 0);
+  EXPECT_EQ(log.blocks.size(), 3u);
+  EXPECT_EQ(log.blocks[2], Bytes(320, 0));
+  log.answer = 1;
+  EXPECT_EQ(feed_mpeg_audio_frame(f.ctx, nullptr, &c.bs, &silence, &e), 1);
+  EXPECT_EQ(silence.frames_fed, 3u);
+  // MPEG audio for a linear PCM disc needs the decoder.
+  AudioInfo mpeg{};
+  mpeg.format = kAudioLayer2;
+  EXPECT_EQ(feed_pcm_block(f.ctx, &f.reader, &mpeg, e, nullptr), 1);
+}
+
+}  // namespace

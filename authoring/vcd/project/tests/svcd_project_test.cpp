@@ -172,7 +172,7 @@ TEST(SvcdProject, Refusals) {
          fs::remove(gone);
          return e.build(e.tree(), 1);
        },
-       "Unable to open file " + (fs::temp_directory_path() / "kiv_svcd_project" / "gone.mpg").string()},
+       "Unable to open file " + (imgtest::scratch_root() / "kiv_svcd_project" / "gone.mpg").string()},
       {"a chapter past the end of its track",
        [](Engine& e) {
          return e.menu() || e.button(dw::SVCD_BUTTON_VIDEO) || e.button(dw::SVCD_BUTTON_CHAPTER, 999) ||
