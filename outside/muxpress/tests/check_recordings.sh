@@ -6,7 +6,7 @@
 # pictures; each file has its two index files; and A/V sync, measured at the
 # station's separator at 20 s, where picture and sound go black and silent
 # at the same instant for 0.48 s: the starts of the first black and of the
-# first silent stretch of 0.3 s after 15 s must lie within 60 ms of each
+# first silent stretch of 0.4 s after 15 s must lie within 60 ms of each
 # other.
 set -u
 dir=$1
@@ -52,10 +52,10 @@ while read -r name width height rate segments; do
     -map '[v]' -f null - -map '[a]' -f null - 2>&1 | awk '
       /pts_time:/ { for (i = 1; i <= NF; i++) if ($i ~ /^pts_time:/) { split($i, p, ":"); t = p[2] } }
       # The start of the first black run and of the first silent run after
-      # 15 s that last 0.3 s (the separator lasts 0.48 s), so that a short
+      # 15 s that last 0.4 s (the separator lasts 0.48 s), so that a short
       # gap in the sound (filled with silence) is not taken for it.
-      /YAVG=/ { split($0, y, "YAVG="); if (t > 15 && black == "") { if (y[2] + 0 < 30) { if (b0 == "") b0 = t; if (t - b0 >= 0.3) black = b0 } else b0 = "" } }
-      /RMS_level=/ { split($0, r, "RMS_level="); if (t > 15 && quiet == "") { if (r[2] ~ /inf/ || r[2] + 0 < -60) { if (q0 == "") q0 = t; if (t - q0 >= 0.3) quiet = q0 } else q0 = "" } }
+      /YAVG=/ { split($0, y, "YAVG="); if (t > 15 && black == "") { if (y[2] + 0 < 30) { if (b0 == "") b0 = t; if (t - b0 >= 0.4) black = b0 } else b0 = "" } }
+      /RMS_level=/ { split($0, r, "RMS_level="); if (t > 15 && quiet == "") { if (r[2] ~ /inf/ || r[2] + 0 < -60) { if (q0 == "") q0 = t; if (t - q0 >= 0.4) quiet = q0 } else q0 = "" } }
       END { print black, quiet }')
   black=${marks% *}
   quiet=${marks#* }
