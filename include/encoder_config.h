@@ -20,6 +20,7 @@
 
 #include <windows.h>
 #include <unknwn.h>
+#include <stddef.h>
 
 // {2BE4D1xx-6F2E-4B3A-B0BD-E880917238DC}
 #define KIV_BC_GUID(x) {0x2BE4D100 + (x), 0x6F2E, 0x4B3A, {0xB0, 0xBD, 0xE8, 0x80, 0x91, 0x72, 0x38, 0xDC}}
@@ -119,8 +120,54 @@ struct IBcAudioEncoderParams : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE SetParam(LONG code, LONG value) = 0;
 };
 
+// The system stream of the system encoder. MPEG type codes as above; the
+// type chooses the pack layout (MPEG-1 system stream for 0 and 1, program
+// stream for 2-4, with the VCD, SVCD and DVD rules for 1, 3 and 4).
+// Setters: E_UNEXPECTED while paused or running, E_INVALIDARG for a type
+// outside 0-4 or a pulldown outside 0-2. ApplyDefaults sets the type and
+// resets every system-stream option to that type's default; it leaves the
+// video and audio settings alone.
+struct IBcSystemEncoderSettings : public IUnknown {
+  virtual HRESULT STDMETHODCALLTYPE GetMpegType(LONG* type) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetMpegType(LONG type) = 0;
+  // 0 none, 1 and 2: 3:2 pulldown flags for film at 23.976 frames per second.
+  virtual HRESULT STDMETHODCALLTYPE GetPulldown(LONG* pulldown) = 0;
+  virtual HRESULT STDMETHODCALLTYPE SetPulldown(LONG pulldown) = 0;
+  // The type the connected video's size suggests (VCD, SVCD, DVD sizes give
+  // their type); E_UNEXPECTED while the video input is not connected.
+  virtual HRESULT STDMETHODCALLTYPE GetSuggestedType(LONG* type) = 0;
+  virtual HRESULT STDMETHODCALLTYPE ApplyDefaults(LONG type) = 0;
+};
+
+// Codes of IBcSystemEncoderParams.
+enum BcSystemParamCode {
+  BC_SYS_STATUS = 16,         // get: pointer to a BcSystemEncoderStatus whose size field the caller set (>= 16)
+  BC_SYS_SEGMENTS_ON = 32,    // 1: split the output into numbered files of the segment size
+  BC_SYS_SEGMENT_MIB = 33,    // segment size in MiB, 1-4000 (0: none)
+  BC_SYS_INDEX_FILES = 35,    // 1: write the .vdx/.adx index files beside each file (default 1)
+  BC_SYS_NEW_FILE_EVENT = 64, // 1: post BC_EC_NEW_FILE (param1 = file number) as each new file begins
+};
+// Posted when a new output file begins (with BC_SYS_NEW_FILE_EVENT).
+enum { BC_EC_NEW_FILE = 0x8407 };
+
+#pragma pack(push, 4)
+// The record of BC_SYS_STATUS; the encoder fills as much as size covers.
+struct BcSystemEncoderStatus {
+  DWORD size;              // 0: set by the caller, 48
+  DWORD files;             // 4: files begun in this run
+  LONGLONG bytes;          // 8: bytes written so far, all files
+  LONGLONG pictures;       // 16: pictures encoded (repeats included)
+  LONGLONG audio_samples;  // 24: audio sample frames encoded
+  LONGLONG duration;       // 32: 100 ns of video (or audio) encoded
+  DWORD repeated;          // 40: pictures repeated to fill gaps in the input
+  DWORD failed;            // 44: 1 once encoding or writing has failed
+};
+#pragma pack(pop)
+static_assert(sizeof(BcSystemEncoderStatus) == 48, "status record is 48 bytes");
+static_assert(offsetof(BcSystemEncoderStatus, bytes) == 8, "bytes at offset 8");
+
 // System-stream parameters of the system encoder: GetParam(code, pointer)
-// first, SetParam(code, value) second.
+// first, SetParam(code, value) second. Unknown codes: E_INVALIDARG.
 struct IBcSystemEncoderParams : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetParam(LONG code, LONG* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetParam(LONG code, LONG value) = 0;

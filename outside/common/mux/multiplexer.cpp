@@ -428,7 +428,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   for (;;) {
     // The segment ends with its video: audio that its buffer could not take
     // yet goes on in the next segment (all of it at the end).
-    if (video_cursor >= 0 && cursors[size_t(video_cursor)].done() && !last) break;
+    if (video_cursor >= 0 && cursors[size_t(video_cursor)].done() && !last && !cfg_.whole_audio) break;
     // Earliest time each stream can take a pack, by its buffer.
     int best = -1;
     int64_t best_deadline = INT64_MAX, earliest = INT64_MAX;

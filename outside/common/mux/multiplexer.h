@@ -47,6 +47,10 @@ struct MuxConfig {
   // itself, reading only the file it opened and counting its bytes, so a
   // split here would lose the rest of the item: it stays 0 there.
   uint32_t file_sectors = 0;
+  // Each segment (GOP) takes its audio units whole instead of letting audio
+  // that the buffer cannot take yet go on in the next segment, so that the
+  // output cut at a GOP start plays alone (a recording in numbered files).
+  bool whole_audio = false;
 };
 
 // Where packs and output records go.

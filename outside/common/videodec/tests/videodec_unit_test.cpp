@@ -109,5 +109,19 @@ TEST(VideoDecoderStream, GarbageGivesNoFrameAndNoFault) {
   EXPECT_FALSE(dec.GetFrame(&f));
 }
 
+// A stream that ends with its sequence end code (as encoders write it):
+// the end code handled during Flush must not start the flush again.
+TEST(VideoDecoderStream, SequenceEndAtTheEndOfTheStream) {
+  const uint8_t tail[] = {0, 0, 1, 0xB8, 0, 0, 0, 0, 0, 0, 1, 0xB7};
+  VideoDecoder dec;
+  dec.Feed(tail, sizeof tail);
+  dec.Flush();
+  Frame f;
+  EXPECT_FALSE(dec.GetFrame(&f));
+  dec.Feed(tail, sizeof tail);  // and it can go on after
+  dec.Flush();
+  EXPECT_FALSE(dec.GetFrame(&f));
+}
+
 }  // namespace
 }  // namespace kiv::videodec
