@@ -9,6 +9,7 @@
 #include "encoder_config.h"
 #include "filter_factory.h"
 #include "outside_filters.h"
+#include "test_filters.h"
 
 namespace {
 
@@ -96,6 +97,18 @@ TEST_F(GraphBaseTest, WithoutAGraphOperationsFailCleanly) {
   IBaseFilter* empty = nullptr;
   EXPECT_EQ(g.RemoveFilter(&empty), S_OK);
   EXPECT_EQ(g.RemoveDownstream(nullptr), S_OK);
+  // A filter outside any graph: nothing to walk without the graph.
+  IBaseFilter* sink = new TestSink([](const CMediaType&) { return true; });
+  sink->AddRef();
+  IPin* in = PinOf(sink, PINDIR_INPUT, 0);
+  EXPECT_EQ(g.RemoveDownstream(sink), E_FAIL);
+  EXPECT_EQ(g.RemoveDownstreamOfPin(in), E_FAIL);
+  in->Release();
+  IBaseFilter* slot = sink;
+  sink->AddRef();
+  EXPECT_EQ(g.RemoveFilter(&slot), S_OK) << "without a graph the slot is only released";
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(sink->Release(), 0u);
 }
 
 TEST_F(GraphBaseTest, TheEventThreadEndsAtOnceWithoutMediaEvents) {
