@@ -164,4 +164,30 @@ TEST_F(GraphFiltersTest, DestroyingAPausedGraphStopsAndUnloadsCleanly) {
   EXPECT_FALSE(ModuleLoaded("Splitpress.ax"));
 }
 
+// A graph that neither removes its filters on release nor shuts down in its
+// own destructor: the base's destructor stops it (freeing modules) while the
+// filters are still in the graph, and only then releases the graph.
+class BareGraph : public kiv::GraphBase {
+ public:
+  HRESULT LoadSettings(kiv::ConfigFile*) override { return S_OK; }
+  HRESULT SaveSettings(kiv::ConfigFile*) override { return S_OK; }
+  IGraphBuilder* graph() const { return graph_builder(); }
+};
+
+TEST_F(GraphFiltersTest, ModulesOfFiltersStillInTheGraphAreFreedOnlyAfterTheGraph) {
+  {
+    BareGraph g;
+    ASSERT_EQ(g.CreateGraph(), S_OK);
+    IBaseFilter* f = nullptr;
+    std::string path = kiv::FilterModulePath(CLSID_BcMpegVideoDecoder);
+    ASSERT_EQ(g.CreateFilter(CLSID_BcMpegVideoDecoder, &f, path.c_str(), nullptr), S_OK);
+    ASSERT_EQ(g.graph()->AddFilter(f, L"dec"), S_OK);
+    f->Release();
+    EXPECT_EQ(g.Stop(), S_OK);
+    EXPECT_TRUE(ModuleLoaded("Decodra.ax")) << "the graph still holds the decoder";
+    EXPECT_EQ(FilterCount(g.graph()), 1);
+  }
+  EXPECT_FALSE(ModuleLoaded("Decodra.ax"));
+}
+
 }  // namespace
