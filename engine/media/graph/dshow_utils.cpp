@@ -1,0 +1,146 @@
+#include "dshow_utils.h"
+
+#include <objbase.h>
+#include <oleauto.h>
+#include <uuids.h>
+#include <vfwmsgs.h>
+
+namespace kiv {
+namespace {
+
+// Friendly names are compared as at most this many ANSI bytes, terminator
+// included.
+constexpr size_t kMaxFriendlyName = 260;
+
+bool ReadFriendlyName(IMoniker* moniker, std::string* name) {
+  IPropertyBag* bag = nullptr;
+  if (FAILED(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, reinterpret_cast<void**>(&bag))) || !bag)
+    return false;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  HRESULT hr = bag->Read(L"FriendlyName", &v, nullptr);
+  bag->Release();
+  bool ok = SUCCEEDED(hr) && v.vt == VT_BSTR;
+  if (ok) {
+    *name = WideToAnsi(v.bstrVal ? v.bstrVal : L"");
+    if (name->size() >= kMaxFriendlyName) name->resize(kMaxFriendlyName - 1);
+  }
+  VariantClear(&v);
+  return ok;
+}
+
+}  // namespace
+
+std::wstring AnsiToWide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring w(n > 0 ? n : 0, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &w[0], n);
+  return w;
+}
+
+std::string WideToAnsi(const wchar_t* text) {
+  if (!text || !*text) return std::string();
+  int len = lstrlenW(text);
+  int n = WideCharToMultiByte(CP_ACP, 0, text, len, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? n : 0, '\0');
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, text, len, &s[0], n, nullptr, nullptr);
+  return s;
+}
+
+HRESULT FindDeviceFilter(const std::string& name, REFCLSID category, IBaseFilter** filter, bool substring) {
+  if (!filter) return E_POINTER;
+  if (*filter) {
+    (*filter)->Release();
+    *filter = nullptr;
+  }
+  ICreateDevEnum* devices = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
+                                IID_ICreateDevEnum, reinterpret_cast<void**>(&devices));
+  if (FAILED(hr)) return hr;
+  IEnumMoniker* monikers = nullptr;
+  hr = devices->CreateClassEnumerator(category, &monikers, 0);
+  devices->Release();
+  if (FAILED(hr)) return hr;
+  if (!monikers) return VFW_E_NOT_FOUND;
+  hr = VFW_E_NOT_FOUND;
+  IMoniker* moniker = nullptr;
+  while (monikers->Next(1, &moniker, nullptr) == S_OK) {
+    std::string friendly;
+    bool match = ReadFriendlyName(moniker, &friendly) &&
+                 (substring ? friendly.find(name) != std::string::npos : friendly == name);
+    if (match) hr = moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, reinterpret_cast<void**>(filter));
+    moniker->Release();
+    if (match) break;
+  }
+  monikers->Release();
+  return hr;
+}
+
+HRESULT ListPinNames(IBaseFilter* filter, std::vector<std::string>* names, PIN_DIRECTION direction) {
+  if (!names) return E_POINTER;
+  names->clear();
+  if (!filter) return E_POINTER;
+  IEnumPins* pins = nullptr;
+  HRESULT hr = filter->EnumPins(&pins);
+  if (FAILED(hr)) return hr;
+  pins->Reset();
+  IPin* pin = nullptr;
+  while (pins->Next(1, &pin, nullptr) == S_OK) {
+    PIN_INFO info = {};
+    bool ok = SUCCEEDED(pin->QueryPinInfo(&info));
+    if (ok) {
+      if (info.dir == direction) names->push_back(WideToAnsi(info.achName));
+      if (info.pFilter) info.pFilter->Release();
+    }
+    pin->Release();
+    if (!ok) break;
+  }
+  pins->Release();
+  return S_OK;
+}
+
+HRESULT FindPinByName(IBaseFilter* filter, IPin** pin, const std::string& name) {
+  if (!pin) return E_POINTER;
+  *pin = nullptr;
+  if (!filter) return E_FAIL;
+  std::wstring wide = AnsiToWide(name);
+  IEnumPins* pins = nullptr;
+  if (FAILED(filter->EnumPins(&pins)) || !pins) return E_FAIL;
+  pins->Reset();
+  HRESULT hr = E_FAIL;
+  IPin* candidate = nullptr;
+  while (pins->Next(1, &candidate, nullptr) == S_OK) {
+    PIN_INFO info = {};
+    bool ok = SUCCEEDED(candidate->QueryPinInfo(&info));
+    if (ok && info.pFilter) info.pFilter->Release();
+    if (ok && wide == info.achName) {
+      *pin = candidate;
+      hr = S_OK;
+      break;
+    }
+    candidate->Release();
+    if (!ok) break;
+  }
+  pins->Release();
+  return hr;
+}
+
+void FreeMediaType(AM_MEDIA_TYPE& mt) {
+  if (mt.cbFormat != 0 || mt.pbFormat) CoTaskMemFree(mt.pbFormat);
+  mt.cbFormat = 0;
+  mt.pbFormat = nullptr;
+  if (mt.pUnk) {
+    mt.pUnk->Release();
+    mt.pUnk = nullptr;
+  }
+}
+
+void DeleteMediaType(AM_MEDIA_TYPE* mt) {
+  if (!mt) return;
+  FreeMediaType(*mt);
+  CoTaskMemFree(mt);
+}
+
+}  // namespace kiv

@@ -1,0 +1,50 @@
+// Free functions the engine's graphs and presets share for finding device
+// filters and pins. They keep no state.
+#ifndef KIV_ENGINE_MEDIA_GRAPH_DSHOW_UTILS_H
+#define KIV_ENGINE_MEDIA_GRAPH_DSHOW_UTILS_H
+
+#include <windows.h>
+#include <strmif.h>
+
+#include <string>
+#include <vector>
+
+namespace kiv {
+
+// Binds the first device of a DirectShow device category whose friendly name
+// equals name (substring false) or contains it (substring true); both
+// comparisons are case-sensitive. *filter is released and cleared first.
+//   S_OK: *filter holds the device's filter.
+//   VFW_E_NOT_FOUND: no device matched, or the category is empty.
+//   E_POINTER: filter is null.
+//   other failures: creating the system device enumerator or its class
+//     enumerator, or binding the matched device (the search ends at the
+//     first match either way).
+// Devices whose property bag or friendly name cannot be read are skipped.
+HRESULT FindDeviceFilter(const std::string& name, REFCLSID category, IBaseFilter** filter, bool substring);
+
+// Fills names with the ANSI names of the filter's pins of one direction, in
+// pin order (empty when it has none). The walk ends at the first pin whose
+// information cannot be read. S_OK, E_POINTER for a null list or filter, or
+// the failure of EnumPins.
+HRESULT ListPinNames(IBaseFilter* filter, std::vector<std::string>* names, PIN_DIRECTION direction);
+
+// The filter's pin named exactly name (case-sensitive), with a reference for
+// the caller. *pin is cleared first. E_POINTER for a null pin pointer;
+// E_FAIL for every other failure (no such pin, a pin whose information cannot
+// be read, a null filter).
+HRESULT FindPinByName(IBaseFilter* filter, IPin** pin, const std::string& name);
+
+// Frees what a media type holds (format block, pUnk) and zeroes those fields.
+void FreeMediaType(AM_MEDIA_TYPE& mt);
+// FreeMediaType, then the media type itself (allocated with CoTaskMemAlloc,
+// as DirectShow hands them out). Null is ignored.
+void DeleteMediaType(AM_MEDIA_TYPE* mt);
+
+// Wide <-> ANSI (CP_ACP) conversions for names.
+std::wstring AnsiToWide(const std::string& text);
+std::string WideToAnsi(const wchar_t* text);
+
+}  // namespace kiv
+
+#endif
