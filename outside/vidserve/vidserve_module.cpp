@@ -1,7 +1,7 @@
 // Vidserve.ax: the video service's module. Works both registered
 // and loaded from its file (DllGetClassObject) without registration.
 #include "video_service.h"
-#include "dshow/factory.h"
+#include "dshow/module_entry.h"
 
 namespace {
 
@@ -13,46 +13,17 @@ const REGFILTERPINS kPins[] = {
     {const_cast<LPWSTR>(L"Output"), FALSE, TRUE, FALSE, FALSE, &CLSID_NULL, nullptr, 1, kAnyType},
 };
 
-REGFILTER2 MakeRegistration() {
-  REGFILTER2 r = {};
-  r.dwVersion = 1;
-  r.dwMerit = MERIT_DO_NOT_USE;
-  r.cPins = 2;
-  r.rgPins = kPins;
-  return r;
-}
-const REGFILTER2 kRegistration = MakeRegistration();
-const FilterSetup kSetup = {&CLSID_LegacyAmFilterCategory, &kRegistration};
+const FilterRegistration kRegistration(kPins, MERIT_DO_NOT_USE, &CLSID_LegacyAmFilterCategory);
 
 const CFactoryTemplate kTemplates[] = {
-    {L"BC Video Service", &CLSID_BcVideoService, VideoServiceFilter::CreateInstance, nullptr, &kSetup},
+    {L"BC Video Service", &CLSID_BcVideoService, VideoServiceFilter::CreateInstance, nullptr, &kRegistration.setup},
 };
 constexpr int kTemplateCount = sizeof kTemplates / sizeof kTemplates[0];
 
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    DisableThreadLibraryCalls(instance);
-  }
-  return TRUE;
+  return ModuleMain(instance, reason, kTemplates, kTemplateCount, &g_module);
 }
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
-  return ModuleGetClassObject(kTemplates, kTemplateCount, clsid, riid, ppv);
-}
-
-STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
-
-static HRESULT Register(bool on) {
-  HRESULT hr = RegisterServers(g_module, kTemplates, kTemplateCount, on);
-  if (FAILED(hr)) return hr;
-  HRESULT init = CoInitialize(nullptr);
-  hr = RegisterFilters(kTemplates, kTemplateCount, on);
-  if (SUCCEEDED(init)) CoUninitialize();
-  return hr;
-}
-
-STDAPI DllRegisterServer() { return Register(true); }
-STDAPI DllUnregisterServer() { return Register(false); }
+KIV_DSHOW_MODULE_EXPORTS(kTemplates, kTemplateCount, g_module)
