@@ -136,12 +136,10 @@ HRESULT MpegPreset::LoadMpeg(ConfigFile* config, const std::string& section) {
   hcrop_ = uint32_t(config->GetInt(section, "HCrop", 0));
   vcrop_ = uint32_t(config->GetInt(section, "VCrop", 0));
   encoder_options_ = uint32_t(config->GetInt(section, "EncoderOptions", 0));
-  // Read into scratch blocks one byte larger than the real ones, so that a
-  // longer stored value is told from a complete one, and so that a short
-  // value never leaves a half-overwritten block behind when the encoder's
-  // defaults cannot be had.
-  uint8_t video[kPresetVideoBlockSize + 1];
-  uint8_t audio[kPresetAudioBlockSize + 1];
+  // Read into scratch blocks, so that a short value never leaves a
+  // half-overwritten block behind when the encoder's defaults cannot be had.
+  uint8_t video[kPresetVideoBlockSize];
+  uint8_t audio[kPresetAudioBlockSize];
   const size_t video_n = config->GetBinary(section, "VideoEncoderSettings", video, sizeof video);
   const size_t audio_n = config->GetBinary(section, "AudioEncoderSettings", audio, sizeof audio);
   const bool video_ok = video_n == kPresetVideoBlockSize;

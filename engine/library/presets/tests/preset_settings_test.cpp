@@ -104,7 +104,6 @@ TEST_F(PresetTest, IncompleteStoredBlocksResetBothFromTheEncoderDefaults) {
     std::string video, audio;
   } cases[] = {
       {"video one byte short", full_video.substr(0, 876 * 2), full_audio},
-      {"video one byte long", full_video + "AA", full_audio},
       {"audio one byte short", full_video, full_audio.substr(0, 35 * 2)},
       {"odd-length video", full_video.substr(1), full_audio},
       {"video missing", "", full_audio},
@@ -124,6 +123,37 @@ TEST_F(PresetTest, IncompleteStoredBlocksResetBothFromTheEncoderDefaults) {
     EXPECT_EQ(AsMpeg(p)->hcrop(), AsMpeg(defaults)->hcrop());
     EXPECT_EQ(AsMpeg(p)->audio_frequency_code(), AsMpeg(defaults)->audio_frequency_code());
   }
+
+  // Without the system encoder a short block leaves both blocks as they were.
+  kivtest::WriteBytes(temp.Join("c.ini"), "[Preset_Custom]\r\nVideoEncoderSettings=" + full_video +
+                                              "\r\nAudioEncoderSettings=BBBB\r\n");
+  PresetPtr p(kiv::CreatePreset(2, 1));
+  ASSERT_NE(p, nullptr);
+  uint8_t video[877], audio[36];
+  memcpy(video, AsMpeg(p)->video_settings(), 877);
+  memcpy(audio, AsMpeg(p)->audio_settings(), 36);
+  kivtest::TempFolder empty;
+  kiv::SetHostPath(empty.Join("Kiv.exe"));
+  LoadFromFile(*p, temp.Join("c.ini"));
+  EXPECT_EQ(memcmp(AsMpeg(p)->video_settings(), video, 877), 0);
+  EXPECT_EQ(memcmp(AsMpeg(p)->audio_settings(), audio, 36), 0);
+  EXPECT_EQ(p->GetName(), "Custom (MPEG2)");
+}
+
+TEST_F(PresetTest, LongerStoredBlocksGiveTheirFirstBytes) {
+  kivtest::TempFolder temp;
+  std::string video(877 * 2, '0'), audio(36 * 2, '0');
+  video[1] = '4';  // type DVD
+  video[24 * 2] = '3';
+  audio[4 * 2 + 1] = '2';  // layer 2
+  kivtest::WriteBytes(temp.Join("l.ini"), "[Preset_Custom]\r\nVideoEncoderSettings=" + video + "FFFF" +
+                                              "\r\nAudioEncoderSettings=" + audio + "EE\r\n");
+  PresetPtr p(kiv::CreatePreset(2, 1));
+  LoadFromFile(*p, temp.Join("l.ini"));
+  EXPECT_EQ(p->type(), 4u);
+  EXPECT_EQ(AsMpeg(p)->video_settings()[24], 0x30);
+  EXPECT_EQ(AsMpeg(p)->video_settings()[876], 0);
+  EXPECT_EQ(AsMpeg(p)->audio_settings()[4], 2);
 }
 
 TEST_F(PresetTest, MissingValuesKeepTheirDefaults) {
