@@ -181,7 +181,7 @@ HRESULT MpegPreset::ReadFromEncoder(IBaseFilter* encoder) {
     if (made) video->ApplyDefaults(LONG(type_), 1);
     hr = video->GetSettings(video_);
     LONG selector = 0, level = 0, extra = 0;
-    if (SUCCEEDED(video->GetPerformance(&selector, &level, &extra))) performance_ = uint32_t(level);
+    if (SUCCEEDED(video->GetPerformance(&selector, &level, &extra))) SetPerformance(uint32_t(level < 0 ? 0 : level));
     video->Release();
     if (VideoType() == 1) frame_width_ = 352, both_fields_ = 0;
     if (VideoType() == 3) frame_width_ = 480, both_fields_ = 1;

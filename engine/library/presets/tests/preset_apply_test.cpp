@@ -204,6 +204,11 @@ TEST_F(PresetTest, ReadFromEncoderTakesTheEncodersConfiguration) {
   const AudioEncoderSettings audio = AudioOf(mux);
   EXPECT_EQ(memcmp(&audio, mpeg->audio_settings(), sizeof audio), 0);
 
+  // The encoder allows higher levels than a preset keeps.
+  ASSERT_EQ(vs->SetPerformance(0, 200, 0), S_OK);
+  ASSERT_EQ(mpeg->ReadFromEncoder(mux.filter), S_OK);
+  EXPECT_EQ(p->GetPerformance(), 63u);
+
   // ApplyAudioFormat hands the frequency code back.
   ASSERT_EQ(ap->SetParam(BC_PARAM_FREQUENCY_MASK, 7), S_OK);
   EXPECT_EQ(p->ApplyAudioFormat(mux.filter), S_OK);
