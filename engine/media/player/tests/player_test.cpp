@@ -209,8 +209,26 @@ TEST_F(PlayerTest, UnitMembersOfAFreshPlayer) {
   ASSERT_EQ(unit_->get_Caption(&caption), S_OK);
   EXPECT_EQ(Narrow(caption), "KIV Player");
   SysFreeString(caption);
+  // The player has no settings: saving writes no file below the root.
+  char tmp[MAX_PATH];
+  GetTempPathA(MAX_PATH, tmp);
+  std::string root = std::string(tmp) + "kiv_player_cfg_" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(root.c_str(), nullptr);
+  ASSERT_EQ(engine_->SetConfigRoot(Bstr(root.c_str())), S_OK);
   EXPECT_EQ(unit_->SaveSettings(), S_OK);
   EXPECT_EQ(unit_->LoadSettings(), S_OK);
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((root + "\\*").c_str(), &found);
+  int entries = 0;
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::string n = found.cFileName;
+      if (n != "." && n != "..") ++entries;
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  EXPECT_EQ(entries, 0) << "no settings file";
+  RemoveDirectoryA(root.c_str());
   EXPECT_EQ(player_->Stop(), S_OK) << "a player that never opened a file";
   EXPECT_EQ(State(), 0);
   LONG hwnd = 7;
