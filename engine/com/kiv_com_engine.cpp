@@ -5,6 +5,7 @@
 #include "language_manager.h"
 #include "localizer.h"
 #include "path_utils.h"
+#include "player_object.h"
 #include "platform/com/strings.h"
 #include "process_state.h"
 
@@ -97,8 +98,10 @@ STDMETHODIMP KivComEngine::CreateUnit(UnitKindType Index, IUnit** ppUnit) {
   if (!ppUnit) return E_POINTER;
   switch (Index) {
     case ukRecorder:
-    case ukPlayer:
       return E_NOTIMPL;
+    case ukPlayer:
+      *ppUnit = nullptr;
+      return com::CreateInstance<Player>(nullptr, IID_IUnit, reinterpret_cast<void**>(ppUnit));
     default:
       return E_FAIL;
   }
