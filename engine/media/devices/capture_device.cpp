@@ -4,6 +4,11 @@
 
 namespace kiv::engine {
 
+CaptureDevice::~CaptureDevice() {
+  // Only a walk driven from outside GetFilter leaves a filter here.
+  if (filter_) filter_->Release();
+}
+
 bool CaptureDevice::OnDevice(IMoniker* moniker, IPropertyBag* bag) {
   bool read = DeviceInfoEnumerator::OnDevice(moniker, bag);
   if (read && found_name_ == name_ && found_path_ == path_) {

@@ -14,6 +14,7 @@ class CaptureDevice : public DeviceInfoEnumerator {
   CaptureDevice(const CaptureDevice& other)
       : DeviceInfoEnumerator(other.category_), name_(other.name_), path_(other.path_) {}
   CaptureDevice& operator=(const CaptureDevice&) = delete;
+  ~CaptureDevice() override;
 
   // Binds the first device whose name and path both equal the record's
   // (exact, case-sensitive) and ends the walk there.

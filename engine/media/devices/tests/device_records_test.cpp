@@ -95,31 +95,31 @@ TEST(CaptureRecord, BindsOnlyTheDeviceWithItsNameAndPath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    RecordProbe record(CLSID_VideoInputDeviceCategory, "Card", "pci#subsys_080012ab#1");
-    FakeBag bag;
-    bag.strings = {{L"Description", c.name}, {L"DevicePath", c.path}};
     FakeMoniker m;
-    EXPECT_TRUE(record.OnDevice(&m, &bag));
-    EXPECT_EQ(m.binds, c.match ? 1 : 0);
-    EXPECT_EQ(record.stopped(), c.match);
-    // The bound reference is given up with the record here (no GetFilter).
-    if (c.match) {
-      EXPECT_EQ(m.filter.refs, 1);
+    {
+      RecordProbe record(CLSID_VideoInputDeviceCategory, "Card", "pci#subsys_080012ab#1");
+      FakeBag bag;
+      bag.strings = {{L"Description", c.name}, {L"DevicePath", c.path}};
+      EXPECT_TRUE(record.OnDevice(&m, &bag));
+      EXPECT_EQ(m.binds, c.match ? 1 : 0);
+      EXPECT_EQ(record.stopped(), c.match);
+      EXPECT_EQ(m.filter.refs, c.match ? 1 : 0);
     }
+    // The record gives up a filter it bound outside GetFilter when it goes.
+    EXPECT_EQ(m.filter.refs, 0);
   }
 }
 
 TEST(CaptureRecord, SecondMatchInOneWalkStopsWithoutBindingAgain) {
+  FakeMoniker first, second;
   RecordProbe record(CLSID_VideoInputDeviceCategory, "Card", "p");
   FakeBag bag;
   bag.strings = {{L"Description", L"Card"}, {L"DevicePath", L"p"}};
-  FakeMoniker first, second;
   record.OnDevice(&first, &bag);
   record.OnDevice(&second, &bag);
   EXPECT_EQ(first.binds, 1);
   EXPECT_EQ(second.binds, 0);
   EXPECT_TRUE(record.stopped());
-  first.filter.refs = 0;  // the record keeps no reference worth checking here
 }
 
 TEST(CaptureRecord, GetFilterOfAbsentDeviceFails) {
