@@ -1,5 +1,6 @@
 #include "kiv_com_engine.h"
 
+#include "engine/media/devices/device_objects.h"
 #include "engine_state.h"
 #include "file_system.h"
 #include "language_manager.h"
@@ -35,7 +36,7 @@ STDMETHODIMP KivComEngine::get_Version(LONG* pVal) {
 
 STDMETHODIMP KivComEngine::get_VideoDevices(IDevices** pVal) {
   if (!pVal) return E_POINTER;
-  return E_NOTIMPL;
+  return com::CreateInstance<VideoDevices>(nullptr, IID_IDevices, reinterpret_cast<void**>(pVal));
 }
 
 STDMETHODIMP KivComEngine::get_AppDataFolder(BSTR*) { return E_NOTIMPL; }
