@@ -136,11 +136,11 @@ STDMETHODIMP SystemEncoderFilter::SetPageSettings(const BYTE* block) {
 
 // ---------------------------------------------------------------- parameters
 
-STDMETHODIMP ParamTable::GetParam(LONG code, LONG* value) {
+HRESULT ParamValues::Get(LONG code, LONG* value, int input_pin) {
   if (!value) return E_POINTER;
   if (code <= 0 || code > 255) {
     if (code == BC_PARAM_INPUT_CONNECTED) {
-      *value = filter->GetPin(0)->IsConnected() ? 1 : 0;
+      *value = filter->GetPin(input_pin)->IsConnected() ? 1 : 0;
       return S_OK;
     }
     return E_INVALIDARG;
@@ -150,35 +150,20 @@ STDMETHODIMP ParamTable::GetParam(LONG code, LONG* value) {
   return S_OK;
 }
 
-STDMETHODIMP ParamTable::SetParam(LONG code, LONG value) {
+HRESULT ParamValues::Set(LONG code, LONG value) {
   if (code <= 0 || code > 255) return E_INVALIDARG;
   CAutoLock g(filter->SettingsLock());
   if (!filter->Configurable()) return E_UNEXPECTED;
   values[code] = value;
-  return S_OK;
-}
-
-STDMETHODIMP AudioParamTable::GetParam(LONG code, LONG* value) {
-  if (!value) return E_POINTER;
-  if (code <= 0 || code > 255) {
-    if (code == BC_PARAM_INPUT_CONNECTED) {
-      *value = filter->GetPin(1)->IsConnected() ? 1 : 0;
-      return S_OK;
-    }
-    return E_INVALIDARG;
-  }
-  CAutoLock g(filter->SettingsLock());
-  *value = values[code];
   return S_OK;
 }
 
 STDMETHODIMP AudioParamTable::SetParam(LONG code, LONG value) {
-  if (code <= 0 || code > 255) return E_INVALIDARG;
-  CAutoLock g(filter->SettingsLock());
-  if (!filter->Configurable()) return E_UNEXPECTED;
-  if (code == BC_PARAM_FREQUENCY_MASK && (value & ~7)) return E_INVALIDARG;
-  values[code] = value;
-  return S_OK;
+  if (code == BC_PARAM_FREQUENCY_MASK && (value & ~7)) {
+    CAutoLock g(filter->SettingsLock());
+    return filter->Configurable() ? E_INVALIDARG : E_UNEXPECTED;
+  }
+  return Set(code, value);
 }
 
 // ---------------------------------------------------------------- audio settings

@@ -59,17 +59,21 @@ class SystemEncoderFilter;
 
 // The video and the audio parameter interfaces use codes that overlap each
 // other and the system parameters (32, 80, 96), so each has its own table.
-struct ParamTable : public TearOff<IBcVideoEncoderParams> {
+// Codes 1-255 are stored; the "input connected" code reads the encoder's own
+// input pin. Set refuses while the filter is not configurable.
+struct ParamValues {
   SystemEncoderFilter* filter = nullptr;
   LONG values[256] = {};
-  STDMETHODIMP GetParam(LONG code, LONG* value) override;
-  STDMETHODIMP SetParam(LONG code, LONG value) override;
+  HRESULT Get(LONG code, LONG* value, int input_pin);
+  HRESULT Set(LONG code, LONG value);
 };
-struct AudioParamTable : public TearOff<IBcAudioEncoderParams> {
-  SystemEncoderFilter* filter = nullptr;
-  LONG values[256] = {};
-  STDMETHODIMP GetParam(LONG code, LONG* value) override;
-  STDMETHODIMP SetParam(LONG code, LONG value) override;
+struct ParamTable : public TearOff<IBcVideoEncoderParams>, ParamValues {
+  STDMETHODIMP GetParam(LONG code, LONG* value) override { return Get(code, value, 0); }
+  STDMETHODIMP SetParam(LONG code, LONG value) override { return Set(code, value); }
+};
+struct AudioParamTable : public TearOff<IBcAudioEncoderParams>, ParamValues {
+  STDMETHODIMP GetParam(LONG code, LONG* value) override { return Get(code, value, 1); }
+  STDMETHODIMP SetParam(LONG code, LONG value) override;  // the frequency mask takes bits 0-2 only
 };
 struct AudioSettingsIface : public TearOff<IBcAudioEncoderSettings> {
   SystemEncoderFilter* filter = nullptr;
