@@ -13,53 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "audio_encoder.h"
 #include "cut_list_scan_graph.h"
 #include "engine_listener.h"
 #include "engine_state.h"
+#include "kiv_one_recording.h"
 #include "module_loader.h"
 #include "outside_filters.h"
-#include "picture.h"
-#include "sound.h"
-#include "system_encoder.h"
-#include "vidcodec_api.h"
-#include "video_defaults.h"
 
 namespace {
 
-constexpr int kW = 176, kH = 144, kRate = 48000;
-constexpr REFERENCE_TIME kFrame = 400000;  // 25 pictures a second
-constexpr uint32_t kKivOneHz = 175250000;
 constexpr LONG kEcComplete = 1;
-
-// seconds of KIV ONE into path (MPEG-2 program stream, PAL).
-bool Record(double seconds, const std::string& path, std::string* why) {
-  kiv::muxpress::SystemEncoderSetup setup;
-  setup.mpeg_type = 2;
-  kiv::video::FillDefaults(setup.video, 2, 1);
-  setup.video.encoded_width = kW;
-  setup.video.encoded_height = kH;
-  kiv::audio::FillDefaults(setup.audio, 2);
-  setup.output.path = path;
-  kiv::muxpress::SystemEncoder enc;
-  if (!enc.Start(setup, {true, kW, kH, VID_FOURCC('Y', 'U', 'Y', '2'), kW * 2, false, kFrame}, {true, kRate, 2}, why))
-    return false;
-  card::PictureGenerator gen;
-  card::SoundGenerator snd;
-  std::vector<uint8_t> frame(size_t(kW) * kH * 2);
-  std::vector<int16_t> pcm(size_t(kRate / 25) * 2);
-  bool ok = true;
-  for (int i = 0; ok && i < int(seconds * 25); ++i) {
-    snd.Render(card::AudioInput::kTuner, kKivOneHz, kRate, 2, uint64_t(i) * (kRate / 25), kRate / 25, pcm.data());
-    ok = enc.PutAudio(reinterpret_cast<uint8_t*>(pcm.data()), pcm.size() * 2, true, i * kFrame);
-    gen.Render(card::DescribeScene(card::Source::kTuner, kKivOneHz, i * kFrame), {card::PixelFormat::kYUY2, kW, kH},
-               frame.data());
-    ok = ok && enc.PutVideo(frame.data(), frame.size(), true, i * kFrame);
-  }
-  ok = enc.Finish(false) && ok;
-  if (!ok) *why = enc.error();
-  return ok;
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -147,7 +110,7 @@ class CutListScanGraphTest : public ::testing::Test {
 TEST_F(CutListScanGraphTest, ScanWritesTheBreakAndANewScanStartsFromNothing) {
   std::string why;
   const std::string long_rec = scratch_.Name("break.mpeg");
-  ASSERT_TRUE(Record(40, long_rec, &why)) << why;
+  ASSERT_TRUE(kiv::test::RecordKivOne(40, long_rec, &why)) << why;
   const std::string long_cutl = long_rec.substr(0, long_rec.size() - 5) + ".cutl";
 
   ASSERT_TRUE(SUCCEEDED(g_.DoAdDetection(long_rec, nullptr, 1)));  // S_FALSE while the graph starts
@@ -173,7 +136,7 @@ TEST_F(CutListScanGraphTest, ScanWritesTheBreakAndANewScanStartsFromNothing) {
   // A recording that ends before the break: nothing marked, and an older
   // cut list of it goes.
   const std::string short_rec = scratch_.Name("nobreak.mpg");
-  ASSERT_TRUE(Record(6, short_rec, &why)) << why;
+  ASSERT_TRUE(kiv::test::RecordKivOne(6, short_rec, &why)) << why;
   const std::string short_cutl = short_rec.substr(0, short_rec.size() - 4) + ".cutl";
   std::ofstream(short_cutl, std::ios::binary) << "1 2\r\n";
   ASSERT_TRUE(Exists(short_cutl));
