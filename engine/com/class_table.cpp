@@ -5,6 +5,7 @@
 
 #include "config_manager.h"
 #include "engine/library/cutlist/cut_list_object.h"
+#include "file_processor_object.h"
 #include "kiv_com_engine.h"
 #include "web_epg.h"
 
@@ -47,7 +48,7 @@ const ClassEntry kClasses[] = {
   {&CLSID_CutList,         "CutList",         &CreateInstance<CutList>,       true,  true},
   {&CLSID_PersistTask,     "PersistTask",     nullptr,                        true,  true},
   {&CLSID_DiskWriter,      "DiskWriter",      nullptr,                        true,  true},
-  {&CLSID_DsFileProcessor, "DsFileProcessor", nullptr,                        true,  true},
+  {&CLSID_DsFileProcessor, "DsFileProcessor", &CreateInstance<DsFileProcessor>, true, true},
 };
 // clang-format on
 

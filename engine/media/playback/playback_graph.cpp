@@ -188,16 +188,7 @@ HRESULT PlaybackGraph::BuildGraph() {
   }
 
   if (SUCCEEDED(hr)) {
-    if (adec) {
-      ReleaseRef(audio_out_);
-      ReleaseRef(audio_renderer_pin_);
-      if (SUCCEEDED(builder->FindPin(adec, PINDIR_OUTPUT, nullptr, nullptr, FALSE, 0, &audio_out_)) && audio_out_) {
-        if (FAILED(audio_out_->ConnectedTo(&audio_renderer_pin_))) audio_renderer_pin_ = nullptr;
-      } else {
-        audio_out_ = nullptr;
-        graph->RemoveFilter(adec);
-      }
-    }
+    if (adec) HoldAudioDecoder(adec);
     if (vdec) {
       IPin* out = nullptr;
       if (SUCCEEDED(builder->FindPin(vdec, PINDIR_OUTPUT, nullptr, nullptr, FALSE, 0, &out)) && out) {
@@ -236,6 +227,19 @@ HRESULT PlaybackGraph::BuildGraph() {
     }
   }
   return hr;
+}
+
+void PlaybackGraph::HoldAudioDecoder(IBaseFilter* decoder) {
+  ReleaseRef(audio_out_);
+  ReleaseRef(audio_renderer_pin_);
+  ICaptureGraphBuilder2* builder = capture_builder();
+  if (builder && SUCCEEDED(builder->FindPin(decoder, PINDIR_OUTPUT, nullptr, nullptr, FALSE, 0, &audio_out_)) &&
+      audio_out_) {
+    if (FAILED(audio_out_->ConnectedTo(&audio_renderer_pin_))) audio_renderer_pin_ = nullptr;
+  } else {
+    audio_out_ = nullptr;
+    if (graph_builder()) graph_builder()->RemoveFilter(decoder);
+  }
 }
 
 HRESULT PlaybackGraph::ReleaseGraph() {

@@ -96,12 +96,18 @@ class PlaybackGraph : public GraphBase {
  protected:
   IPin* audio_output_pin() const { return audio_out_; }
   IPin* audio_renderer_pin() const { return audio_renderer_pin_; }
+  // For graphs that build their own chain (the scan graph): the file that
+  // the next BuildGraph uses, and the state bits.
+  void SetFileName(const std::string& name) { file_name_ = name; }
+  void SetStateBits(LONG bits) { state_ |= bits; }
+  void ClearStateBits(LONG bits) { state_ &= ~bits; }
+  // Holds the audio decoder's output pin and the pin it is connected to (for
+  // SetBreakAudio); a decoder without an output pin is removed from the graph.
+  void HoldAudioDecoder(IBaseFilter* decoder);
 
  private:
   HRESULT StepBy(bool forward);
   bool HasFilters();
-  void SetStateBits(LONG bits) { state_ |= bits; }
-  void ClearStateBits(LONG bits) { state_ &= ~bits; }
 
   std::string file_name_;
   std::atomic<LONG> state_{0};

@@ -1,0 +1,203 @@
+#include "cut_list_scan_graph.h"
+
+#include <uuids.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/library/cutlist/cut_range_list.h"
+#include "outside_filters.h"
+#include "path_utils.h"
+
+namespace kiv {
+
+namespace {
+
+// The system's Null Renderer (made through COM: it has no module stem).
+constexpr CLSID kClsidNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
+constexpr DWORD kFourccYuy2 = 0x32595559;
+constexpr LONG kEcComplete = 1;
+constexpr LONG kEcErrorAbort = 3;
+
+template <class T>
+void ReleaseRef(T*& p) {
+  if (p) {
+    p->Release();
+    p = nullptr;
+  }
+}
+
+std::wstring Wide(const std::string& s) {
+  if (s.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring w(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], n);
+  w.resize(static_cast<size_t>(n - 1));
+  return w;
+}
+
+bool IsMpegName(const std::string& name) {
+  std::string ext = PathExtension(name);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return ext == ".MPEG" || ext == ".MPG";
+}
+
+// Lets the decoder offer YUY2 only. E_NOINTERFACE without the format
+// interface; otherwise the answer that ended the enumeration when it is a
+// failure, else S_OK.
+HRESULT OfferYuy2Only(IBaseFilter* decoder) {
+  IBcVideoDecoderFormats* formats = nullptr;
+  HRESULT hr = decoder->QueryInterface(IID_IBcVideoDecoderFormats, reinterpret_cast<void**>(&formats));
+  if (FAILED(hr) || !formats) return FAILED(hr) ? hr : E_NOINTERFACE;
+  DWORD fourcc = 0;
+  for (LONG i = 0;; ++i) {
+    hr = formats->GetFormat(i, &fourcc);
+    if (hr != S_OK) break;
+    formats->EnableFormat(fourcc, fourcc == kFourccYuy2 ? 1 : 0);
+  }
+  formats->Release();
+  return FAILED(hr) ? hr : S_OK;
+}
+
+}  // namespace
+
+CutListScanGraph::CutListScanGraph() : marks_(new engine::CutRangeList()) {}
+
+CutListScanGraph::~CutListScanGraph() {
+  // Stop the scan while the marks and the detector are still ours.
+  ShutDown();
+  marks_.reset();
+  ReleaseRef(detector_);
+}
+
+HRESULT CutListScanGraph::OpenFileName(const std::string&, LONG) { return E_NOTIMPL; }
+
+HRESULT CutListScanGraph::SetBorderCheck(BYTE check, LONG threshold) {
+  border_check_ = check;
+  border_threshold_ = threshold;
+  return S_OK;
+}
+
+LONG CutListScanGraph::GetCutsCount() {
+  Lock();
+  LONG n = marks_ ? marks_->Count() : 0;
+  Unlock();
+  return n;
+}
+
+HRESULT CutListScanGraph::DoAdDetection(const std::string& file_name, ICutList* cut_list, LONG pass) {
+  if (pass != 1 && pass != 2) return E_INVALIDARG;
+  ClearStateBits(kPlayError);
+  Lock();
+  if (marks_) marks_->Clear();
+  cutl_path_.clear();
+  Unlock();
+  pass_ = pass;
+
+  Stop();
+
+  SetFileName(file_name);
+  Lock();
+  cutl_path_ = ReplaceExtension(file_name, ".cutl");
+  Unlock();
+  HRESULT hr = BuildGraph();
+  if (FAILED(hr)) {
+    SetStateBits(kPlayError);
+    return hr;
+  }
+
+  IMediaFilter* media_filter = nullptr;
+  hr = graph_builder()->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&media_filter));
+  if (FAILED(hr) || !media_filter) return FAILED(hr) ? hr : E_NOINTERFACE;
+  media_filter->SetSyncSource(nullptr);
+  media_filter->Release();
+
+  if (cut_list && detector_) {
+    IBcAdDetectorParams* params = nullptr;
+    if (SUCCEEDED(detector_->QueryInterface(IID_IBcAdDetectorParams, reinterpret_cast<void**>(&params))) && params) {
+      params->SetFirstPassList(pass == 2 ? cut_list : nullptr);
+      params->SetBorderCheck(border_check_, border_threshold_);
+      params->Release();
+    }
+  }
+  return Run();
+}
+
+HRESULT CutListScanGraph::BuildGraph() {
+  IGraphBuilder* graph = graph_builder();
+  if (!graph) return E_FAIL;
+
+  ReleaseRef(detector_);
+  HRESULT hr = AddFilter(CLSID_BcAdDetector, &detector_, nullptr);
+  if (FAILED(hr)) return hr;
+  IBaseFilter *null_audio = nullptr, *null_video = nullptr;
+  if (FAILED(hr = AddFilter(kClsidNullRenderer, &null_audio, nullptr))) return hr;
+  if (FAILED(hr = AddFilter(kClsidNullRenderer, &null_video, nullptr))) {
+    null_audio->Release();
+    return hr;
+  }
+
+  IBaseFilter *reader = nullptr, *splitter = nullptr, *vdec = nullptr, *adec = nullptr;
+  const std::string name = GetFileName();
+  if (IsMpegName(name)) {
+    AddFilter(CLSID_BcAsyncReader, &reader, nullptr);
+    AddFilter(CLSID_BcMpegSplitter, &splitter, nullptr);
+    AddFilter(CLSID_BcMpegVideoDecoder, &vdec, nullptr);
+    AddFilter(CLSID_BcMpegAudioDecoder, &adec, nullptr);
+  }
+
+  ICaptureGraphBuilder2* builder = capture_builder();
+  if (!reader) {
+    hr = E_FAIL;
+  } else if (!builder) {
+    hr = E_FAIL;
+  } else {
+    IFileSourceFilter* source = nullptr;
+    hr = reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
+    if (SUCCEEDED(hr)) {
+      const std::wstring wide = Wide(name);
+      hr = source->Load(wide.c_str(), nullptr);
+      source->Release();
+    }
+    if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, nullptr, reader, nullptr, splitter);
+    if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, &MEDIATYPE_Video, splitter, nullptr, vdec);
+    if (SUCCEEDED(hr)) hr = vdec ? OfferYuy2Only(vdec) : E_FAIL;
+    if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, &MEDIATYPE_Video, vdec, detector_, null_video);
+    if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, &MEDIATYPE_Audio, splitter, nullptr, adec);
+    if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, &MEDIATYPE_Audio, adec, detector_, null_audio);
+  }
+
+  if (SUCCEEDED(hr) && adec) HoldAudioDecoder(adec);
+  for (IBaseFilter* f : {reader, splitter, vdec, adec, null_audio, null_video})
+    if (f) f->Release();
+  if (FAILED(hr)) return hr;
+  GraphBase::BuildGraph();
+  return S_OK;
+}
+
+HRESULT CutListScanGraph::ReleaseGraph() {
+  ReleaseRef(detector_);
+  return PlaybackGraph::ReleaseGraph();
+}
+
+HRESULT CutListScanGraph::OnGraphEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
+  if (code == BC_EC_ADVERTISEMENT) {
+    Lock();
+    // The detector's frame numbers are signed 32-bit.
+    if (marks_) marks_->Append(static_cast<LONG>(param1), static_cast<LONG>(param2));
+    Unlock();
+  } else if (code == kEcComplete || code == kEcErrorAbort) {
+    Lock();
+    if (!cutl_path_.empty() && marks_) {
+      if (marks_->Count() == 0)
+        DeleteFileA(cutl_path_.c_str());
+      else
+        marks_->SaveToFile(cutl_path_);
+    }
+    Unlock();
+  }
+  return GraphBase::OnGraphEvent(code, param1, param2);
+}
+
+}  // namespace kiv

@@ -1,0 +1,64 @@
+#include "file_processor_object.h"
+
+#include <new>
+
+#include "cut_list_scan_graph.h"
+#include "platform/com/strings.h"
+
+namespace kiv::engine {
+
+DsFileProcessor::DsFileProcessor(IUnknown* outer)
+    : ObjectBase(outer),
+      common_(ControllingUnknown(), this, IID__ICommonEvents),
+      ds_(ControllingUnknown(), this, IID__IDsEvents),
+      listener_(&common_, &ds_) {
+  AddPoint(&common_);
+  AddPoint(&ds_);
+}
+
+DsFileProcessor::~DsFileProcessor() {
+  if (graph_) {
+    graph_->SetListener(nullptr);
+    delete graph_;  // stops the scan and destroys its filter graph
+    graph_ = nullptr;
+  }
+}
+
+HRESULT DsFileProcessor::Construct() {
+  graph_ = new (std::nothrow) kiv::CutListScanGraph();
+  if (!graph_) return E_FAIL;
+  if (FAILED(graph_->CreateGraph())) {
+    delete graph_;
+    graph_ = nullptr;
+    return E_FAIL;
+  }
+  graph_->SetListener(&listener_);
+  return S_OK;
+}
+
+HRESULT DsFileProcessor::QueryInterfaceFor(REFIID riid, void** ppv) {
+  return com::QueryFromTable(riid, ppv, {
+      com::Entry<IDsFileProcessor>(this),
+      com::EntryAs<IDispatch, IDsFileProcessor>(this),
+      com::Entry<IConnectionPointContainer>(this),
+  });
+}
+
+STDMETHODIMP DsFileProcessor::DoAdDetection(BSTR FileName, ICutList* pCutList, LONG lPassNumber) {
+  if (!graph_) return E_FAIL;
+  return graph_->DoAdDetection(com::AnsiFromBstr(FileName), pCutList, lPassNumber);
+}
+
+STDMETHODIMP DsFileProcessor::get_CutsCount(LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  if (!graph_) return E_FAIL;
+  *pVal = graph_->GetCutsCount();
+  return S_OK;
+}
+
+STDMETHODIMP DsFileProcessor::SetBorderCheck(LONG BorderCheck, LONG BorderThreshold) {
+  if (!graph_) return E_FAIL;
+  return graph_->SetBorderCheck(BorderCheck != 0 ? 1 : 0, BorderThreshold);
+}
+
+}  // namespace kiv::engine
