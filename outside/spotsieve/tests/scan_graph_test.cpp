@@ -10,21 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "audio_encoder.h"
 #include "module_loader.h"
 #include "outside_filters.h"
-#include "picture.h"
-#include "sound.h"
-#include "system_encoder.h"
-#include "vidcodec_api.h"
-#include "video_defaults.h"
+#include "station_recording.h"
 
 static const CLSID kNullRendererClsid = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 
 namespace {
 
-constexpr int kW = 176, kH = 144, kRate = 48000;
-constexpr REFERENCE_TIME kFrame = 400000;
 
 std::string TempName(const char* stem) {
   char dir[MAX_PATH];
@@ -32,34 +25,7 @@ std::string TempName(const char* stem) {
   return std::string(dir) + stem;
 }
 
-// seconds of the station into path (MPEG-2 program stream, PAL).
-bool Record(uint32_t hz, double seconds, const std::string& path, std::string* why) {
-  kiv::muxpress::SystemEncoderSetup setup;
-  setup.mpeg_type = 2;
-  kiv::video::FillDefaults(setup.video, 2, 1);
-  setup.video.encoded_width = kW;
-  setup.video.encoded_height = kH;
-  kiv::audio::FillDefaults(setup.audio, 2);
-  setup.output.path = path;
-  kiv::muxpress::SystemEncoder enc;
-  if (!enc.Start(setup, {true, kW, kH, VID_FOURCC('Y', 'U', 'Y', '2'), kW * 2, false, kFrame}, {true, kRate, 2}, why))
-    return false;
-  card::PictureGenerator gen;
-  card::SoundGenerator snd;
-  std::vector<uint8_t> frame(size_t(kW) * kH * 2);
-  std::vector<int16_t> pcm(size_t(kRate / 25) * 2);
-  bool ok = true;
-  for (int i = 0; ok && i < int(seconds * 25); ++i) {
-    snd.Render(card::AudioInput::kTuner, hz, kRate, 2, uint64_t(i) * (kRate / 25), kRate / 25, pcm.data());
-    ok = enc.PutAudio(reinterpret_cast<uint8_t*>(pcm.data()), pcm.size() * 2, true, i * kFrame);
-    gen.Render(card::DescribeScene(card::Source::kTuner, hz, i * kFrame), {card::PixelFormat::kYUY2, kW, kH},
-               frame.data());
-    ok = ok && enc.PutVideo(frame.data(), frame.size(), true, i * kFrame);
-  }
-  ok = enc.Finish(false) && ok;
-  if (!ok) *why = enc.error();
-  return ok;
-}
+using kiv::muxpress::test::RecordStation;
 
 template <class T>
 struct Ref {
@@ -160,7 +126,7 @@ TEST_F(ScanGraph, MarksKivOnesBlockAndNothingOnKivTwo) {
     SCOPED_TRACE(r.label);
     const std::string path = TempName(r.label) + ".mpeg";
     std::string why;
-    ASSERT_TRUE(Record(r.hz, 40, path, &why)) << why;
+    ASSERT_TRUE(RecordStation(r.hz, 40, path, &why)) << why;
     std::vector<std::pair<LONG, LONG>> marks;
     bool before_complete = false;
     Scan(path, &marks, &before_complete);
