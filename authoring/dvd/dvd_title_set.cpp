@@ -225,19 +225,31 @@ struct Builder {
     pgc.cells.push_back(cell);
     pgc.last_sector = sectors - 1;
     ifo.menus.push_back(pgc);
+    std::vector<std::string> outputs;
+    const bool ok = single_item_vob(item, "vtsm.rlb", &ifo.vtsm_index, "vts_01_0.vob",
+                                    "Post processing VTSM file #%d: %d%% done ...", &outputs);
+    ifo.vtsm_sectors = sectors;
+    menu_file = outputs.empty() ? "" : outputs[0];
+    return ok;
+  }
+
+  // The index of one item (its access points counted as item 1) into a
+  // temporary file, and the item's VOB copied into dest under vob_name.
+  // true when both succeeded.
+  bool single_item_vob(const DvdItem& item, const char* index_name, std::string* index_path, const char* vob_name,
+                       const char* progress_label, std::vector<std::string>* outputs) {
     std::vector<AccessPoint> points = item.points;
     for (AccessPoint& p : points) p.item = 1;
-    ifo.vtsm_index = temp("vtsm.rlb");
-    if (!write_index(svc, ifo.vtsm_index, points)) return false;
+    *index_path = temp(index_name);
+    if (!write_index(svc, *index_path, points)) return false;
     VobJoin join;
     join.folder = dest;
-    join.single_name = "vts_01_0.vob";
+    join.single_name = vob_name;
     join.max_sectors = job.max_vob_sectors;
-    join.progress_label = "Post processing VTSM file #%d: %d%% done ...";
+    join.progress_label = progress_label;
     int r = join_title_vobs(svc, {item.vob}, join);
     if (!(job.flags & 1)) temporary.insert(temporary.end(), join.outputs.begin(), join.outputs.end());
-    ifo.vtsm_sectors = sectors;
-    menu_file = join.outputs.empty() ? "" : join.outputs[0];
+    *outputs = join.outputs;
     return r == 0;
   }
 
@@ -326,22 +338,14 @@ struct Builder {
     pgc.cells.push_back(cell);
     pgc.last_sector = sectors - 1;
     ifo.vmgm.push_back(pgc);
-    std::vector<AccessPoint> points = intro.points;
-    for (AccessPoint& p : points) p.item = 1;
-    ifo.vmgm_index = temp("vmgm.rlb");
-    if (!write_index(svc, ifo.vmgm_index, points)) return false;
-    VobJoin join;
-    join.folder = dest;
-    join.single_name = "video_ts.vob";
-    join.max_sectors = job.max_vob_sectors;
-    join.progress_label = "Post processing VMGM file #%d: %d%% done ...";
-    int r = join_title_vobs(svc, {intro.vob}, join);
-    if (!(job.flags & 1)) temporary.insert(temporary.end(), join.outputs.begin(), join.outputs.end());
+    std::vector<std::string> outputs;
+    const bool ok = single_item_vob(intro, "vmgm.rlb", &ifo.vmgm_index, "video_ts.vob",
+                                    "Post processing VMGM file #%d: %d%% done ...", &outputs);
     ifo.vmgm_sectors = sectors;
     ifo.has_intro = job.has_intro;
     ifo.default_video = intro.video;
     ifo.intro_audio = intro.audio;
-    return r == 0;
+    return ok;
   }
 
   bool information_files(std::string paths[4]) {
