@@ -14,6 +14,7 @@ namespace {
 
 using kiv::test::Bstr;
 using kiv::test::RefCount;
+using kiv::test::Outer;
 using kiv::test::Sentinel;
 
 class EngineRootTest : public kiv::test::ComTest {
@@ -140,23 +141,6 @@ TEST_F(EngineRootTest, ScreenSaverFlagIsRestoredAtRelease) {
   SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, original, nullptr, 0);
 }
 
-// A minimal outer object for aggregation tests: it keeps its own count and
-// hands every interface query to the inner object.
-class Outer : public IUnknown {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown)) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  IUnknown* inner = nullptr;
-  ULONG refs = 1;
-};
 
 TEST_F(EngineRootTest, AggregationRules) {
   Outer outer;

@@ -79,4 +79,22 @@ T Sentinel() {
   return reinterpret_cast<T>(static_cast<uintptr_t>(0xDEADBEEF));
 }
 
+// A minimal outer object for aggregation tests: it keeps its own count and
+// hands every other interface query to the inner object.
+class Outer : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (IsEqualIID(riid, IID_IUnknown)) {
+      *ppv = this;
+      AddRef();
+      return S_OK;
+    }
+    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  IUnknown* inner = nullptr;
+  ULONG refs = 1;
+};
+
 }  // namespace kiv::test

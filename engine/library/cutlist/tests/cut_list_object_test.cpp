@@ -22,6 +22,7 @@ namespace {
 
 using kiv::test::Bstr;
 using kiv::test::QiCase;
+using kiv::test::Outer;
 using kiv::test::RefCount;
 using kiv::test::Sentinel;
 using Pairs = std::vector<std::pair<int64_t, int64_t>>;
@@ -69,22 +70,6 @@ TEST_F(CutListTest, CreatedByProgIdWithItsInterfaces) {
   });
 }
 
-// A minimal outer object: its own count, every other query to the inner one.
-class Outer : public IUnknown {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown)) {
-      *ppv = this;
-      AddRef();
-      return S_OK;
-    }
-    return inner ? inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  IUnknown* inner = nullptr;
-  ULONG refs = 1;
-};
 
 TEST_F(CutListTest, CanBeAggregated) {
   Outer outer;
