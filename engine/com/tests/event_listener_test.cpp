@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine_object.h"
-#include "event_listener.h"
+#include "engine/comsupport/event_listener.h"
 #include "kivcore.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"

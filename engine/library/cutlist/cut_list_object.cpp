@@ -3,7 +3,7 @@
 #include <new>
 
 #include "cut_range_list.h"
-#include "engine/com/handle_table.h"
+#include "engine/comsupport/handle_table.h"
 #include "platform/com/strings.h"
 
 namespace kiv::engine {

@@ -4,7 +4,7 @@
 // become _ICommonEvents / _IDsEvents events on the reporting thread, mostly
 // the graph's event thread. Creatable and aggregatable; takes no lock.
 #pragma once
-#include "event_listener.h"
+#include "engine/comsupport/event_listener.h"
 #include "kivcore.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"

@@ -2,7 +2,7 @@
 
 #include <stdint.h>
 
-#include "engine/com/handle_table.h"
+#include "engine/comsupport/handle_table.h"
 #include "platform/com/strings.h"
 
 namespace kiv::engine {

@@ -4,7 +4,7 @@
 // the reporting thread (the client's, or the graph's event thread for media
 // events and ticks). Not creatable by CLSID; takes no lock.
 #pragma once
-#include "event_listener.h"
+#include "engine/comsupport/event_listener.h"
 #include "kivcore.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"

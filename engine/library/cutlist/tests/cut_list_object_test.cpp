@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/com/handle_table.h"
+#include "engine/comsupport/handle_table.h"
 #include "engine/com/tests/test_support.h"
 #include "engine/core/tests/temp_folder.h"
 #include "engine/library/cutlist/cut_list_object.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "devices/card/card_guids.h"
-#include "engine/com/handle_table.h"
+#include "engine/comsupport/handle_table.h"
 #include "engine/com/kiv_com_engine.h"
 #include "engine/media/devices/device_objects.h"
 #include "platform/com/strings.h"

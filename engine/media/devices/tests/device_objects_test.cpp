@@ -4,7 +4,7 @@
 
 
 
-#include "engine/com/handle_table.h"
+#include "engine/comsupport/handle_table.h"
 #include "engine/media/devices/device_objects.h"
 #include "platform/com/strings.h"
 

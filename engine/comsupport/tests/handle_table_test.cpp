@@ -1,4 +1,4 @@
-#include "engine/com/handle_table.h"
+#include "engine/comsupport/handle_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "event_listener.h"
+#include "engine/comsupport/event_listener.h"
 
 #include "platform/com/strings.h"
 
