@@ -242,6 +242,35 @@ TEST_F(BurnTest, CancelFromTheSinkStopsTheBurnAndLeavesNothing) {
   EXPECT_TRUE(at::Exists(image));
 }
 
+// A Cancel button of a window on the burning thread: its click arrives as a
+// window message while the burn runs, and acts.
+LRESULT CALLBACK CancelWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
+    reinterpret_cast<at::Sink*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA))->cancel_requested = true;
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+TEST_F(BurnTest, ACancelButtonActsDuringTheBurn) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = CancelWindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "KivAuthoringTestProgress";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowA(wc.lpszClassName, "Burning", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  Client& c = Open(0);
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c.sink));
+  AddDvdRecordings(c);
+  c.sink.post_to = window;
+  EXPECT_EQ(BurnTo(c, 2, out_ + "\\disc.iso"), E_FAIL);
+  EXPECT_TRUE(c.sink.cancel_requested) << "the click was handled during the burn";
+  EXPECT_TRUE(at::ListDir(out_).empty());
+  DestroyWindow(window);
+}
+
 TEST_F(BurnTest, BadInputFailsWithMessagesAndLeavesNothing) {
   const std::string afile = out_ + "\\a file";
   std::ofstream(afile) << "x";

@@ -40,7 +40,11 @@ STDMETHODIMP Sink::OnProgressBegin(LONG, LONG, LONG Pos) {
 }
 STDMETHODIMP Sink::OnProgress(LONG Pos) {
   events.push_back(Make(Event::kProgress, Pos));
-  if (cancel_at >= 0 && Pos >= cancel_at) {
+  if (post_to) {
+    PostMessageA(post_to, WM_COMMAND, IDCANCEL, 0);  // as a click on a Cancel button would
+    post_to = nullptr;
+  }
+  if (cancel_requested || (cancel_at >= 0 && Pos >= cancel_at)) {
     if (!cancel_tick) cancel_tick = GetTickCount();
     return -1;
   }

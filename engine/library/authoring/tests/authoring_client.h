@@ -30,6 +30,8 @@ class Sink : public _ICommonEvents {
   std::vector<Event> events;
   LONG cancel_at = -1;  // answer OnProgress with -1 from this position on (-1: never)
   DWORD cancel_tick = 0;
+  bool cancel_requested = false;  // answer every OnProgress with -1 once set
+  HWND post_to = nullptr;         // receives WM_COMMAND IDCANCEL at the first OnProgress
 
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
