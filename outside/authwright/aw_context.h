@@ -30,6 +30,10 @@ struct Context {
   int disc_type = 0;                // 0 DVD, 1 SVCD, 2 VCD
   int tv_standard = 1;              // 1 PAL, anything else NTSC
   bool initialised = false;
+  // A build runs: window messages run during it, and what they ask of this
+  // context must not change or free what the build uses.
+  bool busy = false;
+  bool destroy_pending = false;
   std::vector<std::string> files;
   std::string templates_folder;
   std::vector<MenuTemplate> templates;

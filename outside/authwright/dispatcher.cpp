@@ -138,10 +138,60 @@ void FillOutput(Context& c, AwOutputRecord* r) {
   r->dvd_rewrite_speed = HighestBit(w.rewrite_speeds & kDvdSpeedBits);
 }
 
+void Destroy(Context* c) {
+  c->engine(c->handle, BCDVD_DESTROY, 0, 0);
+  c->magic = 0;
+  delete c;
+}
+
+// Messages that change the project, the file set or the context: refused
+// while a build of the same context runs (they can only come from window
+// messages handled during it).
+bool ChangesWhatABuildUses(uint32_t message) {
+  switch (message) {
+    case AW_INIT:
+    case AW_RESET:
+    case AW_ADD_FILE:
+    case AW_AUTHOR:
+    case AW_CLEAR_FILES:
+    case AW_SET_OUTPUT:
+    case AW_SELECT_WRITER:
+    case AW_BUILD:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int Serve(Context* c, uint32_t message, uintptr_t p1, uintptr_t p2);
+
 int Dispatch(void* a1, uint32_t message, uintptr_t p1, uintptr_t p2) {
   if (message == AW_CREATE) return Create(a1, p1, p2);
   Context* c = AsContext(a1);
   if (!c) return message == AW_RESET || message == AW_DESTROY ? 0 : 1;
+  if (c->busy) {
+    if (message == AW_DESTROY) {
+      c->destroy_pending = true;  // done when the build returns
+      return 0;
+    }
+    if (ChangesWhatABuildUses(message)) {
+      Error("A disc is being made: message 0x%X must wait until it is done", message);
+      return 1;
+    }
+    return Serve(c, message, p1, p2);
+  }
+  if (message != AW_AUTHOR && message != AW_BUILD) return Serve(c, message, p1, p2);
+  c->busy = true;
+  int r = Serve(c, message, p1, p2);
+  c->busy = false;
+  if (c->destroy_pending) {
+    Destroy(c);
+    return 1;
+  }
+  return r;
+}
+
+int Serve(Context* c, uint32_t message, uintptr_t p1, uintptr_t p2) {
   switch (message) {
     case AW_INIT:
       return Init(*c, p1, p2);
@@ -149,9 +199,7 @@ int Dispatch(void* a1, uint32_t message, uintptr_t p1, uintptr_t p2) {
       c->engine(c->handle, BCDVD_CLEAR_PROJECT, 0, 0);
       return 0;
     case AW_DESTROY:
-      c->engine(c->handle, BCDVD_DESTROY, 0, 0);
-      c->magic = 0;
-      delete c;
+      Destroy(c);
       return 0;
     case AW_ADD_FILE:
       return AddFile(*c, reinterpret_cast<const AwFileRecord*>(p1));

@@ -34,7 +34,8 @@ void PumpMessages() {
 void Print(const char* service, const char* format, va_list ap) {
   auto fn = HostService<res_printf_t>(service);
   if (!fn) return;
-  char text[1024];
+  // Longer than the client keeps: the client cuts the text to its own size.
+  char text[4096];
   vsnprintf(text, sizeof text, format, ap);
   fn("%s", text);
 }

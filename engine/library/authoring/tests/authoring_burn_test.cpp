@@ -271,6 +271,60 @@ TEST_F(BurnTest, ACancelButtonActsDuringTheBurn) {
   DestroyWindow(window);
 }
 
+// What a window's handler asks of the object while the burn runs: a second
+// burn is refused, and the file set the burn works on stays as it is.
+IAuthoring* g_reentrant = nullptr;
+HRESULT g_nested_burn = S_OK;
+LRESULT CALLBACK NestedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL && g_reentrant) {
+    g_nested_burn = g_reentrant->Burn(0, 0, 0, 0);
+    g_reentrant->ResetFileSet();
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+TEST_F(BurnTest, WindowMessagesDuringABurnCannotChangeIt) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = NestedWindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "KivAuthoringTestNested";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowA(wc.lpszClassName, "Burning", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  Client& c = Open(0);
+  AddDvdRecordings(c);
+  g_reentrant = c.a;
+  c.sink.post_to = window;
+  const std::string image = out_ + "\\disc.iso";
+  EXPECT_EQ(BurnTo(c, 2, image), S_OK) << c.sink.Errors();
+  g_reentrant = nullptr;
+  EXPECT_EQ(g_nested_burn, E_FAIL);
+  EXPECT_NE(c.sink.Errors().find("A disc is being made"), std::string::npos);
+  std::string ifo;
+  ASSERT_TRUE(at::IsoFile(image, "VIDEO_TS/VTS_01_0.IFO", &ifo));
+  ExpectTitles(ifo);
+  DestroyWindow(window);
+}
+
+TEST_F(BurnTest, MakeBuildsTheStructureIntoAPath) {
+  Client& c = Open(0);
+  AddDvdRecordings(c);
+  const std::string folder = out_ + "\\made", image = out_ + "\\made.iso";
+  ASSERT_EQ(c.a->Make(Bstr(folder.c_str()), 1), S_OK) << c.sink.Errors();
+  ExpectTitles(at::ReadAll(folder + "\\video_ts\\vts_01_0.ifo"));
+  ASSERT_EQ(c.a->Make(Bstr(image.c_str()), 2), S_OK) << c.sink.Errors();
+  std::string ifo;
+  ASSERT_TRUE(at::IsoFile(image, "VIDEO_TS/VTS_01_0.IFO", &ifo));
+  ExpectTitles(ifo);
+  // A cancel during a burn does not stick to the next Make either.
+  c.sink.cancel_at = 10;
+  EXPECT_EQ(BurnTo(c, 2, out_ + "\\cancelled.iso"), E_FAIL);
+  c.sink.cancel_at = -1;
+  EXPECT_EQ(c.a->Make(Bstr((out_ + "\\again.iso").c_str()), 2), S_OK) << c.sink.Errors();
+}
+
 TEST_F(BurnTest, BadInputFailsWithMessagesAndLeavesNothing) {
   const std::string afile = out_ + "\\a file";
   std::ofstream(afile) << "x";

@@ -209,6 +209,21 @@ TEST_F(AuthoringTest, InitSetsTheRecordsByDiscType) {
   EXPECT_NE(c.sink.Errors().find("Invalid disc type 3"), std::string::npos) << c.sink.Errors();
 }
 
+// The library's messages become events with their text, cut to 1023 characters.
+TEST_F(AuthoringTest, LibraryMessagesBecomeEventsCutToTheirBuffer) {
+  Client c;
+  ASSERT_EQ(c.Open(kiv::authoring_test::ShippedTemplates()), S_OK);
+  const std::string missing = "C:\\" + std::string(1500, 'm') + ".mpg";
+  EXPECT_EQ(c.a->AddFile(Bstr(missing.c_str()), 0, 0), E_FAIL);
+  ASSERT_EQ(c.sink.events.size(), 1u);
+  const kiv::authoring_test::Event& e = c.sink.events[0];
+  EXPECT_EQ(e.kind, kiv::authoring_test::Event::kError);
+  EXPECT_EQ(e.value, -1);
+  EXPECT_EQ(e.text.size(), 1023u);
+  EXPECT_EQ(e.text.compare(0, 12, "The file C:\\"), 0) << e.text.substr(0, 40);
+  EXPECT_EQ(e.thread, GetCurrentThreadId());
+}
+
 TEST_F(AuthoringTest, ShippedTemplatesAreListedAndNamed) {
   Client c;
   ASSERT_EQ(c.Open(kiv::authoring_test::ShippedTemplates()), S_OK);
