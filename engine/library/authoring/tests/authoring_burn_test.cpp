@@ -242,6 +242,16 @@ TEST_F(BurnTest, CancelFromTheSinkStopsTheBurnAndLeavesNothing) {
   EXPECT_TRUE(at::Exists(image));
 }
 
+// A hidden window of the test's thread with its own handler.
+HWND TestWindow(WNDPROC proc, const char* class_name) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = class_name;
+  RegisterClassA(&wc);
+  return CreateWindowA(class_name, "Burning", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
 // A Cancel button of a window on the burning thread: its click arrives as a
 // window message while the burn runs, and acts.
 LRESULT CALLBACK CancelWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -253,13 +263,7 @@ LRESULT CALLBACK CancelWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(BurnTest, ACancelButtonActsDuringTheBurn) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = CancelWindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "KivAuthoringTestProgress";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowA(wc.lpszClassName, "Burning", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+  HWND window = TestWindow(CancelWindowProc, "KivAuthoringTestProgress");
   ASSERT_NE(window, nullptr);
   Client& c = Open(0);
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&c.sink));
@@ -285,13 +289,7 @@ LRESULT CALLBACK NestedWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST_F(BurnTest, WindowMessagesDuringABurnCannotChangeIt) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = NestedWindowProc;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "KivAuthoringTestNested";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowA(wc.lpszClassName, "Burning", WS_OVERLAPPED, 0, 0, 200, 100, nullptr, nullptr,
-                              wc.hInstance, nullptr);
+  HWND window = TestWindow(NestedWindowProc, "KivAuthoringTestNested");
   ASSERT_NE(window, nullptr);
   Client& c = Open(0);
   AddDvdRecordings(c);

@@ -3,13 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "audio_encoder.h"
 #include "module_loader.h"
-#include "picture.h"
-#include "sound.h"
-#include "system_encoder.h"
-#include "vidcodec_api.h"
-#include "video_defaults.h"
+#include "station_recording.h"
 
 namespace kiv::authoring_test {
 
@@ -180,32 +175,8 @@ std::string ReadAll(const std::string& path) {
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool RecordDvd(const std::string& path, double seconds, std::string* why) {
-  constexpr int kW = 720, kH = 576, kRate = 48000;
-  constexpr LONGLONG kFrame = 400000;
   constexpr uint32_t kStation = 471250000;
-  muxpress::SystemEncoderSetup setup;
-  setup.mpeg_type = 4;
-  video::FillDefaults(setup.video, 4, 1);
-  audio::FillDefaults(setup.audio, 4);
-  setup.output.path = path;
-  muxpress::SystemEncoder enc;
-  if (!enc.Start(setup, {true, kW, kH, VID_FOURCC('Y', 'U', 'Y', '2'), kW * 2, false, kFrame}, {true, kRate, 2}, why))
-    return false;
-  card::PictureGenerator gen;
-  card::SoundGenerator snd;
-  std::vector<uint8_t> frame(size_t(kW) * kH * 2);
-  std::vector<int16_t> pcm(size_t(kRate / 25) * 2);
-  bool ok = true;
-  for (int i = 0; ok && i < int(seconds * 25); ++i) {
-    snd.Render(card::AudioInput::kTuner, kStation, kRate, 2, uint64_t(i) * (kRate / 25), kRate / 25, pcm.data());
-    ok = enc.PutAudio(reinterpret_cast<uint8_t*>(pcm.data()), pcm.size() * 2, true, i * kFrame);
-    gen.Render(card::DescribeScene(card::Source::kTuner, kStation, i * kFrame), {card::PixelFormat::kYUY2, kW, kH},
-               frame.data());
-    ok = ok && enc.PutVideo(frame.data(), frame.size(), true, i * kFrame);
-  }
-  ok = enc.Finish(false) && ok;
-  if (!ok) *why = enc.error();
-  return ok;
+  return muxpress::test::RecordStationAs(kStation, seconds, path, {720, 576, 4}, why);
 }
 
 namespace {
@@ -283,8 +254,10 @@ bool IsoFile(const std::string& image, const std::string& path, std::string* dat
   return ok;
 }
 
-std::vector<double> TitleTimes(const std::string& ifo) {
-  std::vector<double> out;
+namespace {
+// The program chains of a title set's information file (offsets into it).
+std::vector<size_t> ProgramChains(const std::string& ifo) {
+  std::vector<size_t> out;
   if (ifo.size() < 0x100 || ifo.compare(0, 12, "DVDVIDEO-VTS") != 0) return out;
   const auto* p = reinterpret_cast<const uint8_t*>(ifo.data());
   size_t pgcit = size_t(Be32(p + 0xCC)) * 2048;
@@ -294,8 +267,18 @@ std::vector<double> TitleTimes(const std::string& ifo) {
     size_t entry = pgcit + 8 + size_t(i) * 8;
     if (entry + 8 > ifo.size()) break;
     size_t pgc = pgcit + Be32(p + entry + 4);
-    if (pgc + 8 > ifo.size()) break;
-    const uint8_t* t = p + pgc + 4;
+    if (pgc + 0xEC > ifo.size()) break;
+    out.push_back(pgc);
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<double> TitleTimes(const std::string& ifo) {
+  std::vector<double> out;
+  const auto* p = reinterpret_cast<const uint8_t*>(ifo.data());
+  for (size_t pgc : ProgramChains(ifo)) {
+    const uint8_t* t = p + pgc + 4;  // playback time: BCD hours, minutes, seconds, frames with the rate
     double fps = (t[3] >> 6) == 1 ? 25.0 : 29.97;
     out.push_back(Bcd(t[0]) * 3600.0 + Bcd(t[1]) * 60.0 + Bcd(t[2]) + Bcd(t[3] & 0x3F) / fps);
   }
@@ -304,16 +287,10 @@ std::vector<double> TitleTimes(const std::string& ifo) {
 
 std::vector<std::pair<uint32_t, uint32_t>> TitleSectors(const std::string& ifo) {
   std::vector<std::pair<uint32_t, uint32_t>> out;
-  if (ifo.size() < 0x100 || ifo.compare(0, 12, "DVDVIDEO-VTS") != 0) return out;
   const auto* p = reinterpret_cast<const uint8_t*>(ifo.data());
-  size_t pgcit = size_t(Be32(p + 0xCC)) * 2048;
-  if (pgcit + 8 > ifo.size()) return out;
-  int count = Be16(p + pgcit);
-  for (int i = 0; i < count; ++i) {
-    size_t pgc = pgcit + Be32(p + pgcit + 8 + size_t(i) * 8 + 4);
-    if (pgc + 0xEC > ifo.size()) break;
+  for (size_t pgc : ProgramChains(ifo)) {
     const int cells = p[pgc + 3];
-    size_t table = pgc + Be16(p + pgc + 0xE8);
+    size_t table = pgc + Be16(p + pgc + 0xE8);  // cell playback table: 24 bytes a cell
     if (cells == 0 || table + size_t(cells) * 24 > ifo.size()) break;
     out.emplace_back(Be32(p + table + 8), Be32(p + table + size_t(cells - 1) * 24 + 20));
   }
