@@ -198,19 +198,7 @@ bool Deliver(Context& c, const AwSettingsRecord& s, const Staging& st, const std
       if (IsCd(c)) {
         const std::string cue = WithoutExtension(st.build_path) + ".cue";
         const std::string final_cue = WithoutExtension(target) + ".cue";
-        std::string text;
-        if (FILE* f = fopen(cue.c_str(), "rb")) {
-          char buf[4096];
-          size_t n;
-          while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-          fclose(f);
-        }
-        text = RenameCueFile(text, FileNameOf(target));
-        FILE* out = fopen(final_cue.c_str(), "wb");
-        bool ok = out && fwrite(text.data(), 1, text.size(), out) == text.size();
-        if (out) ok = fclose(out) == 0 && ok;
-        if (!ok) {
-          DeleteFileA(final_cue.c_str());
+        if (!WriteText(final_cue, RenameCueFile(ReadText(cue), FileNameOf(target)))) {
           Error("Unable to write the CUE sheet %s", final_cue.c_str());
           return false;
         }

@@ -9,6 +9,7 @@
 
 #include "aw_context.h"
 #include "disc_job.h"
+#include "file_ops.h"
 #include "host_services.h"
 #include "menu_draw.h"
 
@@ -17,27 +18,14 @@ namespace {
 
 constexpr size_t kMaxVolumeName = 128;
 
-uint32_t HighestBit(uint32_t v) {
-  uint32_t bit = 0;
-  for (uint32_t b = 1; b != 0; b <<= 1)
-    if (v & b) bit = b;
-  return bit;
-}
-
 Context* AsContext(void* a1) {
   auto* c = static_cast<Context*>(a1);
   return c && c->magic == kContextMagic ? c : nullptr;
 }
 
 BCDVDEngine_fn LoadDiscwright() {
-  HMODULE self = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&LoadDiscwright), &self);
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(self, path, sizeof path);
-  if (n == 0 || n >= sizeof path) return nullptr;
-  std::string folder(path, n);
-  folder.resize(folder.find_last_of('\\') + 1);
+  const std::string folder = LibraryFolder();
+  if (folder.empty()) return nullptr;
   // Stays loaded for the life of the process, as this library does.
   HMODULE lib = LoadLibraryA((folder + "Discwright.dll").c_str());
   return lib ? reinterpret_cast<BCDVDEngine_fn>(reinterpret_cast<void*>(GetProcAddress(lib, "BCDVDEngine"))) : nullptr;

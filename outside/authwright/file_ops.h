@@ -19,6 +19,12 @@ bool ReplaceFile(const std::string& from, const std::string& to);
 // without one).
 std::string WithoutExtension(const std::string& path);
 std::string FileNameOf(const std::string& path);
+// The folder of this library, with a backslash.
+std::string LibraryFolder();
+// The whole file (empty when it cannot be read).
+std::string ReadText(const std::string& path);
+// Writes the whole file; on failure nothing is left.
+bool WriteText(const std::string& path, const std::string& text);
 // A CUE sheet's text with its data file named `bin_name`.
 std::string RenameCueFile(const std::string& cue, const std::string& bin_name);
 

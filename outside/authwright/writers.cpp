@@ -5,26 +5,17 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <memory>
 
 #include "authwright_api.h"
+#include "file_ops.h"
 
 namespace kiv::authwright {
 namespace {
 
 constexpr size_t kChunk = 1 << 20;
-
-std::string ThisFolder() {
-  HMODULE self = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&LoadWriters), &self);
-  char path[MAX_PATH];
-  DWORD n = GetModuleFileNameA(self, path, sizeof path);
-  std::string s(path, n < sizeof path ? n : 0);
-  size_t slash = s.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
-}
 
 std::string DefaultFolder() {
   char docs[MAX_PATH] = {};
@@ -58,14 +49,6 @@ uint32_t ReadMask(const std::string& file, const std::string& section, const cha
   return end && *end == 0 ? static_cast<uint32_t>(v) : fallback;
 }
 
-uint32_t HighestBit(uint32_t v) {
-  uint32_t bit = 0;
-  for (uint32_t b = 1; b != 0; b <<= 1)
-    if (v & b) bit = b;
-  return bit;
-}
-
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A file name from a volume label: characters that would make it another
 // path are replaced.
@@ -99,9 +82,9 @@ std::vector<Writer> LoadWriters() {
   std::string file;
   char env[MAX_PATH];
   DWORD n = GetEnvironmentVariableA("KIV_AUTHWRIGHT_WRITERS", env, sizeof env);
-  file = n > 0 && n < sizeof env ? std::string(env) : ThisFolder() + "Authwright.ini";
+  file = n > 0 && n < sizeof env ? std::string(env) : LibraryFolder() + "Authwright.ini";
   std::vector<Writer> out;
-  if (!Exists(file)) {
+  if (!PathExists(file)) {
     out.push_back(DefaultWriter());
     return out;
   }
@@ -124,6 +107,13 @@ std::vector<Writer> LoadWriters() {
     out.push_back(w);
   }
   return out;
+}
+
+uint32_t HighestBit(uint32_t v) {
+  uint32_t bit = 0;
+  for (uint32_t b = 1; b != 0; b <<= 1)
+    if (v & b) bit = b;
+  return bit;
 }
 
 uint32_t MatchSpeed(uint32_t requested, uint32_t set, uint32_t media_bits) {
@@ -212,7 +202,7 @@ bool BurnImage(const Writer& w, const BurnJob& job, const std::function<void(int
   for (int n = 1; n < 10000 && stem.empty(); ++n) {
     std::string candidate = n == 1 ? base : base + " (" + std::to_string(n) + ")";
     bool free = true;
-    for (const ImagePart& p : job.parts) free = free && !Exists(folder + candidate + p.extension);
+    for (const ImagePart& p : job.parts) free = free && !PathExists(folder + candidate + p.extension);
     if (free) stem = candidate;
   }
   if (stem.empty()) {
@@ -229,17 +219,10 @@ bool BurnImage(const Writer& w, const BurnJob& job, const std::function<void(int
     std::string fixed;
     if (p.extension == ".cue" && job.fix_cue) {
       // The sheet names the data file as written: a fixed copy goes out.
-      std::string text;
-      if (File f{fopen(p.source.c_str(), "rb")}) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) text.append(buf, n);
-      }
+      const std::string text = ReadText(p.source);
+      const std::string sheet = job.fix_cue(text, stem + ".bin");
       fixed = p.source + ".fixed";
-      File out(fopen(fixed.c_str(), "wb"));
-      std::string sheet = job.fix_cue(text, stem + ".bin");
-      ok = out && fwrite(sheet.data(), 1, sheet.size(), out.get()) == sheet.size();
-      out.reset();
+      ok = WriteText(fixed, sheet);
       source = fixed;
       total += 2 * static_cast<long long>(sheet.size()) - 2 * static_cast<long long>(text.size());
       if (!ok) *why = "Unable to write " + fixed;

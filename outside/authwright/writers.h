@@ -41,6 +41,9 @@ std::vector<Writer> LoadWriters();
 // it, else the fastest speed of the set within `media_bits` (0 when none).
 uint32_t MatchSpeed(uint32_t requested, uint32_t set, uint32_t media_bits);
 
+// The fastest speed of a set (its highest bit); 0 for none.
+uint32_t HighestBit(uint32_t v);
+
 // One file of a disc image: where it is and the name it gets on the writer
 // (without folder; the extension of the written file is kept).
 struct ImagePart {
