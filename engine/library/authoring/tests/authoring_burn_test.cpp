@@ -112,6 +112,10 @@ TEST_F(BurnTest, DvdImageHoldsBothRecordingsAsTitles) {
   EXPECT_GT(menu.size(), 2048u * 4) << "the drawn menu is on the disc";
   ExpectTitles(ifo);
   KeepTitlesForDecoding(ifo, vob_set, "dvd_image");
+  if (!at::OutDir().empty()) {
+    // check_titles.sh decodes the menu's picture for a person to look at.
+    std::ofstream(at::OutDir() + "\\dvd_image_menu.vob", std::ios::binary).write(menu.data(), std::streamsize(menu.size()));
+  }
 }
 
 TEST_F(BurnTest, DvdFolderTreeWithTheSecondTemplate) {
