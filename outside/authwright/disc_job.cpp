@@ -66,7 +66,7 @@ static_assert(sizeof(void*) != 4 || offsetof(ButtonRecord, auto_action) == 266, 
 static_assert(sizeof(void*) != 4 || offsetof(CdButtonRecord, chapter) == 0x39, "chapter at 0x39");
 
 constexpr uint32_t kButtonVideo = 1;
-constexpr int kMaxDvdButtons = 36;  // what one menu's highlight information holds
+constexpr int kMaxDvdButtons = kMaxMenuButtons;  // what one menu's highlight information holds
 
 struct Staging {
   std::string build_path;  // what the library writes
@@ -111,10 +111,8 @@ bool AddDvdProject(Context& c, int template_index, const std::string& work, Stag
     return false;
   }
   const MenuTemplate& t = c.templates[template_index];
-  const int capacity = t.capacity() < kMaxDvdButtons ? t.capacity() : kMaxDvdButtons;
-  if (static_cast<int>(c.files.size()) > capacity) {
-    Error("The menu template \"%s\" holds %d titles; the disc has %d", t.name.c_str(), capacity,
-          static_cast<int>(c.files.size()));
+  if (static_cast<int>(c.files.size()) > kMaxDvdButtons) {
+    Error("A disc menu holds %d titles; the disc has %d", kMaxDvdButtons, static_cast<int>(c.files.size()));
     return false;
   }
   const bool pal = c.tv_standard == 1;
@@ -144,7 +142,7 @@ bool AddDvdProject(Context& c, int template_index, const std::string& work, Stag
     b.type = kButtonVideo;
     b.x_start = rects[i].x0, b.x_end = rects[i].x1, b.y_start = rects[i].y0, b.y_end = rects[i].y1;
     // Neighbours in the grid, numbered from 1; the edges wrap to the ends.
-    const int cols = t.columns;
+    const int cols = GridFor(t, n).columns;
     b.left = static_cast<uint8_t>((i % cols == 0 ? i : i - 1) + 1);
     b.right = static_cast<uint8_t>((i % cols == cols - 1 || i + 1 >= n ? i : i + 1) + 1);
     b.up = static_cast<uint8_t>((i - cols >= 0 ? i - cols : i) + 1);

@@ -11,7 +11,7 @@
 namespace kiv::authwright {
 
 // A top-down picture of width x height pixels, 4 bytes each in the order
-// B, G, R, A (A = 255). Titles past the template's capacity are not drawn.
+// B, G, R, A (A = 255). Titles past kMaxMenuButtons are not drawn.
 // Empty when GDI cannot make the picture.
 std::vector<uint8_t> DrawMenu(const MenuTemplate& t, const std::vector<std::string>& titles, int width, int height);
 

@@ -66,9 +66,24 @@ std::vector<MenuTemplate> LoadTemplates(const std::string& folder) {
   return out;
 }
 
-std::vector<ButtonRect> LayoutButtons(const MenuTemplate& t, int count, int width, int height) {
+Grid GridFor(const MenuTemplate& t, int count) {
+  Grid g{t.columns, t.rows};
+  while (g.columns * g.rows < count && (g.columns < 6 || g.rows < 6)) {
+    if ((g.rows <= g.columns && g.rows < 6) || g.columns == 6)
+      ++g.rows;
+    else
+      ++g.columns;
+  }
+  return g;
+}
+
+std::vector<ButtonRect> LayoutButtons(const MenuTemplate& tpl, int count, int width, int height) {
   std::vector<ButtonRect> out;
-  count = std::min(count, t.capacity());
+  MenuTemplate t = tpl;
+  const Grid g = GridFor(tpl, count);
+  t.columns = g.columns;
+  t.rows = g.rows;
+  count = std::min(count, g.columns * g.rows);
   if (count <= 0 || width < 16 || height < 16) return out;
   const int ax0 = width * t.left / 1000, ax1 = width * t.right / 1000 - 1;
   const int ay0 = height * t.top / 1000, ay1 = height * t.bottom / 1000 - 1;

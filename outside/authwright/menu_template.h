@@ -9,7 +9,8 @@
 //   FrameColor=F0C040          ; RRGGBB of the button frames
 //   [Buttons]
 //   Columns=2                  ; buttons per row, 1-6
-//   Rows=3                     ; rows, 1-6 (Columns x Rows titles at most)
+//   Rows=3                     ; rows, 1-6 (more titles than Columns x Rows
+//                              ;   get more, smaller buttons: up to 6 x 6)
 //   Left=120                   ; the button area, in thousandths of the
 //   Top=250                    ;   picture's width and height
 //   Right=880
@@ -31,8 +32,18 @@ struct MenuTemplate {
   uint32_t text_color = 0xFFFFFF, frame_color = 0xF0C040;
   int columns = 2, rows = 3;
   int left = 120, top = 250, right = 880, bottom = 900, gap = 30;
-  int capacity() const { return columns * rows; }
 };
+
+// The most titles one menu shows.
+constexpr int kMaxMenuButtons = 36;
+
+struct Grid {
+  int columns, rows;
+};
+
+// The template's grid, grown (rows and columns in turn, each up to 6) until
+// it holds `count` buttons or is 6 x 6.
+Grid GridFor(const MenuTemplate& t, int count);
 
 struct ButtonRect {
   int x0, y0, x1, y1;  // inclusive
@@ -41,8 +52,9 @@ struct ButtonRect {
 // The templates of a folder; an unreadable template file is skipped.
 std::vector<MenuTemplate> LoadTemplates(const std::string& folder);
 
-// The rectangles of `count` buttons (at most the capacity) on a picture of
-// width x height, row by row. Each lies inside the picture.
+// The rectangles of `count` buttons (at most kMaxMenuButtons) on a picture
+// of width x height, row by row in the grid of GridFor. Each lies inside the
+// picture.
 std::vector<ButtonRect> LayoutButtons(const MenuTemplate& t, int count, int width, int height);
 
 }  // namespace kiv::authwright

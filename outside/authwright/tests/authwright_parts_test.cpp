@@ -67,14 +67,18 @@ TEST(Templates, ButtonsLieInsideThePictureWithoutOverlapping) {
       {1, 4, 200, 250, 800, 800, 30, 2, 720, 480},
       {6, 6, 0, 0, 1000, 1000, 0, 36, 352, 240},
       {6, 6, 0, 0, 1000, 1000, 200, 36, 352, 240},  // gaps leave the buttons tiny
-      {3, 2, 100, 100, 900, 900, 30, 9, 704, 576},  // more titles than room
+      {3, 2, 100, 100, 900, 900, 30, 9, 704, 576},   // more titles than the template's grid
+      {1, 4, 200, 250, 800, 800, 30, 40, 352, 288},  // more than a menu shows
   };
   for (const Case& k : cases) {
     MenuTemplate t;
     t.columns = k.columns, t.rows = k.rows, t.left = k.left, t.top = k.top, t.right = k.right;
     t.bottom = k.bottom, t.gap = k.gap;
     std::vector<ButtonRect> r = LayoutButtons(t, k.count, k.width, k.height);
-    ASSERT_EQ(static_cast<int>(r.size()), std::min(k.count, k.columns * k.rows));
+    ASSERT_EQ(static_cast<int>(r.size()), std::min(k.count, kMaxMenuButtons));
+    const Grid g = GridFor(t, k.count);
+    EXPECT_GE(g.columns * g.rows, static_cast<int>(r.size()));
+    EXPECT_TRUE(g.columns >= k.columns && g.rows >= k.rows && g.columns <= 6 && g.rows <= 6);
     for (size_t i = 0; i < r.size(); ++i) {
       EXPECT_GE(r[i].x0, 0);
       EXPECT_GE(r[i].y0, 0);

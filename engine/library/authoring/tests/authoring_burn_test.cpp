@@ -139,6 +139,24 @@ TEST_F(BurnTest, DvdFolderTreeWithTheSecondTemplate) {
   EXPECT_EQ(at::TitleTimes(at::ReadAll(folder + "\\video_ts\\vts_01_0.ifo")).size(), 3u);
 }
 
+// More titles than the template's grid: the menu gets more, smaller buttons.
+TEST_F(BurnTest, AMenuTakesMoreTitlesThanItsTemplatesGrid) {
+  Client& c = Open(0);
+  ASSERT_EQ(c.a->put_CurrentTemplateIndex(1), S_OK);  // one column of four
+  for (int i = 0; i < 7; ++i) ASSERT_EQ(c.a->AddFile(Bstr(Recordings::first.c_str()), 0, 0), S_OK);
+  const std::string image = out_ + "\\seven.iso";
+  ASSERT_EQ(BurnTo(c, 2, image), S_OK) << c.sink.Errors();
+  std::string ifo;
+  ASSERT_TRUE(at::IsoFile(image, "VIDEO_TS/VTS_01_0.IFO", &ifo));
+  EXPECT_EQ(at::TitleTimes(ifo).size(), 7u);
+  LONG* block = nullptr;
+  ASSERT_EQ(c.a->GetMenuPreview(&block), S_OK);
+  const auto* b = reinterpret_cast<const uint8_t*>(block);
+  std::ofstream(at::ProgramDir() + "..\\screenshots\\authoring_menu_preview_seven.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(b), std::streamsize(54 + 704 * 576 * 4));
+  CoTaskMemFree(block);
+}
+
 TEST_F(BurnTest, SvcdAndVcdImagesAndFolders) {
   struct Case {
     LONG disc;
