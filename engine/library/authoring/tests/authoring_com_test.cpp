@@ -190,6 +190,33 @@ TEST_F(AuthoringTest, OneObjectHoldsTheLibraryAtATime) {
   EXPECT_EQ(after.Open(kiv::authoring_test::ShippedTemplates()), S_OK);
 }
 
+// A copy of the engine in a folder without Authwright.dll: the object stays
+// without a context and every member behaves so.
+TEST_F(AuthoringTest, WithoutTheLibraryOpenEngineFailsAndNothingOpens) {
+  const std::string dir = kiv::authoring_test::TempDir("nolibrary");
+  const std::string copy = dir + "\\Kivcore.dll";
+  ASSERT_TRUE(CopyFileA((kiv::authoring_test::ProgramDir() + "Kivcore.dll").c_str(), copy.c_str(), FALSE));
+  HMODULE engine = LoadLibraryA(copy.c_str());
+  ASSERT_NE(engine, nullptr);
+  using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  auto get = reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(engine, "DllGetClassObject")));
+  ASSERT_NE(get, nullptr);
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(get(CLSID_Authoring, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  IAuthoring* a = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IAuthoring, reinterpret_cast<void**>(&a)), S_OK);
+  factory->Release();
+  EXPECT_EQ(a->OpenEngine(Bstr(kiv::authoring_test::ShippedTemplates().c_str())), E_UNEXPECTED);
+  EXPECT_EQ(a->Init(0, 1, 0), E_ACCESSDENIED);
+  LONG n = 0;
+  EXPECT_EQ(a->get_TemplatesCount(&n), E_ACCESSDENIED);
+  EXPECT_EQ(a->Burn(0, 0, 0, 0), E_ACCESSDENIED);
+  EXPECT_EQ(a->OpenEngine(Bstr("again")), E_UNEXPECTED) << "each use tries the load again";
+  a->Release();
+  FreeLibrary(engine);
+  kiv::authoring_test::RemoveTree(dir);
+}
+
 TEST_F(AuthoringTest, InitSetsTheRecordsByDiscType) {
   Client c;
   ASSERT_EQ(c.Open(kiv::authoring_test::ShippedTemplates()), S_OK);
