@@ -9,7 +9,8 @@
 // A shelf or film box copy has no parent or owner: it may outlive the
 // archive that handed it out. Their Handles are the engine objects'
 // addresses, registered in the handle table while the wrapper lives.
-// Members of a wrapper without its engine object give E_FAIL.
+// Members of a wrapper without its engine object give E_FAIL; a member that
+// hands out an object writes null into its out-pointer when it fails.
 #pragma once
 #include "engine/comsupport/event_listener.h"
 #include "kivcore.h"

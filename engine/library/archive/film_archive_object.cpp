@@ -93,6 +93,7 @@ STDMETHODIMP FilmArchive::get_ShelvesCount(LONG* pVal) {
 
 STDMETHODIMP FilmArchive::get_Shelf(LONG Index, IArchiveShelf** pVal) {
   if (!pVal) return E_POINTER;
+  *pVal = nullptr;
   if (!store_) return E_FAIL;
   Shelf* entry = store_->GetShelf(Index);
   if (!entry) return E_FAIL;
@@ -101,6 +102,7 @@ STDMETHODIMP FilmArchive::get_Shelf(LONG Index, IArchiveShelf** pVal) {
 
 STDMETHODIMP FilmArchive::CreateNewShelf(BSTR Name, IArchiveShelf** pNewVal) {
   if (!pNewVal) return E_POINTER;
+  *pNewVal = nullptr;
   if (!store_) return E_FAIL;
   std::string name = com::AnsiFromBstr(Name);
   if (!IsOneComponent(name)) return E_INVALIDARG;
@@ -179,6 +181,7 @@ STDMETHODIMP FilmArchive::put_PlaybackPosition(LONG value) {
 
 STDMETHODIMP FilmArchive::DoSearch(BSTR SearchCriterion, BSTR ShelfCaption, IArchiveShelf** ResultShelf) {
   if (!ResultShelf) return E_POINTER;
+  *ResultShelf = nullptr;
   if (!store_) return E_FAIL;
   SearchShelf* search = store_->DoSearch(com::AnsiFromBstr(SearchCriterion), com::AnsiFromBstr(ShelfCaption));
   if (!search) return E_UNEXPECTED;

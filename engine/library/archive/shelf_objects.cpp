@@ -94,6 +94,7 @@ STDMETHODIMP ArchiveShelf::put_Caption(BSTR value) {
 
 STDMETHODIMP ArchiveShelf::get_FilmBox(LONG Index, IFilmBox** pVal) {
   if (!pVal) return E_POINTER;
+  *pVal = nullptr;
   if (!shelf_) return E_FAIL;
   FilmEntry* entry = shelf_->GetFilmEntry(Index);
   if (!entry) return E_FAIL;
