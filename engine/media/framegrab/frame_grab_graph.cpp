@@ -188,6 +188,9 @@ HRESULT FrameGrabGraph::GrabFrame(const std::string& path, BYTE** bitmap, ULONG*
   if (!bitmap || !size || !target) return E_POINTER;
   ClearStateBits(kPlayError);
   if ((state() & kPlayRunning) && (state() & kPlayPaused)) Stop();
+  // Only the MPEG chain has a grabber: any other file would be rendered and
+  // shown for nothing.
+  if (!IsMpegName(path)) return E_UNEXPECTED;
   SetFileName(path);
   HRESULT hr = BuildGraph();
   if (FAILED(hr)) {

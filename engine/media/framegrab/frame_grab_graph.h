@@ -45,8 +45,9 @@ class FrameGrabGraph : public PlaybackGraph {
   // target: its byte count, 0 when the memory cannot be had (*bitmap null).
   virtual ULONG BuildBmpFile(const BYTE* pixels, const FrameSize& frame, BYTE** bitmap, const FrameSize& target);
   // One picture of the file. E_POINTER for a null bitmap or size pointer;
-  // the build's failure (dsStateError set); E_UNEXPECTED when there is no
-  // grabber (a file that is not MPEG); S_OK without a picture (outs
+  // E_UNEXPECTED for a file that is not ".MPEG" / ".MPG" (nothing is built)
+  // or when the grabber cannot be made; the build's failure (dsStateError
+  // set); S_OK without a picture (outs
   // untouched) when no sample came within the wait; else MakeBitmap's result.
   // A target value of 0 takes the frame's size. reserved is not used.
   virtual HRESULT GrabFrame(const std::string& path, BYTE** bitmap, ULONG* size, FrameSize* target, LONG reserved);
