@@ -21,6 +21,9 @@ constexpr CLSID kClsidNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0
 constexpr CLSID kClsidSampleGrabber = {0xC1F400A0, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 // How long the graph runs before the grabber's sample is taken.
 constexpr DWORD kGrabWaitMs = 40;
+// How long it waits at most for a first sample, looking every kGrabPollMs.
+constexpr DWORD kGrabTimeoutMs = 3000;
+constexpr DWORD kGrabPollMs = 10;
 
 template <class T>
 void ReleaseRef(T*& p) {
@@ -216,8 +219,14 @@ HRESULT FrameGrabGraph::GrabFrame(const std::string& path, BYTE** bitmap, ULONG*
     return hr;
   }
   Sleep(kGrabWaitMs);
+  // A busy machine may not have decoded the first picture yet: wait for it
+  // (a while, not for ever) instead of giving up after the first wait.
   long needed = 0;
   hr = grabber_->GetCurrentBuffer(&needed, nullptr);
+  for (DWORD waited = kGrabWaitMs; (FAILED(hr) || needed <= 0) && waited < kGrabTimeoutMs; waited += kGrabPollMs) {
+    Sleep(kGrabPollMs);
+    hr = grabber_->GetCurrentBuffer(&needed, nullptr);
+  }
   if (FAILED(hr) || needed <= 0) {
     Stop();
     FreeMediaTypeFields(type);

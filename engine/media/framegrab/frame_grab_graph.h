@@ -1,7 +1,8 @@
 // FrameGrabGraph: the playback graph cut down to take one picture out of an
 // MPEG recording. reader -> splitter -> video decoder (deinterlacing) ->
 // the system's Sample Grabber (asking for RGB24) -> Null Renderer; no audio.
-// GrabFrame runs it for 40 ms, takes the sample the grabber holds and returns
+// GrabFrame runs it for 40 ms (longer, up to 3 s, until the grabber holds a
+// first sample), takes the sample the grabber holds and returns
 // it as a ".bmp" file image (bitmap_image.h) in CoTaskMem memory, scaled down
 // to the target. The picture is whatever reached the grabber first: one from
 // the beginning of the recording; nothing is sought.
@@ -48,7 +49,7 @@ class FrameGrabGraph : public PlaybackGraph {
   // E_UNEXPECTED for a file that is not ".MPEG" / ".MPG" (nothing is built)
   // or when the grabber cannot be made; the build's failure (dsStateError
   // set); S_OK without a picture (outs
-  // untouched) when no sample came within the wait; else MakeBitmap's result.
+  // untouched) when no sample came within 3 s; else MakeBitmap's result.
   // A target value of 0 takes the frame's size. reserved is not used.
   virtual HRESULT GrabFrame(const std::string& path, BYTE** bitmap, ULONG* size, FrameSize* target, LONG reserved);
 
