@@ -7,6 +7,9 @@
 
 #include <set>
 #include <string>
+#include <thread>
+
+#include "kiv_names.h"
 
 #include "archive_test_support.h"
 
@@ -354,6 +357,90 @@ TEST_F(FilmArchiveTest, DeletionsTakeTheSideFilesAlong) {
   ASSERT_EQ(archive_->DeleteShelf(at), S_OK);
   EXPECT_FALSE(kivtest::Exists(root.Join(folder)));
   EXPECT_TRUE(kiv::test::RecycleBinNames().count(folder));
+}
+
+TEST_F(FilmArchiveTest, RefreshPulsesTheChangedEventWhenSomeoneMadeIt) {
+  TempFolder root;
+  UseRoot(root);
+  HANDLE event = CreateEventA(nullptr, TRUE, FALSE, KIV_FA_CHANGED_EVENT);
+  ASSERT_NE(event, nullptr);
+  DWORD woke = WAIT_TIMEOUT;
+  std::thread waiter([&] { woke = WaitForSingleObject(event, 5000); });
+  Sleep(200);  // the waiter is waiting by now
+  ASSERT_EQ(archive_->Refresh(), S_OK);
+  waiter.join();
+  EXPECT_EQ(woke, WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "pulsed, not left set";
+  CloseHandle(event);
+}
+
+TEST_F(FilmArchiveTest, FilmBoxMembers) {
+  TempFolder root;
+  UseRoot(root);
+  WriteBytes(root.Join("Captured video\\film.mpeg"), std::string(100, 'x'));
+  WriteBytes(root.Join("Captured video\\taken.mpeg"), "y");
+  ASSERT_EQ(archive_->Refresh(), S_OK);
+  IArchiveShelf* shelf = Shelf(0);
+  ASSERT_NE(shelf, nullptr);
+  ASSERT_EQ(shelf->Refresh(), S_OK);
+  IFilmBox* box = nullptr;
+  EXPECT_EQ(BoxNames(shelf, false), (std::multiset<std::string>{"film.mpeg", "taken.mpeg"})) << PathOf(shelf);
+  for (LONG i = 0; i < 2 && !box; ++i) {
+    ASSERT_EQ(shelf->get_FilmBox(i, &box), S_OK);
+    BSTR name = nullptr;
+    box->get_Name(&name);
+    if (Take(name) != "film") {
+      box->Release();
+      box = nullptr;
+    }
+  }
+  ASSERT_NE(box, nullptr);
+  kiv::test::ExpectInterfaces(box, {
+      {&IID_IUnknown, "IUnknown", S_OK},
+      {&IID_IDispatch, "IDispatch", S_OK},
+      {&IID_IFilmBox, "IFilmBox", S_OK},
+      {&IID_IArchiveShelf, "IArchiveShelf", E_NOINTERFACE},
+      {&IID_IConnectionPointContainer, "IConnectionPointContainer", E_NOINTERFACE},
+  });
+  UINT64 size = 0, created = 0;
+  EXPECT_EQ(box->get_Size(&size), S_OK);
+  EXPECT_EQ(size, 100u);
+  EXPECT_EQ(box->get_CreationTime(&created), S_OK);
+  EXPECT_NE(created, 0u);
+  LONG type = 0, w = -1, h = -1;
+  EXPECT_EQ(box->get_MpegType(&type), S_OK);
+  EXPECT_EQ(type, -1);
+  EXPECT_EQ(box->GetFrameSize(&w, nullptr), E_POINTER);
+  EXPECT_EQ(box->GetFrameSize(&w, &h), S_OK);
+  EXPECT_EQ(w, 0);
+  double duration = -1;
+  EXPECT_EQ(box->get_Duration(&duration), S_OK);
+  EXPECT_EQ(duration, 0.0);
+  EXPECT_EQ(box->get_Handle(nullptr), E_POINTER);
+
+  // Renaming keeps the folder and the extension whatever the name holds.
+  EXPECT_EQ(box->put_Name(Bstr("D:\\x\\new.avi")), S_OK);
+  BSTR path = nullptr;
+  EXPECT_EQ(box->get_Path(&path), S_OK);
+  EXPECT_EQ(Take(path), root.Join("Captured video\\new.mpeg"));
+  EXPECT_TRUE(kivtest::Exists(root.Join("Captured video\\new.mpeg")));
+  EXPECT_EQ(box->put_Name(Bstr("taken")), E_FAIL);
+  EXPECT_EQ(box->put_Name(Bstr(std::string(261, 'n').c_str())), E_INVALIDARG);
+  box->Release();
+
+  kiv::test::ExpectInterfaces(shelf, {
+      {&IID_IUnknown, "IUnknown", S_OK},
+      {&IID_IDispatch, "IDispatch", S_OK},
+      {&IID_IArchiveShelf, "IArchiveShelf", S_OK},
+      {&IID_IFilmBox, "IFilmBox", E_NOINTERFACE},
+  });
+  BSTR icon = nullptr;
+  EXPECT_EQ(shelf->get_IconPath(&icon), S_OK);
+  EXPECT_EQ(Take(icon), root.Join("Captured video\\shelfico.bmp"));
+  EXPECT_EQ(shelf->put_IconPath(Bstr("C:\\pics\\tv.bmp")), S_OK);
+  EXPECT_EQ(shelf->get_IconPath(&icon), S_OK);
+  EXPECT_EQ(Take(icon), "C:\\pics\\tv.bmp");
+  shelf->Release();
 }
 
 }  // namespace
