@@ -5,6 +5,7 @@
 #include <new>
 
 #include "archive_store.h"
+#include "dshow_utils.h"
 #include "engine/media/framegrab/frame_grab_graph.h"
 #include "mpeg_header.h"
 #include "path_utils.h"
@@ -15,15 +16,6 @@ namespace kiv::engine {
 namespace {
 
 constexpr size_t kMaxNameLength = 260;
-
-std::wstring Wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
-}
 
 }  // namespace
 
@@ -105,7 +97,7 @@ double FilmEntry::GetDurationDs() {
   if (FAILED(CoCreateInstance(CLSID_MediaDet, nullptr, CLSCTX_ALL, IID_IMediaDet, reinterpret_cast<void**>(&det))) ||
       !det)
     return 0.0;
-  BSTR name = SysAllocString(Wide(path_).c_str());
+  BSTR name = SysAllocString(AnsiToWide(path_).c_str());
   double length = 0.0;
   HRESULT hr = name ? det->put_Filename(name) : E_OUTOFMEMORY;
   if (SUCCEEDED(hr)) hr = det->put_CurrentStream(0);

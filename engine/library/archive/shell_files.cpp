@@ -4,18 +4,11 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include "dshow_utils.h"
+
 namespace kiv::engine {
 
 namespace {
-
-std::wstring Wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
-}
 
 // The shell link object and its IPersistFile; both null on failure.
 struct Link {
@@ -43,7 +36,7 @@ struct Link {
 std::string ResolveFolderShortcut(const std::string& shortcut_path) {
   Link l;
   if (FAILED(l.File())) return std::string();
-  if (FAILED(l.file->Load(Wide(shortcut_path).c_str(), STGM_READ))) return std::string();
+  if (FAILED(l.file->Load(AnsiToWide(shortcut_path).c_str(), STGM_READ))) return std::string();
   char path[MAX_PATH] = {};
   WIN32_FIND_DATAA data = {};
   if (FAILED(l.link->GetPath(path, MAX_PATH, &data, 0))) return std::string();
@@ -57,7 +50,7 @@ HRESULT WriteShortcut(const std::string& shortcut_path, const std::string& targe
   if (FAILED(hr)) return hr;
   hr = l.link->SetPath(target.c_str());
   if (FAILED(hr)) return hr;
-  return l.file->Save(Wide(shortcut_path).c_str(), TRUE);
+  return l.file->Save(AnsiToWide(shortcut_path).c_str(), TRUE);
 }
 
 HRESULT RecyclePaths(const std::vector<std::string>& paths) {

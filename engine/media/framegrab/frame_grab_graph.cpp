@@ -8,6 +8,7 @@
 #include <cctype>
 #include <new>
 
+#include "dshow_utils.h"
 #include "outside_filters.h"
 #include "path_utils.h"
 
@@ -33,29 +34,10 @@ void ReleaseRef(T*& p) {
   }
 }
 
-std::wstring Wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
-}
-
 bool IsMpegName(const std::string& name) {
   std::string ext = PathExtension(name);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return ext == ".MPEG" || ext == ".MPG";
-}
-
-void FreeMediaTypeFields(AM_MEDIA_TYPE& mt) {
-  if (mt.cbFormat && mt.pbFormat) CoTaskMemFree(mt.pbFormat);
-  mt.cbFormat = 0;
-  mt.pbFormat = nullptr;
-  if (mt.pUnk) {
-    mt.pUnk->Release();
-    mt.pUnk = nullptr;
-  }
 }
 
 FrameLayout LayoutOf(const AM_MEDIA_TYPE& type) {
@@ -129,7 +111,7 @@ HRESULT FrameGrabGraph::BuildGraph() {
     IFileSourceFilter* source = nullptr;
     hr = reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
     if (SUCCEEDED(hr)) {
-      hr = source->Load(Wide(name).c_str(), nullptr);
+      hr = source->Load(AnsiToWide(name).c_str(), nullptr);
       source->Release();
     }
     if (SUCCEEDED(hr)) hr = builder ? builder->RenderStream(nullptr, nullptr, reader, nullptr, splitter) : E_FAIL;
@@ -146,7 +128,7 @@ HRESULT FrameGrabGraph::BuildGraph() {
       hr = builder->RenderStream(nullptr, nullptr, vdec, grabber, null_renderer);
     }
   } else {
-    hr = graph->RenderFile(Wide(name).c_str(), nullptr);
+    hr = graph->RenderFile(AnsiToWide(name).c_str(), nullptr);
   }
   for (IBaseFilter* f : {reader, splitter, vdec, grabber, null_renderer})
     if (f) f->Release();
@@ -215,7 +197,7 @@ HRESULT FrameGrabGraph::GrabFrame(const std::string& path, BYTE** bitmap, ULONG*
   hr = Run();
   if (FAILED(hr)) {
     Stop();
-    FreeMediaTypeFields(type);
+    FreeMediaType(type);
     return hr;
   }
   Sleep(kGrabWaitMs);
@@ -229,20 +211,20 @@ HRESULT FrameGrabGraph::GrabFrame(const std::string& path, BYTE** bitmap, ULONG*
   }
   if (FAILED(hr) || needed <= 0) {
     Stop();
-    FreeMediaTypeFields(type);
+    FreeMediaType(type);
     return FAILED(hr) ? hr : S_OK;
   }
   BYTE* sample = static_cast<BYTE*>(CoTaskMemAlloc(static_cast<size_t>(needed)));
   if (!sample) {
     Stop();
-    FreeMediaTypeFields(type);
+    FreeMediaType(type);
     return E_OUTOFMEMORY;
   }
   hr = grabber_->GetCurrentBuffer(&needed, reinterpret_cast<long*>(sample));
   Stop();
   if (SUCCEEDED(hr)) hr = MakeBitmap(type, sample, static_cast<ULONG>(needed), bitmap, size, target);
   CoTaskMemFree(sample);
-  FreeMediaTypeFields(type);
+  FreeMediaType(type);
   return hr;
 }
 
