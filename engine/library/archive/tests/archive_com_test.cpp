@@ -443,4 +443,38 @@ TEST_F(FilmArchiveTest, FilmBoxMembers) {
   shelf->Release();
 }
 
+TEST_F(FilmArchiveTest, AShelfWhoseFolderCannotBeMadeIsHandedOutWithoutEngineObject) {
+  TempFolder root;
+  UseRoot(root);
+  CreateDirectoryA(root.Join("Gone").c_str(), nullptr);
+  ASSERT_EQ(archive_->Refresh(), S_OK);
+  std::vector<std::string> paths = ShelfPaths();
+  LONG gone = static_cast<LONG>(std::find(paths.begin(), paths.end(), root.Join("Gone")) - paths.begin());
+  ASSERT_LT(gone, static_cast<LONG>(paths.size()));
+  // A file now stands where the folder was: the copy cannot be made.
+  ASSERT_TRUE(RemoveDirectoryA(root.Join("Gone").c_str()));
+  WriteBytes(root.Join("Gone"), "file");
+  IArchiveShelf* shelf = nullptr;
+  ASSERT_EQ(archive_->get_Shelf(gone, &shelf), S_OK);
+  ASSERT_NE(shelf, nullptr);
+  LONG n = 0;
+  BSTR text = nullptr;
+  IFilmBox* box = nullptr;
+  struct Case {
+    const char* label;
+    HRESULT got;
+  } cases[] = {
+      {"Handle, before the pointer check", shelf->get_Handle(nullptr)},
+      {"FilmboxesCount", shelf->get_FilmboxesCount(&n)},
+      {"Refresh", shelf->Refresh()},
+      {"Path", shelf->get_Path(&text)},
+      {"Caption put", shelf->put_Caption(Bstr("x"))},
+      {"FilmBox", shelf->get_FilmBox(0, &box)},
+      {"DeleteFilmBox", shelf->DeleteFilmBox(0)},
+      {"OpenInExplorer", shelf->OpenInExplorer()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, E_FAIL) << c.label;
+  shelf->Release();
+}
+
 }  // namespace
