@@ -25,12 +25,15 @@ inline std::string Take(BSTR b) {
   return s;
 }
 
-// The engine from the registered Kivcore.dll and one FilmArchive of it.
+// The engine from the registered Kivcore.dll, made by its ProgID, and one
+// FilmArchive of it.
 class ArchiveTest : public ComTest {
  protected:
   void SetUp() override {
     ComTest::SetUp();
-    ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
+    CLSID engine_class{};
+    ASSERT_EQ(CLSIDFromProgID(L"Kivcore.KivComEngine", &engine_class), S_OK);
+    ASSERT_EQ(CoCreateInstance(engine_class, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
                                reinterpret_cast<void**>(&engine_)),
               S_OK);
     ASSERT_EQ(engine_->get_FilmArchive(&archive_), S_OK);
