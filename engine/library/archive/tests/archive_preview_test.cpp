@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
-#include "test_filters.h"
+#include "audio_sink_factory.h"
 
 namespace {
 
@@ -27,30 +27,6 @@ std::string StreamFile(const std::string& name) {
   for (const char* c = KIV_ARCHIVE_STREAMS; *c; ++c) s += *c == '/' ? '\\' : *c;
   return s + "\\" + name;
 }
-
-// Makes audio recording sinks in place of the system's audio renderer.
-class AudioSinkFactory : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      *ppv = this;
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (outer) return CLASS_E_NOAGGREGATION;
-    TestSink* sink = new TestSink([](const CMediaType& mt) { return *mt.Type() == MEDIATYPE_Audio; });
-    sink->AddRef();
-    HRESULT hr = sink->QueryInterface(riid, ppv);
-    sink->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
 
 // Keeps each event as a line: "begin", "progress <pos>", "end", "ds <code>".
 class Sink : public _ICommonEvents, public _IDsEvents {
@@ -136,7 +112,7 @@ class PreviewTest : public kiv::test::ArchiveTest {
     return box;
   }
 
-  AudioSinkFactory factory_;
+  kiv::test::AudioSinkFactory factory_;
   DWORD cookie_ = 0;
   Sink sink_;
   std::vector<std::pair<IConnectionPoint*, DWORD>> points_;

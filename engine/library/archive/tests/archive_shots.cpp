@@ -19,36 +19,11 @@
 #include "bitmap_image.h"
 #include "engine/library/archive/shelf.h"
 #include "engine_state.h"
-#include "test_filters.h"
+#include "audio_sink_factory.h"
 
 namespace {
 
 using kiv::test::Bstr;
-
-// Audio recording sinks in place of the system's audio renderer (the prefix
-// has no sound device).
-class AudioSinkFactory : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      *ppv = this;
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (outer) return CLASS_E_NOAGGREGATION;
-    TestSink* sink = new TestSink([](const CMediaType& mt) { return *mt.Type() == MEDIATYPE_Audio; });
-    sink->AddRef();
-    HRESULT hr = sink->QueryInterface(riid, ppv);
-    sink->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
 
 void Pump(DWORD ms) {
   for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(10)) {
@@ -100,7 +75,7 @@ int main(int argc, char** argv) {
   }
   const std::string recording = argv[1], out = argv[2];
   CoInitialize(nullptr);
-  AudioSinkFactory factory;
+  kiv::test::AudioSinkFactory factory;
   DWORD cookie = 0;
   CoRegisterClassObject(CLSID_DSoundRender, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   int result = 1;
