@@ -59,7 +59,7 @@ function(kiv_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(KIV_WIN)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "WINEPREFIX=${KIV_WINEPREFIX};WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPATH=Z:${KIV_BIN_DIR};KIV_BIN_DIR=${KIV_BIN_DIR}")
+      "WINEPREFIX=${KIV_WINEPREFIX};WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPATH=Z:${KIV_BIN_DIR};KIV_BIN_DIR=${KIV_BIN_DIR};ALSA_CONFIG_PATH=${CMAKE_SOURCE_DIR}/scripts/silent-sound.conf")
   else()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
