@@ -15,6 +15,7 @@
 #include "module_loader.h"
 #include "outside_filters.h"
 #include "playback_graph.h"
+#include "station_recording.h"
 #include "test_filters.h"
 
 namespace {
@@ -524,7 +525,8 @@ TEST_F(PlaybackGraphTest, MakersFilterThatCannotBeMadeIsReported) {
     EXPECT_TRUE(listener_.HasMessage(c.text)) << c.text;
     if (FAILED(hr)) {
       EXPECT_EQ(g_.state() & kiv::kPlayError, kiv::kPlayError) << c.text;
-      EXPECT_GT(g_.FilterCount(), 0) << "a failed build leaves its filters until the next Stop";
+      EXPECT_EQ(g_.FilterCount(), 0) << "a failed open leaves the graph empty";
+      EXPECT_EQ(g_.loaded_module_count(), 0u) << c.text;
     }
     g_.Stop();
     EXPECT_EQ(g_.FilterCount(), 0);
@@ -542,6 +544,49 @@ TEST_F(PlaybackGraphTest, MissingFileFailsWithTheErrorBit) {
   EXPECT_EQ(g_.state(), kiv::kPlayError);
   g_.Stop();
   EXPECT_EQ(g_.state(), 0);
+}
+
+// The head of a recording (what a copy that stopped early leaves), an empty
+// file and a missing one fail to open; whatever the first open left, the next
+// open of the short file fails as cleanly, with and without a sound card (no
+// audio renderer: the graph manager has to choose one).
+TEST_F(PlaybackGraphTest, ShortEmptyOrMissingFilesFailCleanlyOneAfterAnother) {
+  ScratchFolder folder;
+  std::string rec = folder.Touch("rec.mpg"), why;
+  ASSERT_TRUE(kiv::muxpress::test::RecordStation(175250000, 1.0, rec, &why)) << why;
+  std::vector<char> bytes(6 * 1024);
+  HANDLE in = CreateFileA(rec.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD got = 0;
+  ASSERT_NE(in, INVALID_HANDLE_VALUE);
+  ReadFile(in, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(in);
+  ASSERT_EQ(got, bytes.size());
+  std::string head = folder.Touch("head.mpg");
+  HANDLE out = CreateFileA(head.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD put = 0;
+  WriteFile(out, bytes.data(), got, &put, nullptr);
+  CloseHandle(out);
+  const std::string empty = folder.Touch("empty.mpg");
+  for (const char* ext : {".adx", ".vdx"}) DeleteFileA((rec.substr(0, rec.size() - 4) + ext).c_str());
+
+  struct Case {
+    const char* label;
+    std::string first;
+  } cases[] = {{"short, short", head}, {"empty, short", empty}, {"missing, short", "Z:\\no\\such\\rec.mpg"}};
+  for (bool sound_card : {false, true}) {
+    g_.refused = sound_card ? CLSID_NULL : CLSID_DSoundRender;
+    for (const Case& c : cases) {
+      for (const std::string& file : {c.first, head}) {
+        EXPECT_TRUE(FAILED(g_.OpenFileName(file, 1))) << c.label << " " << file;
+        EXPECT_EQ(g_.state(), kiv::kPlayError) << c.label;
+        EXPECT_EQ(g_.FilterCount(), 0) << c.label << ": a failed open leaves the graph empty";
+        EXPECT_EQ(g_.loaded_module_count(), 0u) << c.label;
+      }
+    }
+  }
+  ASSERT_HRESULT_SUCCEEDED(g_.OpenFileName(rec, 1)) << "the whole recording plays";
+  EXPECT_EQ(g_.state(), kiv::kPlayRunning);
+  g_.Close();
 }
 
 TEST_F(PlaybackGraphTest, OpeningWhilePlayingReplacesTheOldFile) {
