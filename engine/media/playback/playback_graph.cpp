@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <new>
 
 #include "file_system.h"
@@ -30,7 +31,19 @@ HRESULT UseFormat(IMediaSeeking* seeking, const GUID& format) {
   return seeking->SetTimeFormat(&format);
 }
 
+// A position in the seeking's current time format, brought into the media's
+// range: not before the start, not past the duration (when seeking knows
+// one), and never beyond what a millisecond count in a LONG can say.
+LONGLONG ClampToMedia(IMediaSeeking* seeking, LONGLONG position) {
+  constexpr LONGLONG kLongestMediaTime = static_cast<LONGLONG>(LONG_MAX) * 10000;
+  if (position < 0) return 0;
+  LONGLONG duration = 0;
+  if (SUCCEEDED(seeking->GetDuration(&duration)) && duration > 0 && position > duration) position = duration;
+  return std::min(position, kLongestMediaTime);
+}
+
 HRESULT SeekTo(IMediaSeeking* seeking, LONGLONG position) {
+  position = ClampToMedia(seeking, position);
   return seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
 }
 
@@ -344,8 +357,9 @@ HRESULT PlaybackGraph::Close() { return Stop(); }
 HRESULT PlaybackGraph::SetPosition(LONG ms) {
   IMediaSeeking* seeking = media_seeking();
   if (seeking && SUCCEEDED(UseFormat(seeking, TIME_FORMAT_MEDIA_TIME))) {
-    SeekTo(seeking, static_cast<LONGLONG>(ms) * 10000);
-    if (listener()) Progress(0, duration_, ms);
+    const LONGLONG target = ClampToMedia(seeking, static_cast<LONGLONG>(ms) * 10000);
+    SeekTo(seeking, target);
+    if (listener()) Progress(0, duration_, static_cast<LONG>(target / 10000));
   }
   return S_OK;
 }

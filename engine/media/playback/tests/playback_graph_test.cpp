@@ -6,6 +6,7 @@
 #include <uuids.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -406,6 +407,34 @@ TEST_F(PlaybackGraphTest, FrameStepsMoveOneFrameAndNeverBeforeTheStart) {
   EXPECT_HRESULT_SUCCEEDED(g_.StepPreviousFrame());
   EXPECT_EQ(g_.GetPosition(), 20) << "no seek before the start";
   EXPECT_TRUE(listener_.reports().empty());
+}
+
+// Seeks outside the file land at its start or its end; a frame step from
+// there stays inside as well, and every report carries a real position.
+TEST_F(PlaybackGraphTest, PositionsAreClampedToTheMedia) {
+  ASSERT_HRESULT_SUCCEEDED(g_.OpenFileName(StreamFile("mpeg1.mpg"), 1));
+  ASSERT_HRESULT_SUCCEEDED(g_.Pause());
+  LONGLONG length = 0;
+  ASSERT_EQ(g_.seeking()->GetDuration(&length), S_OK);
+  const LONG end = static_cast<LONG>(length / 10000);
+  struct Case {
+    LONG set;
+    bool step_forward;
+    LONG expected;
+  } cases[] = {
+      {LONG_MAX, true, end},  {LONG_MAX, false, end - 40}, {end + 1, true, end},
+      {LONG_MIN, false, 0},   {-1000, true, 40},           {1000, true, 1040},
+  };
+  for (const Case& c : cases) {
+    listener_.Clear();
+    EXPECT_EQ(g_.SetPosition(c.set), S_OK) << c.set;
+    EXPECT_HRESULT_SUCCEEDED(c.step_forward ? g_.StepNextFrame() : g_.StepPreviousFrame()) << c.set;
+    EXPECT_NEAR(g_.GetPosition(), c.expected, 1) << c.set << (c.step_forward ? " then a step forward" : " then back");
+    for (const Report& r : listener_.reports()) {
+      EXPECT_GE(r.pos, 0) << c.set;
+      EXPECT_LE(r.pos, end) << c.set;
+    }
+  }
 }
 
 TEST_F(PlaybackGraphTest, RateCutsTheAudioAwayAndRestoresIt) {
