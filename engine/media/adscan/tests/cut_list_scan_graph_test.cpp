@@ -42,7 +42,19 @@ class Listener : public kiv::EngineListener {
     return S_OK;
   }
   HRESULT OnMessage(LONG, const char*, kiv::EngineObject*) override { return S_OK; }
-  HRESULT OnProgress(LONG, LONG, LONG, kiv::EngineObject*) override { return S_OK; }
+  HRESULT OnProgress(LONG begin, LONG end, LONG position, kiv::EngineObject*) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    progress_.push_back({begin, end, position, GetTickCount()});
+    return S_OK;
+  }
+  struct Progress {
+    LONG begin, end, position;
+    DWORD tick;
+  };
+  std::vector<Progress> progress() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return progress_;
+  }
   int Count(LONG code) {
     std::lock_guard<std::mutex> hold(lock_);
     int n = 0;
@@ -52,6 +64,7 @@ class Listener : public kiv::EngineListener {
   void Clear() {
     std::lock_guard<std::mutex> hold(lock_);
     events_.clear();
+    progress_.clear();
   }
   bool WaitFor(LONG code, DWORD ms) {
     const DWORD start = GetTickCount();
@@ -65,6 +78,7 @@ class Listener : public kiv::EngineListener {
  private:
   std::mutex lock_;
   std::vector<LONG> events_;
+  std::vector<Progress> progress_;
 };
 
 // Scratch files under the temporary folder, deleted at the end.
@@ -114,7 +128,10 @@ TEST_F(CutListScanGraphTest, ScanWritesTheBreakAndANewScanStartsFromNothing) {
   const std::string long_cutl = long_rec.substr(0, long_rec.size() - 5) + ".cutl";
 
   ASSERT_TRUE(SUCCEEDED(g_.DoAdDetection(long_rec, nullptr, 1)));  // S_FALSE while the graph starts
+  DWORD t0 = GetTickCount();
   ASSERT_TRUE(listener_.WaitFor(kEcComplete, 60000)) << "the scan did not complete";
+  printf("scan took %lu\n", GetTickCount() - t0);
+  for (auto& p : listener_.progress()) printf("%ld %ld %ld @%lu\n", p.begin, p.end, p.position, p.tick - t0);
   EXPECT_EQ(listener_.Count(BC_EC_ADVERTISEMENT), 1);
   EXPECT_EQ(g_.GetCutsCount(), 1);
   EXPECT_EQ(g_.pass(), 1);
