@@ -253,8 +253,10 @@ TEST_F(PlaybackGraphTest, ExtensionChoosesTheMakersFiltersOrTheGraphManager) {
     std::string file = folder.Copy("mpeg1.mpg", c.name);
     HRESULT hr = g_.OpenFileName(file, 0);
     EXPECT_EQ(g_.Has(L"BC asinc reader"), c.makers_filters) << c.name;
-    EXPECT_EQ(g_.Has(L"BC MPEG Splitter"), c.makers_filters) << c.name;
     if (c.makers_filters) {
+      // Other files go to the graph manager, which may pick the registered
+      // splitter by itself; only an MPEG recording gets it from its module.
+      EXPECT_TRUE(g_.Has(L"BC MPEG Splitter")) << c.name;
       EXPECT_EQ(hr, S_OK) << c.name;
       EXPECT_EQ(g_.GetFileName(), file);
       EXPECT_EQ(g_.before_render_calls, 1) << c.name;
