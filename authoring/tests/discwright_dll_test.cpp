@@ -109,6 +109,19 @@ TEST_F(Dll, BuildsADvdWithTheOutsideLibraries) {
   ASSERT_GE(title.size(), 2048u);
   EXPECT_EQ(title.size() % 2048, 0u);
   EXPECT_EQ(title.substr(38, 4), std::string("\x00\x00\x01\xBF", 4)) << "a navigation pack opens the title";
+  // The fixture's AC-3 reaches the title: private stream 1 packets of
+  // sub-stream 0x80, as the title set's audio attributes announce.
+  size_t ac3_packs = 0;
+  for (size_t at = 0; at + 2048 <= title.size(); at += 2048) {
+    const size_t pes = at + 14 + (title[at + 13] & 7);
+    if (title.compare(pes, 4, std::string("\x00\x00\x01\xBD", 4)) != 0) continue;
+    const size_t sub = pes + 9 + static_cast<uint8_t>(title[pes + 8]);
+    ac3_packs += static_cast<uint8_t>(title[sub]) == 0x80;
+  }
+  EXPECT_GT(ac3_packs, 0u) << "AC-3 packs in the title";
+  ASSERT_GE(ifo.size(), 0x206u);
+  EXPECT_EQ(static_cast<uint8_t>(ifo[0x203]), 1) << "one audio stream announced";
+  EXPECT_EQ(static_cast<uint8_t>(ifo[0x204]) >> 5, 0) << "announced as AC-3";
   ASSERT_EQ(engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(iso.c_str()), 2), 0) << g_error;
   std::string image = read(iso);
   ASSERT_GT(image.size(), 300u * 2048);

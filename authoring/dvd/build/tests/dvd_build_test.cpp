@@ -764,4 +764,127 @@ TEST_P(FfmpegInputs, FolderTreeAndImage) {
 
 INSTANTIATE_TEST_SUITE_P(Systems, FfmpegInputs, ::testing::Values("pal", "ntsc"));
 
+// Payload bytes per elementary stream of a VOB set (key: stream id, and the
+// sub-stream id for private stream 1).
+std::map<std::pair<int, int>, size_t> VobPayloads(const Bytes& set) {
+  std::map<std::pair<int, int>, size_t> out;
+  for (size_t s = 0; s + 2048 <= set.size(); s += 2048) {
+    const uint8_t* p = &set[s];
+    if (be32(p) != 0x1BA) continue;
+    size_t at = 14 + (p[13] & 7);
+    while (at + 6 <= 2048 && p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
+      const int id = p[at + 3];
+      const size_t length = be16(p + at + 4), end = at + 6 + length;
+      if (end > 2048) break;
+      if (id >= 0xBD && id != 0xBE && id != 0xBF) {
+        const size_t payload = at + 9 + p[at + 8];
+        const int sub = id == 0xBD && payload < end ? p[payload] : 0;
+        const size_t sub_header = id != 0xBD ? 0 : (sub >= 0xA0 && sub <= 0xA7 ? 7 : 4);
+        if (payload + sub_header <= end) out[{id, sub}] += end - payload - sub_header;
+      }
+      at = end;
+    }
+  }
+  return out;
+}
+
+// Every audio source the title of a DVD takes: the audio of the program
+// stream itself (AC-3, linear PCM, MPEG audio), a separate AC-3 file, MPEG
+// audio turned into linear PCM. The VOBs must carry the stream the
+// information file announces, for as long as the video plays.
+struct AudioSourceCase {
+  const char* label;
+  const char* ffmpeg_audio;  // the program stream's own audio
+  bool separate_ac3;         // the title's audio is a separate .ac3 file
+  uint8_t project_audio;     // project audio type
+  int stream_id, substream;  // in the VOBs
+  int coding;                // VTS audio attributes: coding mode
+  const char* probe;         // what an independent decoder calls the stream
+  double frame_seconds;      // one audio frame
+  bool ntsc = false;
+};
+
+class AudioSources : public ::testing::TestWithParam<AudioSourceCase> {};
+
+TEST_P(AudioSources, TitleAndMenuVobsCarryTheAnnouncedAudio) {
+  const AudioSourceCase& c = GetParam();
+  fs::path dir = scratch(std::string("dvd_audio_") + c.label);
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "out");
+  auto make = [&](const std::string& name, double seconds) {
+    std::string cmd = std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=") +
+                      (c.ntsc ? "720x480:rate=30000/1001" : "720x576:rate=25") +
+                      " -f lavfi -i sine=frequency=440:sample_rate=48000 -t " + std::to_string(seconds) +
+                      " -target " + (c.ntsc ? "ntsc" : "pal") + "-dvd -aspect 4:3 -ac 2 " + c.ffmpeg_audio + " '" +
+                      (dir / name).string() + "'";
+    return system(cmd.c_str()) == 0;
+  };
+  ASSERT_TRUE(make("menu.mpg", 1) && make("title.mpg", 3)) << "ffmpeg could not make the inputs";
+  std::string audio;
+  if (c.separate_ac3) {
+    audio = (dir / "title.ac3").string();
+    std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=660:sample_rate=48000 -t 3 -ac 2 "
+                      "-c:a ac3 -b:a 192k '" + audio + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+  }
+  Engine e(dir / "work", 3, c.project_audio);
+  std::string menu = (dir / "menu.mpg").string(), title = (dir / "title.mpg").string();
+  dvd_menu_record m{};
+  m.input_name = menu.c_str();
+  m.audio_name = c.separate_ac3 ? audio.c_str() : nullptr;
+  ASSERT_EQ(e.send(BCDVD_ADD_MENU, &m), 0) << FirstError();
+  dvd_button_record b{};
+  b.type = 1;  // video button
+  b.x_start = 100, b.x_end = 199, b.y_start = 400, b.y_end = 449;
+  b.input_name = title.c_str();
+  b.audio_name = c.separate_ac3 ? audio.c_str() : nullptr;
+  ASSERT_EQ(e.send(BCDVD_ADD_BUTTON, &b), 0) << FirstError();
+  std::string out = (dir / "out").string();
+  ASSERT_EQ(e.send(BCDVD_BUILD, out.c_str(), 1), 0) << FirstError();
+  const fs::path vts = dir / "out" / "video_ts";
+  CheckTree(vts, 1, 1);
+  Ifo vtsi{read_all(vts / "vts_01_0.ifo")};
+  ASSERT_EQ(vtsi.u16(0x202), 1) << "the title set announces one audio stream";
+  const uint16_t attributes = vtsi.u16(0x204);
+  EXPECT_EQ(attributes >> 13, c.coding) << std::hex << attributes;
+  EXPECT_EQ(attributes & 7, 1) << "two channels";
+  EXPECT_EQ((attributes >> 4) & 3, 0) << "48 kHz";
+  for (const char* f : {"vts_01_1.vob", "vts_01_0.vob"}) {
+    SCOPED_TRACE(f);
+    auto payloads = VobPayloads(read_all(vts / f));
+    EXPECT_GT((payloads[{c.stream_id, c.substream}]), 0u) << "packets of the announced stream";
+    const bool menu = f[7] == '0';
+    EXPECT_EQ(payloads.size(), menu ? 3u : 2u) << "video, the one audio stream and a menu's subpicture";
+  }
+  // The title's audio plays as long as its video.
+  const std::string title_vob = "'" + (vts / "vts_01_1.vob").string() + "'";
+  const std::string probe = Shell("ffprobe -v error -select_streams a -show_entries "
+                                  "stream=codec_name,sample_rate,channels -of csv=p=0 " + title_vob);
+  EXPECT_EQ(probe, std::string(c.probe) + ",48000,2\n");
+  // From the picture count: the decoder's stream duration leaves out the last picture.
+  const double rate = c.ntsc ? 30000.0 / 1001 : 25;
+  const double video = atof(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
+                                  "stream=nb_read_frames -of csv=p=0 " + title_vob).c_str()) / rate;
+  const double sound = atof(Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 " +
+                                  title_vob).c_str());
+  EXPECT_NEAR(video, 3.0, 1 / rate);
+  // As long as the video, or as the audio of the source where that ends first.
+  const std::string source = "'" + (c.separate_ac3 ? audio : title) + "'";
+  const double given = atof(Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 " +
+                                  source).c_str());
+  EXPECT_NEAR(sound, std::min(video, given), c.frame_seconds) << "source audio " << given;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dvd, AudioSources,
+    ::testing::Values(
+        AudioSourceCase{"ac3_in_stream", "", false, 5, 0xBD, 0x80, 0, "ac3", 0.032},
+        AudioSourceCase{"ac3_in_ntsc_stream", "", false, 5, 0xBD, 0x80, 0, "ac3", 0.032, true},
+        AudioSourceCase{"lpcm_in_ntsc_stream", "-c:a pcm_dvd", false, 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600, true},
+        AudioSourceCase{"separate_ac3", "-c:a mp2 -b:a 224k", true, 5, 0xBD, 0x80, 0, "ac3", 0.032},
+        AudioSourceCase{"lpcm_in_stream", "-c:a pcm_dvd", false, 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600},
+        AudioSourceCase{"mpeg_audio_copied", "-c:a mp2 -b:a 224k", false, 2, 0xC0, 0, 2, "mp2", 0.024},
+        AudioSourceCase{"mpeg_audio_to_lpcm", "-c:a mp2 -b:a 224k", false, 4, 0xBD, 0xA0, 4, "pcm_dvd", 0.024}),
+    [](const ::testing::TestParamInfo<AudioSourceCase>& i) { return std::string(i.param.label); });
+
 }  // namespace
