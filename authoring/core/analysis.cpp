@@ -167,7 +167,9 @@ static int ChooseAudio(dvd_engine_context* ctx, const ParseReport& video_report,
   if (audio_name && *audio_name && strcmp(audio_name, video_name) != 0) {
     ParseReport ar;
     memset(&ar, 0, sizeof ar);
-    if (probe(ctx, audio_name, false, &ar) != 0) {
+    // A WAV file is read by the disc's own rules for WAV, whether or not
+    // the parser accepts it.
+    if (probe(ctx, audio_name, false, &ar) != 0 || ar.wave) {
       if (AnalyseElementaryAudio(ctx, audio_name, a)) return 1;
     } else if (!ar.has_audio || !(ar.mpa_present || ar.ac3_present || ar.lpcm_present)) {
       return Refuse(ctx, "No audio streams present in file %s", audio_name);

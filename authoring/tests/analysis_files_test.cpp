@@ -1,8 +1,15 @@
 // Analysis of real disc files (made with ffmpeg at build time) through the parser: each is
 // accepted for its own disc kind and refused for the others.
 #include <gtest/gtest.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
 
 #include "analysis.h"
+#include "discwright_api.h"
+#include "dvd_records.h"
 #include "ffmpeg_fixture.h"
 #include "test_util.h"
 
@@ -81,6 +88,85 @@ TEST(AnalyseFiles, ANonMpegFileIsRefused) {
   EXPECT_EQ(AnalyseInput(ctx, &v, nullptr, junk.c_str(), nullptr, false), 1);
   EXPECT_EQ(g_printed.errors.size(), 1u);
   dwtest::DestroyContext(ctx);
+}
+
+// WAV files named as a DVD menu's audio, through the dispatcher and the
+// outside parser: the parser accepts WAV files, and the disc's own WAV rules
+// then decide.
+std::vector<std::string> g_dispatch_errors;
+void RecordDispatchError(const char* format, ...) {
+  char t[1024];
+  va_list a;
+  va_start(a, format);
+  vsnprintf(t, sizeof t, format, a);
+  va_end(a);
+  g_dispatch_errors.push_back(t);
+}
+void* DispatchServices(const char* name) {
+  return strcmp(name, "err_printf") == 0 ? reinterpret_cast<void*>(RecordDispatchError) : nullptr;
+}
+
+TEST(AnalyseFiles, WavFilesAsMenuAudioThroughTheDispatcher) {
+  struct Case {
+    const char* file;
+    const char* error;  // nullptr: taken
+  } cases[] = {
+      {"canonical.wav", nullptr},
+      {"left-tone.wav", nullptr},  // a LIST chunk before "data"
+      {"tone-22k.wav", "Only 41.1, 48 and 96kHz PCM audio is supported"},
+      {"tone-24bit.wav", "Only 16-bit PCM audio is supported"},
+  };
+  dwtest::ScratchDir dir;
+  const std::string video = dwtest::Fixture("pal-dvd.mpg"), work = dir.Path("");
+  for (uint8_t audio_type : {2, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + " audio type " + std::to_string(audio_type));
+      void* h = nullptr;
+      ASSERT_EQ(BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(DispatchServices), 0), 0);
+      dvd_engine_settings s;
+      BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_DVD);
+      s.audio_type = audio_type;
+      s.work_folder = work.c_str();
+      ASSERT_EQ(BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0), 0);
+      const std::string wav = dwtest::Fixture(c.file);
+      dvd_menu_record m{};
+      m.input_name = video.c_str();
+      m.audio_name = wav.c_str();
+      g_dispatch_errors.clear();
+      const int result = BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0);
+      if (c.error) {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(g_dispatch_errors, std::vector<std::string>{c.error});
+        EXPECT_EQ(BCDVDEngine(h, BCDVD_GET_MENU_COUNT, 0, 0), 0);
+      } else {
+        EXPECT_EQ(result, 0) << (g_dispatch_errors.empty() ? "" : g_dispatch_errors[0]);
+        EXPECT_EQ(BCDVDEngine(h, BCDVD_GET_MENU_COUNT, 0, 0), 1);
+      }
+      BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+    }
+  }
+}
+
+// The chunks before a WAV file's samples, as the analysis and the build read them.
+TEST(AnalyseFiles, WaveLayoutFindsTheFormatAndDataChunks) {
+  struct Case {
+    const char* file;
+    uint32_t data_offset;
+  } cases[] = {{"canonical.wav", 44}, {"left-tone.wav", 78}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<uint8_t> bytes = dwtest::ReadFile(dwtest::Fixture(c.file));
+    WaveLayout w;
+    ASSERT_TRUE(ReadWaveLayout(bytes.data(), static_cast<uint32_t>(std::min<size_t>(bytes.size(), 4096)), &w));
+    EXPECT_EQ(w.sample_rate, 48000u);
+    EXPECT_EQ(w.channels, 2u);
+    EXPECT_EQ(w.bits, 16u);
+    EXPECT_EQ(w.data_offset, c.data_offset);
+    EXPECT_EQ(w.data_bytes, 48000u * 4);
+  }
+  const uint8_t not_wave[64] = {'R', 'I', 'F', 'X'};
+  WaveLayout w;
+  EXPECT_FALSE(ReadWaveLayout(not_wave, sizeof not_wave, &w));
 }
 
 }  // namespace

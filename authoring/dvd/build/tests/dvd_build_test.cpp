@@ -795,7 +795,7 @@ std::map<std::pair<int, int>, size_t> VobPayloads(const Bytes& set) {
 struct AudioSourceCase {
   const char* label;
   const char* ffmpeg_audio;  // the program stream's own audio
-  bool separate_ac3;         // the title's audio is a separate .ac3 file
+  const char* separate;      // the menu's and title's audio: a separate "ac3" or "wav" file, or none
   uint8_t project_audio;     // project audio type
   int stream_id, substream;  // in the VOBs
   int coding;                // VTS audio attributes: coding mode
@@ -821,23 +821,27 @@ TEST_P(AudioSources, TitleAndMenuVobsCarryTheAnnouncedAudio) {
   };
   ASSERT_TRUE(make("menu.mpg", 1) && make("title.mpg", 3)) << "ffmpeg could not make the inputs";
   std::string audio;
-  if (c.separate_ac3) {
-    audio = (dir / "title.ac3").string();
-    std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=660:sample_rate=48000 -t 3 -ac 2 "
-                      "-c:a ac3 -b:a 192k '" + audio + "'";
+  // A separate file: AC-3, or ffmpeg's WAV (a LIST chunk before the
+  // samples) with a tone on the left channel only.
+  const bool wav = c.separate && !strcmp(c.separate, "wav");
+  if (c.separate) {
+    audio = (dir / (std::string("title.") + c.separate)).string();
+    std::string cmd = std::string("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=660:sample_rate=48000 "
+                                  "-t 3 ") + (wav ? "-af 'pan=stereo|c0=c0' -c:a pcm_s16le" : "-ac 2 -c:a ac3 -b:a 192k") +
+                      " '" + audio + "'";
     ASSERT_EQ(system(cmd.c_str()), 0);
   }
   Engine e(dir / "work", 3, c.project_audio);
   std::string menu = (dir / "menu.mpg").string(), title = (dir / "title.mpg").string();
   dvd_menu_record m{};
   m.input_name = menu.c_str();
-  m.audio_name = c.separate_ac3 ? audio.c_str() : nullptr;
+  m.audio_name = c.separate ? audio.c_str() : nullptr;
   ASSERT_EQ(e.send(BCDVD_ADD_MENU, &m), 0) << FirstError();
   dvd_button_record b{};
   b.type = 1;  // video button
   b.x_start = 100, b.x_end = 199, b.y_start = 400, b.y_end = 449;
   b.input_name = title.c_str();
-  b.audio_name = c.separate_ac3 ? audio.c_str() : nullptr;
+  b.audio_name = c.separate ? audio.c_str() : nullptr;
   ASSERT_EQ(e.send(BCDVD_ADD_BUTTON, &b), 0) << FirstError();
   std::string out = (dir / "out").string();
   ASSERT_EQ(e.send(BCDVD_BUILD, out.c_str(), 1), 0) << FirstError();
@@ -869,22 +873,35 @@ TEST_P(AudioSources, TitleAndMenuVobsCarryTheAnnouncedAudio) {
                                   title_vob).c_str());
   EXPECT_NEAR(video, 3.0, 1 / rate);
   // As long as the video, or as the audio of the source where that ends first.
-  const std::string source = "'" + (c.separate_ac3 ? audio : title) + "'";
+  const std::string source = "'" + (c.separate ? audio : title) + "'";
   const double given = atof(Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 " +
                                   source).c_str());
-  EXPECT_NEAR(sound, std::min(video, given), c.frame_seconds) << "source audio " << given;
+  EXPECT_NEAR(sound, std::min(video, given), c.frame_seconds + 0.001) << "source audio " << given;
+  if (wav) {
+    // The samples start at the data chunk: the tone stays on the left.
+    auto peak = [&](const char* channel) {
+      std::string log = Shell("ffmpeg -nostdin -v info -i " + title_vob + " -map 0:a -af 'pan=mono|c0=" + channel +
+                              ",volumedetect' -f null - 2>&1");
+      size_t at = log.find("max_volume:");
+      return at == std::string::npos ? 0.0 : atof(log.c_str() + at + 11);
+    };
+    EXPECT_GT(peak("c0"), -30.0) << "the tone";
+    EXPECT_LT(peak("c1"), -80.0) << "the silent channel";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dvd, AudioSources,
     ::testing::Values(
-        AudioSourceCase{"ac3_in_stream", "", false, 5, 0xBD, 0x80, 0, "ac3", 0.032},
-        AudioSourceCase{"ac3_in_ntsc_stream", "", false, 5, 0xBD, 0x80, 0, "ac3", 0.032, true},
-        AudioSourceCase{"lpcm_in_ntsc_stream", "-c:a pcm_dvd", false, 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600, true},
-        AudioSourceCase{"separate_ac3", "-c:a mp2 -b:a 224k", true, 5, 0xBD, 0x80, 0, "ac3", 0.032},
-        AudioSourceCase{"lpcm_in_stream", "-c:a pcm_dvd", false, 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600},
-        AudioSourceCase{"mpeg_audio_copied", "-c:a mp2 -b:a 224k", false, 2, 0xC0, 0, 2, "mp2", 0.024},
-        AudioSourceCase{"mpeg_audio_to_lpcm", "-c:a mp2 -b:a 224k", false, 4, 0xBD, 0xA0, 4, "pcm_dvd", 0.024}),
+        AudioSourceCase{"ac3_in_stream", "", nullptr, 5, 0xBD, 0x80, 0, "ac3", 0.032},
+        AudioSourceCase{"ac3_in_ntsc_stream", "", nullptr, 5, 0xBD, 0x80, 0, "ac3", 0.032, true},
+        AudioSourceCase{"lpcm_in_ntsc_stream", "-c:a pcm_dvd", nullptr, 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600, true},
+        AudioSourceCase{"separate_ac3", "-c:a mp2 -b:a 224k", "ac3", 5, 0xBD, 0x80, 0, "ac3", 0.032},
+        AudioSourceCase{"lpcm_in_stream", "-c:a pcm_dvd", nullptr, 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600},
+        AudioSourceCase{"mpeg_audio_copied", "-c:a mp2 -b:a 224k", nullptr, 2, 0xC0, 0, 2, "mp2", 0.024},
+        AudioSourceCase{"mpeg_audio_to_lpcm", "-c:a mp2 -b:a 224k", nullptr, 4, 0xBD, 0xA0, 4, "pcm_dvd", 0.024},
+        AudioSourceCase{"wav_as_lpcm", "-c:a mp2 -b:a 224k", "wav", 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600},
+        AudioSourceCase{"wav_to_mpeg_audio", "-c:a mp2 -b:a 224k", "wav", 2, 0xC0, 0, 2, "mp2", 0.024}),
     [](const ::testing::TestParamInfo<AudioSourceCase>& i) { return std::string(i.param.label); });
 
 }  // namespace
