@@ -643,6 +643,8 @@ TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
     const char* label;
     void (*setup)(Engine&, const std::string& menu, const std::string& title);
     const char* message;
+    uint32_t flags = 1;
+    bool found_after_writing = false;  // the refusal comes once the title is multiplexed
   } cases[] = {
       {"menu buttons only",
        [](Engine& e, const std::string& m, const std::string&) {
@@ -671,7 +673,7 @@ TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
          e.button(1, 100, t.c_str());
          e.button(2, 250, nullptr, 500);
        },
-       "Chapter frame number (500) is out of range, 0 .. 40"},
+       "Chapter frame number (500) is out of range, 0 .. 40", 1, true},
       {"no menu", [](Engine&, const std::string&, const std::string&) {}, "No menus have been added"},
       {"a button mask too detailed for one subpicture unit",
        [](Engine& e, const std::string& m, const std::string& t) {
@@ -685,16 +687,42 @@ TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
          e.button(1, 100, t.c_str());
        },
        "Unable to encode the subpicture of menu 1: its button mask is too detailed"},
+      {"a menu button to a menu the disc does not have",
+       [](Engine& e, const std::string& m, const std::string& t) {
+         e.menu(m, false);
+         e.button(1, 100, t.c_str());
+         e.button(3, 250, nullptr, 0, 5);
+       },
+       "Button 2 of menu 1 leads to menu 5, but the disc has menus 1 .. 1 only"},
+      {"a menu button to menu 0",
+       [](Engine& e, const std::string& m, const std::string& t) {
+         e.menu(m, false);
+         e.button(1, 100, t.c_str());
+         e.menu(m, false);
+         e.button(3, 250, nullptr, 0, 0);
+       },
+       "Button 1 of menu 2 leads to menu 0, but the disc has menus 1 .. 2 only"},
+      {"folder tree and image at once",
+       [](Engine& e, const std::string& m, const std::string& t) {
+         e.menu(m, false);
+         e.button(1, 100, t.c_str());
+       },
+       "Invalid build flags (3), a folder tree and a disc image need separate builds", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    fs::remove_all(out);
+    fs::create_directories(out);
     Engine e(work);
     c.setup(e, m1, t1);
     Errors().clear();
-    EXPECT_EQ(e.send(BCDVD_BUILD, out_name.c_str(), 1), 1);
+    EXPECT_EQ(e.send(BCDVD_BUILD, out_name.c_str(), c.flags), 1);
     ASSERT_EQ(Errors().size(), 1u) << FirstError();
     EXPECT_EQ(Errors()[0], c.message);
     EXPECT_TRUE(fs::is_empty(work));
+    if (!c.found_after_writing) {
+      EXPECT_TRUE(fs::is_empty(out)) << "nothing written";
+    }
   }
 }
 
