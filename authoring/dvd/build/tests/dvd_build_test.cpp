@@ -353,6 +353,9 @@ void CheckTree(const fs::path& vts, size_t title_pgcs, size_t menu_pgcs) {
   EXPECT_EQ(vtsi.b, read_all(vts / "vts_01_0.bup"));
   ASSERT_EQ(std::string(vmgi.b.begin(), vmgi.b.begin() + 12), "DVDVIDEO-VMG");
   ASSERT_EQ(std::string(vtsi.b.begin(), vtsi.b.begin() + 12), "DVDVIDEO-VTS");
+  // The first-play PGC, its command table last, lies inside the VMGI_MAT.
+  const uint32_t fp = vmgi.u32(0x84), fp_commands = fp + vmgi.u16(fp + 228);
+  EXPECT_EQ(fp_commands + vmgi.u16(fp_commands + 6), vmgi.u32(0x80)) << "VMGI_MAT end address";
   // Management tables: the table pointers and each table's end address field.
   CheckIfoTables(vmgi, {{"TT_SRPT", 0xC4, 4}, {"VMGM_PGCI_UT", 0xC8, 4}, {"VTS_ATRT", 0xD0, 4},
                         {"VMGM_C_ADT", 0xD8, 4}, {"VMGM_VOBU_ADMAP", 0xDC, 0}},
