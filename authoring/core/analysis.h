@@ -19,14 +19,17 @@ typedef int (*ProbeFn)(dvd_engine_context* ctx, const char* path, bool full_serv
 int ParsewellProbe(dvd_engine_context* ctx, const char* path, bool full_services, ParseReport* out);
 
 // Analyses video_name (and audio_name, which may be null or empty) into the
-// records; audio may be null when no audio record is wanted. 0 or 1.
+// records; audio may be null when no audio record is wanted. item names
+// what is analysed ("button", "menu", "intro") in the audio-type refusals.
+// 0 or 1.
 int AnalyseInput(dvd_engine_context* ctx, VideoInfo* video, AudioInfo* audio, const char* video_name,
-                 const char* audio_name, bool still, ProbeFn probe = ParsewellProbe);
+                 const char* audio_name, bool still, ProbeFn probe = ParsewellProbe, const char* item = "button");
 
 // The checks and records from a video report already obtained (steps after
 // the parser). probe serves a separate audio file.
 int AnalyseReport(dvd_engine_context* ctx, const ParseReport& report, VideoInfo* video, AudioInfo* audio,
-                  const char* video_name, const char* audio_name, bool still, ProbeFn probe);
+                  const char* video_name, const char* audio_name, bool still, ProbeFn probe,
+                  const char* item = "button");
 
 // The audio record from a report: the first stream of MPEG audio, AC-3 or
 // linear PCM. 1 when there is none (no message) or it cannot be used

@@ -147,6 +147,61 @@ TEST(AnalyseFiles, WavFilesAsMenuAudioThroughTheDispatcher) {
   }
 }
 
+// Audio a DVD refuses, named for what it came with, through the dispatcher
+// and the outside parser.
+TEST(AnalyseFiles, DvdAudioRefusalsThroughTheDispatcher) {
+  const std::string dvd = dwtest::Fixture("pal-dvd.mpg"), dvd44 = dwtest::Fixture("pal-dvd-44k.mpg"),
+                    ac3_44 = dwtest::Fixture("pal-dvd-44k.ac3"), ac3 = dwtest::Fixture("pal-dvd.ac3");
+  struct Case {
+    const char* label;
+    uint8_t audio_type;
+    bool menu;                 // a menu, else a video button (behind a null menu)
+    const std::string* video;
+    const std::string* audio;  // nullptr: the video file's own
+    std::string error;         // empty: taken
+  } cases[] = {
+      {"AC-3 at 48 kHz", 5, true, &dvd, nullptr, ""},
+      {"a separate AC-3 file at 48 kHz", 5, false, &dvd, &ac3, ""},
+      {"AC-3 at 44.1 kHz in the program stream", 5, true, &dvd44, nullptr, "File " + dvd44 + " is not DVD compliant"},
+      {"a separate AC-3 file at 44.1 kHz", 5, false, &dvd, &ac3_44, "File " + ac3_44 + " is not DVD compliant"},
+      {"an AC-3 menu on a Layer II disc", 2, true, &dvd, nullptr,
+       "The menu audio type must not be AC3 if the project audio type is not AC3"},
+      {"an AC-3 button on a Layer II disc", 2, false, &dvd, nullptr,
+       "The button audio type must not be AC3 if the project audio type is not AC3"},
+  };
+  dwtest::ScratchDir dir;
+  const std::string work = dir.Path("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    void* h = nullptr;
+    ASSERT_EQ(BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(DispatchServices), 0), 0);
+    dvd_engine_settings s;
+    BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_DVD);
+    s.audio_type = c.audio_type;
+    s.work_folder = work.c_str();
+    ASSERT_EQ(BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0), 0);
+    g_dispatch_errors.clear();
+    int result;
+    if (c.menu) {
+      dvd_menu_record m{};
+      m.input_name = c.video->c_str();
+      m.audio_name = c.audio ? c.audio->c_str() : nullptr;
+      result = BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0);
+    } else {
+      ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_NULL_MENU, 0, 0), 0);
+      dvd_button_record b{};
+      b.type = 1;  // video button
+      b.x_end = b.y_end = 10;
+      b.input_name = c.video->c_str();
+      b.audio_name = c.audio ? c.audio->c_str() : nullptr;
+      result = BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0);
+    }
+    EXPECT_EQ(result, c.error.empty() ? 0 : 1);
+    EXPECT_EQ(g_dispatch_errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+  }
+}
+
 // The chunks before a WAV file's samples, as the analysis and the build read them.
 TEST(AnalyseFiles, WaveLayoutFindsTheFormatAndDataChunks) {
   struct Case {
