@@ -333,7 +333,7 @@ struct Session {
     MpegReader& vr = ctx->video_reader;
     int last_percent = -1;
     for (;;) {
-      int r = feed_video_picture(ctx, &vr, v, &video, false, false, false);
+      int r = feed_video_picture(ctx, &vr, v, &video, false, false, false, job.video_name);
       if (errors.count()) return 1;
       if (vr.error) return fail("Unable to read from file %s", job.video_name);
       if (r != 0 && video.pictures_fed == 0) return fail("No pictures found in file %s", job.video_name);

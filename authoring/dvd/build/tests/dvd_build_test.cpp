@@ -129,6 +129,18 @@ void RecordError(const char* format, ...) {
   Errors().push_back(t);
 }
 void Quiet(const char*, ...) {}
+std::vector<std::string>& Warnings() {
+  static std::vector<std::string> w;
+  return w;
+}
+void RecordWarning(const char* format, ...) {
+  char t[4096];
+  va_list a;
+  va_start(a, format);
+  vsnprintf(t, sizeof t, format, a);
+  va_end(a);
+  Warnings().push_back(t);
+}
 void QuietProgress(int, const char*, ...) {}
 std::vector<int>& Overall() {
   static std::vector<int> o;
@@ -141,7 +153,8 @@ int Yield() { return g_cancel_at && ++g_yields >= g_cancel_at; }
 void* Services(const char* name) {
   if (!strcmp(name, "err_printf")) return reinterpret_cast<void*>(RecordError);
   if (!strcmp(name, "yield")) return reinterpret_cast<void*>(Yield);
-  if (!strcmp(name, "wrn_printf") || !strcmp(name, "inf_printf")) return reinterpret_cast<void*>(Quiet);
+  if (!strcmp(name, "wrn_printf")) return reinterpret_cast<void*>(RecordWarning);
+  if (!strcmp(name, "inf_printf")) return reinterpret_cast<void*>(Quiet);
   if (!strcmp(name, "prg_printf")) return reinterpret_cast<void*>(QuietProgress);
   return nullptr;
 }
@@ -755,6 +768,58 @@ TEST_F(OwnStreams, ADamagedPictureFailsTheBuild) {
   ASSERT_EQ(Errors().size(), 1u) << FirstError();
   EXPECT_EQ(Errors()[0], "Invalid MPEG2 Video stream, no picture coding extension present");
   EXPECT_TRUE(fs::is_empty(work));
+}
+
+// A title cut off inside its last picture (a recording that stopped short):
+// the picture is left out with a warning, the title decodes to its end and
+// its audio stops with the last whole picture.
+TEST_F(OwnStreams, AnIncompleteLastPictureIsLeftOutWithAWarning) {
+  fs::path work = dir / "work_truncated", out = dir / "out_truncated";
+  fs::remove_all(work);
+  fs::remove_all(out);
+  fs::create_directories(work);
+  fs::create_directories(out);
+  // Video alone, cut; its audio a longer separate file.
+  ASSERT_TRUE(MakeProgramStream(dir / "video_only.mpg", 40, false, 5));
+  const std::string music = (dir / "three_seconds.mp2").string();
+  ASSERT_EQ(system(("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=500:sample_rate=48000 -t 3 -ac 2 "
+                    "-c:a mp2 -b:a 224k '" + music + "'").c_str()), 0);
+  Bytes title = read_all(dir / "video_only.mpg");
+  // The cut: halfway into the last picture that spans several packs, so
+  // that whole packs of it remain.
+  const uint8_t picture[4] = {0, 0, 1, 0};
+  std::vector<size_t> starts;
+  for (size_t k = 0; k + 4 <= title.size(); ++k)
+    if (memcmp(&title[k], picture, 4) == 0) starts.push_back(k);
+  starts.push_back(title.size());
+  size_t cut_picture = 0;
+  for (size_t k = 0; k + 1 < starts.size(); ++k)
+    if (starts[k + 1] - starts[k] > 8192) cut_picture = k;
+  ASSERT_GT(cut_picture, 10u);
+  title.resize(starts[cut_picture] + (starts[cut_picture + 1] - starts[cut_picture]) / 2);
+  write_all(dir / "truncated.mpg", title);
+  Engine e(work);
+  std::string m1 = in("menu2.mpg"), t1 = in("truncated.mpg");
+  ASSERT_EQ(e.menu(m1, false), 0) << FirstError();
+  dvd_button_record b{};
+  b.type = 1;  // video button
+  b.x_start = 100, b.x_end = 199, b.y_start = 400, b.y_end = 449;
+  b.input_name = t1.c_str();
+  b.audio_name = music.c_str();
+  ASSERT_EQ(e.send(BCDVD_ADD_BUTTON, &b), 0) << FirstError();
+  Warnings().clear();
+  std::string out_name = out.string();
+  ASSERT_EQ(e.send(BCDVD_BUILD, out_name.c_str(), 1), 0) << FirstError();
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"The last picture of " + t1 + " is incomplete and was left out"});
+  const std::string vob = "'" + (out / "video_ts" / "vts_01_1.vob").string() + "'";
+  EXPECT_EQ(Shell("ffmpeg -nostdin -v error -i " + vob + " -f null - 2>&1"), "") << "the title decodes cleanly";
+  const int frames = atoi(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
+                                "stream=nb_read_frames -of csv=p=0 " + vob).c_str());
+  EXPECT_EQ(frames, static_cast<int>(cut_picture)) << "every whole picture";
+  const double sound = atof(Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 " +
+                                  vob).c_str());
+  EXPECT_LE(sound, frames / 25.0 + 0.024) << "no audio past the last whole picture";
+  EXPECT_GE(sound, frames / 25.0 - 0.024);
 }
 
 // ffmpeg's DVD program streams as inputs, PAL and NTSC, written as a folder
