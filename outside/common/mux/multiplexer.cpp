@@ -421,7 +421,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
     out.resize(ps);  // the navigation pack, written when the VOBU is complete
     scr_ += pack_ticks;
   }
-  int first_audio_pack = -1;
+  int first_audio_pack = -1, first_video_pack = -1;
   uint32_t ref_end[3] = {0, 0, 0};
   int refs_seen = 0;
 
@@ -538,6 +538,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
     const size_t sent = pw_.Write(out.data() + at, scr_, mux_rate_, with_sys ? &sys : nullptr, p);
     scr_ += pack_ticks;
     if (s.kind == StreamKind::kAudio && first_audio_pack < 0) first_audio_pack = int(at / ps);
+    if (is_video && first_video_pack < 0) first_video_pack = int(at / ps);
     // Advance the cursor and fill the buffer model.
     size_t left = sent;
     while (left > 0 && !c.done()) {
@@ -622,8 +623,12 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
     if (audio_list_started_)
       sink_->Aux(first_audio_pack > 0 ? uint32_t(first_audio_pack) : 0, kAuxAudioListEntry, nullptr, 0);
   }
+  // The access point: on DVD the navigation pack that opens the VOBU;
+  // elsewhere the pack where the segment's video (its sequence or GOP
+  // header) starts, which audio packs of the segment may precede.
   IndexRecord rec;
-  rec.sector = (dvd ? item_first_sector_ : 0) + uint32_t(first_sector_in_segment);
+  rec.sector = dvd ? item_first_sector_ + uint32_t(first_sector_in_segment)
+                   : uint32_t(first_sector_in_segment) + uint32_t(first_video_pack > 0 ? first_video_pack : 0);
   rec.picture = uint32_t(first_picture);
   rec.item = item_;
   rec.time = uint32_t(first_picture);  // presentation time in pictures (the scan grid counts pictures)

@@ -499,4 +499,93 @@ INSTANTIATE_TEST_SUITE_P(Sources, SvcdBuild,
                                          Source{"own_svcd", true, true, nullptr}),
                          [](const testing::TestParamInfo<Source>& i) { return std::string(i.param.label); });
 
+// Chapter entries of long real streams, chapters inside GOPs: each ENTRIES
+// sector is the pack that starts the access point's video (its sequence or
+// GOP header), not an audio pack multiplexed before it.
+class ChapterEntries : public testing::TestWithParam<Source> {};
+
+TEST_P(ChapterEntries, NameThePackThatStartsTheVideo) {
+  const Source s = GetParam();
+  const fs::path dir = imgtest::scratch(std::string("chapter_entries_") + s.label);
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "tree");
+  const std::string menu = (dir / "menu.mpg").string(), track = (dir / "track.mpg").string();
+  ASSERT_TRUE(vcdtest::make_ffmpeg_stream(s.target, 1, 400, menu) && vcdtest::make_ffmpeg_stream(s.target, 12, 500, track));
+  const std::string work = (dir / "work").string();
+  errors().clear();
+  void* h = nullptr;
+  ASSERT_EQ(BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(services), 0), 0);
+  dvd_engine_settings st;
+  BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&st), s.svcd ? 1 : 2);
+  st.work_folder = work.c_str();
+  ASSERT_EQ(BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&st), 0), 0);
+  dw::svcd_menu_record m{};
+  m.input_name = menu.c_str();
+  ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0), 0) << errors()[0];
+  dw::svcd_button_record b{};
+  b.type = dw::SVCD_BUTTON_VIDEO;
+  b.x_start = 10, b.x_end = 90, b.y_start = 20, b.y_end = 60;
+  b.input_name = track.c_str();
+  ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0), 0) << errors()[0];
+  const uint32_t chapters[] = {40, 137, 206, 251};  // none on a GOP start
+  for (uint32_t frame : chapters) {
+    dw::svcd_button_record c = b;
+    c.type = dw::SVCD_BUTTON_CHAPTER;
+    c.input_name = nullptr;
+    c.chapter = frame;
+    ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&c), 0), 0) << errors()[0];
+  }
+  std::vector<Report> reports;
+  BCDVDEngine(h, BCDVD_SET_FILE_CALLBACK, reinterpret_cast<uintptr_t>(&reports),
+              reinterpret_cast<uintptr_t>(record_file));
+  const std::string out = (dir / "tree").string();
+  ASSERT_EQ(BCDVDEngine(h, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1), 0)
+      << (errors().empty() ? "" : errors()[0]);
+  BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+  Bytes entries, avseq;
+  uint32_t track_sector = 0;
+  for (const Report& r : reports) {
+    if (r.name.rfind("entries.", 0) == 0) entries = imgtest::read_all(fs::path(r.path));
+    if (r.name.rfind("avseq01", 0) == 0) {
+      avseq = imgtest::read_all(fs::path(r.path));
+      track_sector = uint32_t(r.sector);
+    }
+  }
+  ASSERT_EQ(entries.size(), 2048u);
+  ASSERT_GT(avseq.size(), 0u);
+  ASSERT_EQ(be16(entries, 10), 1u + std::size(chapters));
+  uint32_t previous = 0;
+  for (uint32_t e = 1; e <= std::size(chapters); e++) {
+    SCOPED_TRACE(e);
+    const uint32_t at = msf_sector(entries, 12 + 4 * e + 1);
+    ASSERT_GT(at, previous);
+    previous = at;
+    ASSERT_GT(at, track_sector);
+    ASSERT_LT(at, track_sector + avseq.size() / 2324);
+    // The pack's packet (after the pack header and any system header) is
+    // video whose payload opens with a sequence or GOP header.
+    const uint8_t* p = &avseq[(at - track_sector) * 2324];
+    auto word = [](const uint8_t* q) { return uint32_t(q[0]) << 24 | q[1] << 16 | q[2] << 8 | q[3]; };
+    ASSERT_EQ(word(p), 0x1BAu);
+    size_t k = (p[4] & 0xC0) == 0x40 ? 14 + (p[13] & 7) : 12;
+    if (word(p + k) == 0x1BB) k += 6 + (p[k + 4] << 8 | p[k + 5]);
+    ASSERT_EQ(p[k + 3], 0xE0) << "a video packet";
+    size_t payload = k + 6;
+    if ((p[payload] & 0xC0) == 0x80) {
+      payload += 3 + p[payload + 2];
+    } else {
+      while (p[payload] == 0xFF) payload++;
+      if ((p[payload] & 0xC0) == 0x40) payload += 2;
+      payload += (p[payload] & 0xF0) == 0x20 ? 5 : (p[payload] & 0xF0) == 0x30 ? 10 : 1;
+    }
+    const uint32_t code = word(p + payload);
+    EXPECT_TRUE(code == 0x1B3 || code == 0x1B8) << std::hex << code;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ffmpeg, ChapterEntries,
+                         testing::Values(Source{"pal_vcd", false, false, "pal-vcd"},
+                                         Source{"pal_svcd", true, false, "pal-svcd"}),
+                         [](const testing::TestParamInfo<Source>& i) { return std::string(i.param.label); });
+
 }  // namespace
