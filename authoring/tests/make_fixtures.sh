@@ -20,6 +20,9 @@ ff -i "$out/pal-svcd.mpg" -map 0:v -c copy -f mpeg2video "$out/pal-svcd.m2v"
 ff -i "$out/pal-dvd.mpg" -map 0:a -c copy -f ac3 "$out/pal-dvd.ac3"
 # A separate Layer II file.
 ff -f lavfi -i "sine=duration=1:sample_rate=44100" -c:a mp2 -b:a 192k "$out/music.mp2"
+# Linear PCM inside the program stream.
+ff -f lavfi -i "testsrc=size=352x288:rate=25:duration=1" -f lavfi -i "sine=frequency=440:duration=1" \
+   -target pal-dvd -aspect 4:3 -ac 2 -c:a pcm_dvd "$out/pal-dvd-lpcm.mpg"
 # AC-3 at 44.1 kHz, which a DVD does not carry: in a program stream and alone.
 ff -f lavfi -i "testsrc=size=352x288:rate=25:duration=1" -f lavfi -i "sine=frequency=440:duration=1" \
    -target pal-dvd -aspect 4:3 -ac 2 -ar 44100 "$out/pal-dvd-44k.mpg"
