@@ -34,6 +34,17 @@ void Err(const char* fmt, ...) {
 }
 void* Callback(const char* name) { return strcmp(name, "err_printf") == 0 ? reinterpret_cast<void*>(Err) : nullptr; }
 
+std::string read(const std::string& path) {
+  std::string data;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    fclose(f);
+  }
+  return data;
+}
+
 TEST_F(Dll, ExportsTheDispatcherByNameAndOrdinal) {
   ASSERT_NE(module, nullptr);
   ASSERT_NE(engine, nullptr);
@@ -90,16 +101,6 @@ TEST_F(Dll, BuildsADvdWithTheOutsideLibraries) {
   ASSERT_EQ(engine(handle, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0), 0) << g_error;
   const std::string out = root + "out", iso = root + "disc.iso";
   ASSERT_EQ(engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1), 0) << g_error;
-  auto read = [](const std::string& path) {
-    std::string data;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-      fclose(f);
-    }
-    return data;
-  };
   const std::string vts = out + "\\video_ts\\";
   std::string ifo = read(vts + "vts_01_0.ifo");
   EXPECT_EQ(ifo.substr(0, 12), "DVDVIDEO-VTS");
@@ -150,16 +151,6 @@ TEST_F(Dll, AudioSourcesReachTheVobs) {
   char temp[MAX_PATH];
   GetTempPathA(sizeof temp, temp);
   const std::string root = std::string(temp) + "kiv_dll_audio\\";
-  auto read = [](const std::string& path) {
-    std::string data;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-      fclose(f);
-    }
-    return data;
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string dir = root + std::to_string(&c - cases) + "\\";

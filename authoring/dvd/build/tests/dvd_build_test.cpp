@@ -120,13 +120,16 @@ std::vector<std::string>& Errors() {
   static std::vector<std::string> e;
   return e;
 }
-void RecordError(const char* format, ...) {
+void Append(std::vector<std::string>& to, const char* format, va_list a) {
   char t[4096];
+  vsnprintf(t, sizeof t, format, a);
+  to.push_back(t);
+}
+void RecordError(const char* format, ...) {
   va_list a;
   va_start(a, format);
-  vsnprintf(t, sizeof t, format, a);
+  Append(Errors(), format, a);
   va_end(a);
-  Errors().push_back(t);
 }
 void Quiet(const char*, ...) {}
 std::vector<std::string>& Warnings() {
@@ -134,12 +137,10 @@ std::vector<std::string>& Warnings() {
   return w;
 }
 void RecordWarning(const char* format, ...) {
-  char t[4096];
   va_list a;
   va_start(a, format);
-  vsnprintf(t, sizeof t, format, a);
+  Append(Warnings(), format, a);
   va_end(a);
-  Warnings().push_back(t);
 }
 void QuietProgress(int, const char*, ...) {}
 std::vector<int>& Overall() {

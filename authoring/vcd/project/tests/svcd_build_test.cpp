@@ -499,6 +499,32 @@ INSTANTIATE_TEST_SUITE_P(Sources, SvcdBuild,
                                          Source{"own_svcd", true, true, nullptr}),
                          [](const testing::TestParamInfo<Source>& i) { return std::string(i.param.label); });
 
+// A context with one menu and one video button that plays track; null
+// after a refusal (errors() holds it). *button: the video button's record.
+void* one_track_project(bool svcd, const std::string& work, const std::string& menu, const std::string& track,
+                        dw::svcd_button_record* button) {
+  errors().clear();
+  void* h = nullptr;
+  if (BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(services), 0) != 0) return nullptr;
+  dvd_engine_settings st;
+  BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&st), svcd ? 1 : 2);
+  st.work_folder = work.c_str();
+  dw::svcd_menu_record m{};
+  m.input_name = menu.c_str();
+  dw::svcd_button_record& b = *button;
+  b = dw::svcd_button_record{};
+  b.type = dw::SVCD_BUTTON_VIDEO;
+  b.x_start = 10, b.x_end = 90, b.y_start = 20, b.y_end = 60;
+  b.input_name = track.c_str();
+  if (BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&st), 0) != 0 ||
+      BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0) != 0 ||
+      BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0) != 0) {
+    BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+    return nullptr;
+  }
+  return h;
+}
+
 // Chapter entries of long real streams, chapters inside GOPs: each ENTRIES
 // sector is the pack that starts the access point's video (its sequence or
 // GOP header), not an audio pack multiplexed before it.
@@ -512,21 +538,9 @@ TEST_P(ChapterEntries, NameThePackThatStartsTheVideo) {
   const std::string menu = (dir / "menu.mpg").string(), track = (dir / "track.mpg").string();
   ASSERT_TRUE(vcdtest::make_ffmpeg_stream(s.target, 1, 400, menu) && vcdtest::make_ffmpeg_stream(s.target, 12, 500, track));
   const std::string work = (dir / "work").string();
-  errors().clear();
-  void* h = nullptr;
-  ASSERT_EQ(BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(services), 0), 0);
-  dvd_engine_settings st;
-  BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&st), s.svcd ? 1 : 2);
-  st.work_folder = work.c_str();
-  ASSERT_EQ(BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&st), 0), 0);
-  dw::svcd_menu_record m{};
-  m.input_name = menu.c_str();
-  ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0), 0) << errors()[0];
   dw::svcd_button_record b{};
-  b.type = dw::SVCD_BUTTON_VIDEO;
-  b.x_start = 10, b.x_end = 90, b.y_start = 20, b.y_end = 60;
-  b.input_name = track.c_str();
-  ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0), 0) << errors()[0];
+  void* h = one_track_project(s.svcd, work, menu, track, &b);
+  ASSERT_NE(h, nullptr) << (errors().empty() ? "" : errors()[0]);
   const uint32_t chapters[] = {40, 137, 206, 251};  // none on a GOP start
   for (uint32_t frame : chapters) {
     dw::svcd_button_record c = b;
@@ -651,21 +665,9 @@ TEST_P(ScanInformation, MatchesTheReferenceTool) {
     ASSERT_TRUE(vcdtest::make_ffmpeg_stream(s.target, 1, 400, menu) && vcdtest::make_ffmpeg_stream(s.target, 24, 500, track));
   }
   const std::string work = (dir / "work").string();
-  errors().clear();
-  void* h = nullptr;
-  ASSERT_EQ(BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(services), 0), 0);
-  dvd_engine_settings st;
-  BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&st), 1);
-  st.work_folder = work.c_str();
-  ASSERT_EQ(BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&st), 0), 0);
-  dw::svcd_menu_record m{};
-  m.input_name = menu.c_str();
-  ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0), 0) << errors()[0];
   dw::svcd_button_record b{};
-  b.type = dw::SVCD_BUTTON_VIDEO;
-  b.x_start = 10, b.x_end = 90, b.y_start = 20, b.y_end = 60;
-  b.input_name = track.c_str();
-  ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0), 0) << errors()[0];
+  void* h = one_track_project(true, work, menu, track, &b);
+  ASSERT_NE(h, nullptr) << (errors().empty() ? "" : errors()[0]);
   const std::string out = (dir / "tree").string();
   ASSERT_EQ(BCDVDEngine(h, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1), 0)
       << (errors().empty() ? "" : errors()[0]);
