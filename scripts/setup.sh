@@ -13,7 +13,7 @@ packages=(
   wine wine32:i386 libasound2:i386
   cmake make g++ g++-multilib googletest
   xvfb xauth imagemagick ffmpeg
-  genisoimage p7zip-full lsdvd
+  genisoimage p7zip-full lsdvd vcdimager
 )
 
 missing=()
