@@ -503,11 +503,15 @@ TEST_F(TasksTest, PersistTaskLoadsAndSavesItsOwnFile) {
   EXPECT_EQ(IniValue(file, "Settings", "Duration"), "90") << "Save writes the loaded file";
   EXPECT_FALSE(Exists(root_.Join(".\\default.ini"))) << "never the engine's default.ini";
   EXPECT_EQ(IniValue(file, "channel000", "Caption"), "One");
-  EXPECT_EQ(IniValue(file, "Preset_Custom", "Performance"), "12") << "the custom preset keeps its section";
-  // The block-less custom preset took the encoder's defaults, whose type it
-  // now reports.
+  // The block-less custom preset took the encoder's defaults; now that the
+  // file holds whole blocks, a value changed in it must survive load and save.
   EXPECT_NE(IniValue(file, "Settings", "MpegType"), "<missing>") << "a task with a preset writes its type";
-  EXPECT_NE(IniValue(file, "Preset_Custom", "VideoEncoderSettings"), "<missing>");
+  ASSERT_NE(IniValue(file, "Preset_Custom", "VideoEncoderSettings"), "<missing>");
+  ASSERT_TRUE(WritePrivateProfileStringA("Preset_Custom", "Performance", "12", file.c_str()));
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+  ASSERT_EQ(p->LoadFromFile(Bstr(file.c_str())), S_OK);
+  ASSERT_EQ(p->Save(), S_OK);
+  EXPECT_EQ(IniValue(file, "Preset_Custom", "Performance"), "12") << "the custom preset keeps its section";
   p->Release();
 }
 
