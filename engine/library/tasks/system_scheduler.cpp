@@ -51,6 +51,18 @@ bool RemoveFile(const std::string& path) {
 
 bool SamePath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
+// The work item of a name as Enum gives it ("<name>.job"). Some Task
+// Schedulers refuse the extension in Activate; they get the bare name.
+HRESULT ActivateWorkItem(ITaskScheduler* scheduler, const std::string& item_name, ITask** task) {
+  HRESULT hr = scheduler->Activate(Wide(item_name).c_str(), IID_ITask, reinterpret_cast<IUnknown**>(task));
+  if (FAILED(hr) && item_name.size() > 4) {
+    const std::string bare = item_name.substr(0, item_name.size() - 4);
+    HRESULT again = scheduler->Activate(Wide(bare).c_str(), IID_ITask, reinterpret_cast<IUnknown**>(task));
+    if (SUCCEEDED(again)) hr = again;
+  }
+  return hr;
+}
+
 }  // namespace
 
 HRESULT WriteTemporary(const std::string& path, const std::string& bytes) {
@@ -323,7 +335,7 @@ HRESULT SystemScheduler::Refresh() {
       const std::string item_name = Ansi(names[i]);
       CoTaskMemFree(names[i]);
       ITask* task = nullptr;
-      hr = scheduler_->Activate(Wide(item_name).c_str(), IID_ITask, reinterpret_cast<IUnknown**>(&task));
+      hr = ActivateWorkItem(scheduler_, item_name, &task);
       if (FAILED(hr) || !task) continue;
       LPWSTR app = nullptr;
       hr = task->GetApplicationName(&app);

@@ -516,3 +516,186 @@ TEST_F(TasksTest, PersistTaskLoadsAndSavesItsOwnFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Windows folder's Tasks, where the Task Scheduler keeps work items.
+std::string SystemTasksFolder() {
+  char win[MAX_PATH] = {};
+  GetWindowsDirectoryA(win, MAX_PATH);
+  return std::string(win) + "\\Tasks";
+}
+
+class SystemTasksTest : public TasksTest {
+ protected:
+  void SetUp() override {
+    TasksTest::SetUp();
+    WriteFileBytes(root_.Join("common.ini"), "[Settings]\r\nUseSystemScheduler=1\r\n");
+  }
+  void TearDown() override {
+    for (const char* n : {"KivSys News", "KivSys Renamed", "KivSys Other"})
+      DeleteFileA((SystemTasksFolder() + "\\" + n + ".job").c_str());
+    TasksTest::TearDown();
+  }
+};
+
+TEST_F(SystemTasksTest, TasksAreWorkItemsOfTheRunningProgram) {
+  IScheduler* s = NewScheduler();
+  ASSERT_NE(s, nullptr);
+  LONG use = 0;
+  EXPECT_EQ(s->get_UseSystemService(&use), S_OK);
+  EXPECT_EQ(use, 1);
+  const LONG before = Count(s);
+
+  ISchedulerTask* t = Create(s, "KivSys News");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(NameOf(t), "KivSys News");
+  {
+    SCOPED_TRACE("a work item without triggers gets a new one when read");
+    TASK_TRIGGER got = {};
+    EXPECT_EQ(t->GetTrigger(&got), S_OK);
+    EXPECT_EQ(got.cbTriggerSize, sizeof got);
+  }
+  TASK_TRIGGER daily = DailyAt(20, 15);
+  EXPECT_EQ(t->SetTrigger(&daily), S_OK);
+  EXPECT_EQ(t->put_Duration(77), S_OK);
+  EXPECT_EQ(t->SetAccountInformation(Bstr("recorder"), Bstr("secret")), S_OK);
+  ASSERT_EQ(t->Save(), S_OK);
+  const std::string item = SystemTasksFolder() + "\\KivSys News.job";
+  EXPECT_TRUE(Exists(item));
+  EXPECT_EQ(IniValue(Store() + "\\KivSys News.task", "Settings", "Duration"), "77");
+  {
+    SCOPED_TRACE("the work item starts this program with the settings file");
+    ITaskScheduler* ts = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
+                               reinterpret_cast<void**>(&ts)),
+              S_OK);
+    ITask* wi = nullptr;
+    // Wine's Task Scheduler takes the work item's name without ".job".
+    if (FAILED(ts->Activate(L"KivSys News.job", IID_ITask, reinterpret_cast<IUnknown**>(&wi))))
+      ASSERT_EQ(ts->Activate(L"KivSys News", IID_ITask, reinterpret_cast<IUnknown**>(&wi)), S_OK);
+    LPWSTR app = nullptr, params = nullptr, account = nullptr;
+    EXPECT_EQ(wi->GetApplicationName(&app), S_OK);
+    EXPECT_EQ(wi->GetParameters(&params), S_OK);
+    EXPECT_EQ(lstrcmpiW(app, std::wstring(ThisExe().begin(), ThisExe().end()).c_str()), 0);
+    const std::string want = "/task:\"" + Store() + "\\KivSys News.task\"";
+    EXPECT_EQ(std::wstring(params), std::wstring(want.begin(), want.end()));
+    if (SUCCEEDED(wi->GetAccountInformation(&account))) EXPECT_STREQ(account, L"recorder");
+    CoTaskMemFree(app);
+    CoTaskMemFree(params);
+    CoTaskMemFree(account);
+    wi->Release();
+    ts->Release();
+  }
+  {
+    SCOPED_TRACE("what the Task Scheduler answers through the task");
+    BSTR text = nullptr;
+    const HRESULT hr = t->get_TriggerString(&text);
+    EXPECT_TRUE(hr == S_OK || hr == E_NOTIMPL) << std::hex << hr;
+    if (hr == S_OK) EXPECT_NE(Take(text), "");
+    LONG v = -1;
+    EXPECT_EQ(t->get_EnableWakeUpPC(&v), S_OK);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(t->get_Disabled(&v), S_OK);
+    EXPECT_EQ(v, 0);
+    BSTR account = nullptr;
+    EXPECT_EQ(t->GetAccountInformation(&account), S_OK);
+    EXPECT_EQ(Take(account), "recorder");
+  }
+  {
+    SCOPED_TRACE("the work item's answers pass through unchanged");
+    ITaskScheduler* ts = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
+                               reinterpret_cast<void**>(&ts)),
+              S_OK);
+    ITask* direct = nullptr;
+    ASSERT_EQ(ts->NewWorkItem(L"KivSys Probe", CLSID_CTask, IID_ITask, reinterpret_cast<IUnknown**>(&direct)), S_OK);
+    WORD idle = 0, deadline = 0;
+    EXPECT_EQ(t->SetIdleWait(10, 20), direct->SetIdleWait(10, 20));
+    USHORT our_idle = 0, our_deadline = 0;
+    EXPECT_EQ(t->GetIdleWait(&our_idle, &our_deadline), direct->GetIdleWait(&idle, &deadline));
+    EXPECT_EQ(our_idle, idle);
+    EXPECT_EQ(our_deadline, deadline);
+    DWORD flags = 0;
+    EXPECT_EQ(t->put_Disabled(1), direct->SetFlags(TASK_FLAG_DISABLED));
+    direct->GetFlags(&flags);
+    LONG disabled = -1;
+    EXPECT_EQ(t->get_Disabled(&disabled), S_OK);
+    EXPECT_EQ(disabled, static_cast<LONG>(flags & TASK_FLAG_DISABLED)) << "what the work item kept";
+    EXPECT_EQ(t->put_Disabled(0), S_OK);
+    direct->Release();
+    ts->Release();
+  }
+  {
+    SCOPED_TRACE("names the Task Scheduler refuses come back as its failure");
+    ISchedulerTask* dotted = nullptr;
+    const HRESULT hr = s->CreateTask(Bstr("8.30 News"), &dotted);
+    // Wine's NewWorkItem refuses a dot in the name; Windows takes it.
+    EXPECT_TRUE(hr == S_OK || hr == E_INVALIDARG) << std::hex << hr;
+    if (dotted) {
+      EXPECT_EQ(s->DeleteTask(dotted), S_OK);
+      dotted->Release();
+    }
+    EXPECT_EQ(s->CreateTask(Bstr("..\\x"), &dotted), E_INVALIDARG);
+  }
+  t->Release();
+  s->Release();
+
+  IScheduler* again = NewScheduler();
+  ASSERT_EQ(Count(again), before + 1) << "the second Scheduler lists the work item";
+  ISchedulerTask* found = nullptr;
+  for (LONG i = 0; i < Count(again) && !found; ++i) {
+    ISchedulerTask* x = TaskAt(again, i);
+    if (NameOf(x) == "KivSys News") {
+      found = x;
+    } else {
+      x->Release();
+    }
+  }
+  ASSERT_NE(found, nullptr);
+  LONG v = 0;
+  EXPECT_EQ(found->get_Duration(&v), S_OK);
+  EXPECT_EQ(v, 77);
+  {
+    SCOPED_TRACE("rename and save move both files");
+    EXPECT_EQ(found->put_Name(Bstr("KivSys Renamed")), S_OK);
+    EXPECT_EQ(found->Save(), S_OK);
+    EXPECT_FALSE(Exists(item));
+    EXPECT_FALSE(Exists(Store() + "\\KivSys News.task"));
+    EXPECT_TRUE(Exists(SystemTasksFolder() + "\\KivSys Renamed.job"));
+    EXPECT_TRUE(Exists(Store() + "\\KivSys Renamed.task"));
+  }
+  EXPECT_EQ(again->DeleteTask(found), S_OK);
+  EXPECT_FALSE(Exists(SystemTasksFolder() + "\\KivSys Renamed.job"));
+  EXPECT_FALSE(Exists(Store() + "\\KivSys Renamed.task"));
+  EXPECT_EQ(found->get_Duration(&v), E_FAIL);
+  found->Release();
+  EXPECT_EQ(Count(again), before);
+  again->Release();
+}
+
+TEST_F(SystemTasksTest, WorkItemsOfOtherProgramsAreNotListed) {
+  ITaskScheduler* ts = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
+                             reinterpret_cast<void**>(&ts)),
+            S_OK);
+  ITask* wi = nullptr;
+  ASSERT_EQ(ts->NewWorkItem(L"KivSys Other", CLSID_CTask, IID_ITask, reinterpret_cast<IUnknown**>(&wi)), S_OK);
+  wi->SetApplicationName(L"C:\\windows\\notepad.exe");
+  IPersistFile* pf = nullptr;
+  ASSERT_EQ(wi->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pf)), S_OK);
+  ASSERT_EQ(pf->Save(nullptr, TRUE), S_OK);
+  pf->Release();
+  wi->Release();
+  ts->Release();
+
+  IScheduler* s = NewScheduler();
+  for (LONG i = 0; i < Count(s); ++i) {
+    ISchedulerTask* x = TaskAt(s, i);
+    EXPECT_NE(NameOf(x), "KivSys Other");
+    x->Release();
+  }
+  s->Release();
+}
+
+}  // namespace
