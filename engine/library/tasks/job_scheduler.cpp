@@ -57,6 +57,7 @@ HRESULT JobTask::WriteConfig() {
   std::unique_ptr<ConfigFile> config(OpenConfigFile(""));
   if (!config) return E_FAIL;
   TaskSettings::SaveSettings(config.get());
+  set_task_file_path(old_settings);
   JobRecord record = record_;
   record.SetTaskFilePath(settings_path.c_str());
   const JobRecordImage& image = record.Image();
@@ -74,7 +75,11 @@ HRESULT JobTask::WriteConfig() {
     hr = CommitTemporary(settings_path);
     if (FAILED(hr)) DropTemporary(job_path);
   }
-  if (SUCCEEDED(hr)) hr = CommitTemporary(job_path);
+  if (SUCCEEDED(hr)) {
+    hr = CommitTemporary(job_path);
+    // A settings file of a new name without its record would be a stray.
+    if (FAILED(hr) && !SamePath(old_settings, settings_path)) RemoveFile(settings_path);
+  }
   if (FAILED(hr)) {
     Error(hr, "CKivScheduledTask::SaveTaskData() failed");
     return hr;

@@ -71,9 +71,10 @@ class CKivScheduledTask : public TaskSettings {
   SystemScheduler* scheduler() const { return static_cast<SystemScheduler*>(GetParent()); }
 
  protected:
-  // Writes the work item (system) or job record (own) for the settings file
-  // at settings_path, which is already on disk. S_OK or the failure.
-  virtual HRESULT SaveWorkItem(const std::string& settings_path);
+  // Writes the work item for the settings file at settings_path, which is
+  // already on disk; *on_disk tells whether the item was saved (a failure
+  // may come after that, from SaveCompleted). S_OK or the failure.
+  virtual HRESULT SaveWorkItem(const std::string& settings_path, bool* on_disk);
 
  private:
   HRESULT GetFlag(DWORD bit, LONG* value);

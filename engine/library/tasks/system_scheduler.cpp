@@ -118,31 +118,36 @@ HRESULT CKivScheduledTask::Attach(ITask* work_item, const std::string& name) {
 }
 
 HRESULT CKivScheduledTask::WriteConfig() {
-  // The settings, planned in memory first.
   const std::string settings_path = GetConfigPath();
   const std::string old_settings = GetTaskFilePath();
   // Planned in memory: a file object without path is never written.
   std::unique_ptr<ConfigFile> config(OpenConfigFile(""));
   if (!config) return E_FAIL;
   TaskSettings::SaveSettings(config.get());
+  set_task_file_path(old_settings);
+  // The settings file first, so the work item never names a missing file.
   HRESULT hr = WriteTemporary(settings_path, config->parser().Serialize());
   if (SUCCEEDED(hr)) hr = CommitTemporary(settings_path);
+  bool item_on_disk = false;
   if (SUCCEEDED(hr)) {
-    hr = SaveWorkItem(settings_path);
+    hr = SaveWorkItem(settings_path, &item_on_disk);
     // Without its work item a new settings file would be a stray.
-    if (FAILED(hr) && !SamePath(old_settings, settings_path)) RemoveFile(settings_path);
+    if (!item_on_disk && !SamePath(old_settings, settings_path)) RemoveFile(settings_path);
+  }
+  if (item_on_disk) {
+    if (!old_settings.empty() && !SamePath(old_settings, settings_path)) RemoveFile(old_settings);
+    set_task_file_path(settings_path);
   }
   if (FAILED(hr)) {
     Error(hr, "CKivScheduledTask::SaveTaskData() failed");
     return hr;
   }
-  if (!old_settings.empty() && !SamePath(old_settings, settings_path)) RemoveFile(old_settings);
-  set_task_file_path(settings_path);
   Info("CKivScheduledTask::SaveTaskData() SUCCESS");
   return S_OK;
 }
 
-HRESULT CKivScheduledTask::SaveWorkItem(const std::string& settings_path) {
+HRESULT CKivScheduledTask::SaveWorkItem(const std::string& settings_path, bool* on_disk) {
+  *on_disk = false;
   IPersistFile* file = nullptr;
   HRESULT hr = work_item_ ? work_item_->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)) : E_FAIL;
   if (FAILED(hr) || !file) {
@@ -168,6 +173,7 @@ HRESULT CKivScheduledTask::SaveWorkItem(const std::string& settings_path) {
     Error(hr, "pPersistFile->Save() failed");
   } else {
     // The new item is on disk; only now may the old-name file go.
+    *on_disk = true;
     if (!SamePath(old_path, new_path)) RemoveFile(old_path);
     HRESULT done = file->SaveCompleted(Wide(new_path).c_str());
     // A Task Scheduler without SaveCompleted has saved all the same.

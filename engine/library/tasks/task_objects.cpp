@@ -7,6 +7,7 @@
 #include "engine/media/devices/device_objects.h"
 #include "file_system.h"
 #include "kiv_names.h"
+#include "path_utils.h"
 #include "platform/com/strings.h"
 #include "scheduler_backend.h"
 
@@ -374,6 +375,9 @@ TaskSettings* SchedulerTask::task() const { return task_; }
 HRESULT SchedulerTask::CheckName(const std::string& name) {
   if (!IsValidTaskName(name)) return E_INVALIDARG;
   if (lstrcmpiA(name.c_str(), task_->GetName().c_str()) == 0) return S_OK;
+  // Back to the name its files still have on disk.
+  if (!task_->GetTaskFilePath().empty() && lstrcmpiA(name.c_str(), PathTitle(task_->GetTaskFilePath()).c_str()) == 0)
+    return S_OK;
   // Saving under another task's name would overwrite that task.
   SystemScheduler* backend = task_->scheduler();
   if (!backend) return S_OK;

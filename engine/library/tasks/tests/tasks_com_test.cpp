@@ -453,6 +453,32 @@ TEST_F(TasksTest, DamagedStoreFilesLoseNoOtherTask) {
   }
   EXPECT_EQ(names, (std::set<std::string>{"8.30 News", "Garbage", "Good"})) << "the short record is not listed";
   EXPECT_TRUE(Exists(Store() + "\\Short.kjb")) << "and stays on disk";
+
+  // A save that cannot write one of its files changes nothing on disk.
+  for (const char* blocked : {"Moved.task.tmp", "Moved.kjb.tmp"}) {
+    SCOPED_TRACE(blocked);
+    ISchedulerTask* t = nullptr;
+    for (LONG i = 0; i < Count(s) && !t; ++i) {
+      ISchedulerTask* x = TaskAt(s, i);
+      if (NameOf(x) == "Good") {
+        t = x;
+      } else {
+        x->Release();
+      }
+    }
+    ASSERT_NE(t, nullptr);
+    const std::vector<std::string> before = FilesIn(Store());
+    const std::string good_task = ReadFileBytes(Store() + "\\Good.task");
+    ASSERT_TRUE(CreateDirectoryA((Store() + "\\" + blocked).c_str(), nullptr));
+    EXPECT_EQ(t->put_Name(Bstr("Moved")), S_OK);
+    EXPECT_EQ(t->put_Duration(7), S_OK);
+    EXPECT_TRUE(FAILED(t->Save()));
+    RemoveDirectoryA((Store() + "\\" + blocked).c_str());
+    EXPECT_EQ(FilesIn(Store()), before);
+    EXPECT_EQ(ReadFileBytes(Store() + "\\Good.task"), good_task);
+    EXPECT_EQ(t->put_Name(Bstr("Good")), S_OK);
+    t->Release();
+  }
   s->Release();
 }
 
@@ -577,7 +603,8 @@ TEST_F(SystemTasksTest, TasksAreWorkItemsOfTheRunningProgram) {
     LPWSTR app = nullptr, params = nullptr, account = nullptr;
     EXPECT_EQ(wi->GetApplicationName(&app), S_OK);
     EXPECT_EQ(wi->GetParameters(&params), S_OK);
-    EXPECT_EQ(lstrcmpiW(app, std::wstring(ThisExe().begin(), ThisExe().end()).c_str()), 0);
+    const std::string exe = ThisExe();
+    EXPECT_EQ(lstrcmpiW(app, std::wstring(exe.begin(), exe.end()).c_str()), 0);
     const std::string want = "/task:\"" + Store() + "\\KivSys News.task\"";
     EXPECT_EQ(std::wstring(params), std::wstring(want.begin(), want.end()));
     if (SUCCEEDED(wi->GetAccountInformation(&account))) EXPECT_STREQ(account, L"recorder");
