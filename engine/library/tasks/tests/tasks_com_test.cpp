@@ -421,6 +421,63 @@ TEST_F(TasksTest, MembersAnswerTheirErrors) {
   s->Release();
 }
 
+// Keeps the messages of a Scheduler as "info <text>" / "error <hr> <text>".
+class MessageSink : public _ICommonEvents {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents)) {
+      *ppv = static_cast<_ICommonEvents*>(this);
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnStateChange(LONG) override { return S_OK; }
+  STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override { return S_OK; }
+  STDMETHODIMP OnProgress(LONG) override { return S_OK; }
+  STDMETHODIMP OnProgressEnd() override { return S_OK; }
+  STDMETHODIMP OnError(LONG hr, BSTR text) override {
+    lines.push_back("error " + std::to_string(hr) + " " + kiv::test::Narrow(text));
+    return S_OK;
+  }
+  STDMETHODIMP OnInfo(BSTR text) override {
+    lines.push_back("info " + kiv::test::Narrow(text));
+    return S_OK;
+  }
+  STDMETHODIMP OnWarning(BSTR) override { return S_OK; }
+  std::vector<std::string> lines;
+};
+
+TEST_F(TasksTest, SaveReportsArriveAsEventsOfTheScheduler) {
+  IScheduler* s = NewScheduler();
+  ASSERT_NE(s, nullptr);
+  IConnectionPointContainer* cpc = nullptr;
+  ASSERT_EQ(s->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&cpc)), S_OK);
+  IConnectionPoint* cp = nullptr;
+  ASSERT_EQ(cpc->FindConnectionPoint(IID__ICommonEvents, &cp), S_OK);
+  cpc->Release();
+  MessageSink sink;
+  DWORD cookie = 0;
+  ASSERT_EQ(cp->Advise(&sink, &cookie), S_OK);
+
+  ISchedulerTask* t = Create(s, "Evented");
+  ASSERT_EQ(t->Save(), S_OK);
+  ASSERT_TRUE(CreateDirectoryA((Store() + "\\Evented.kjb.tmp").c_str(), nullptr));
+  const HRESULT failed = t->Save();
+  EXPECT_TRUE(FAILED(failed));
+  RemoveDirectoryA((Store() + "\\Evented.kjb.tmp").c_str());
+  EXPECT_EQ(sink.lines, (std::vector<std::string>{
+                            "info CKivScheduledTask::SaveTaskData() SUCCESS",
+                            "error " + std::to_string(failed) + " CKivScheduledTask::SaveTaskData() failed",
+                        }));
+  t->Release();
+  cp->Unadvise(cookie);
+  cp->Release();
+  s->Release();
+}
+
 TEST_F(TasksTest, DamagedStoreFilesLoseNoOtherTask) {
   IScheduler* s = NewScheduler();
   ISchedulerTask* good = Create(s, "Good");
