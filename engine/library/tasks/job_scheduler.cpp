@@ -12,14 +12,6 @@ namespace kiv {
 
 namespace {
 
-bool RemoveFile(const std::string& path) {
-  if (path.empty() || DeleteFileA(path.c_str())) return true;
-  DWORD e = GetLastError();
-  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
-}
-
-bool SamePath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
-
 LONG ReadSwitchFromCommonIni() {
   std::unique_ptr<ConfigFile> common(OpenConfigFile(CommonIniPath()));
   if (!common) return 0;
@@ -78,14 +70,14 @@ HRESULT JobTask::WriteConfig() {
   if (SUCCEEDED(hr)) {
     hr = CommitTemporary(job_path);
     // A settings file of a new name without its record would be a stray.
-    if (FAILED(hr) && !SamePath(old_settings, settings_path)) RemoveFile(settings_path);
+    if (FAILED(hr) && !SameTaskPath(old_settings, settings_path)) RemoveTaskFile(settings_path);
   }
   if (FAILED(hr)) {
     Error(hr, "CKivScheduledTask::SaveTaskData() failed");
     return hr;
   }
-  if (!old_job.empty() && !SamePath(old_job, job_path)) RemoveFile(old_job);
-  if (!old_settings.empty() && !SamePath(old_settings, settings_path)) RemoveFile(old_settings);
+  if (!old_job.empty() && !SameTaskPath(old_job, job_path)) RemoveTaskFile(old_job);
+  if (!old_settings.empty() && !SameTaskPath(old_settings, settings_path)) RemoveTaskFile(old_settings);
   record_.SetTaskFilePath(settings_path.c_str());
   job_file_path_ = job_path;
   set_task_file_path(settings_path);
@@ -96,7 +88,7 @@ HRESULT JobTask::WriteConfig() {
 
 HRESULT JobTask::DeleteTaskFiles() {
   HRESULT hr = CKivScheduledTask::DeleteTaskFiles();
-  RemoveFile(job_file_path_);
+  RemoveTaskFile(job_file_path_);
   JobSignalTaskRefresh();
   return hr;
 }
@@ -143,7 +135,7 @@ HRESULT JobScheduler::Refresh() {
   do {
     if (found.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY) continue;
     // "*.kjb" also matches longer extensions through short names.
-    if (!SamePath(PathExtension(found.cFileName), KIV_JOB_RECORD_EXT)) continue;
+    if (!SameTaskPath(PathExtension(found.cFileName), KIV_JOB_RECORD_EXT)) continue;
     std::unique_ptr<JobTask> task(new JobTask);
     task->SetParent(this);
     if (FAILED(task->Open(PathTitle(found.cFileName), true))) continue;

@@ -177,6 +177,10 @@ HRESULT WriteTemporary(const std::string& path, const std::string& bytes);
 // Renames "<path>.tmp" over path.
 HRESULT CommitTemporary(const std::string& path);
 void DropTemporary(const std::string& path);
+// Deletes the file; true also when it was not there (or path is empty).
+bool RemoveTaskFile(const std::string& path);
+// The same path, letter case aside.
+bool SameTaskPath(const std::string& a, const std::string& b);
 
 }  // namespace kiv
 

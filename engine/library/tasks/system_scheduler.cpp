@@ -42,15 +42,6 @@ HRESULT LastErrorHr() {
   return e ? HRESULT_FROM_WIN32(e) : E_FAIL;
 }
 
-// Deleting a file that is not there is no error.
-bool RemoveFile(const std::string& path) {
-  if (path.empty() || DeleteFileA(path.c_str())) return true;
-  DWORD e = GetLastError();
-  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
-}
-
-bool SamePath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
-
 // The work item of a name as Enum gives it ("<name>.job"). Some Task
 // Schedulers refuse the extension in Activate; they get the bare name.
 HRESULT ActivateWorkItem(ITaskScheduler* scheduler, const std::string& item_name, ITask** task) {
@@ -64,6 +55,14 @@ HRESULT ActivateWorkItem(ITaskScheduler* scheduler, const std::string& item_name
 }
 
 }  // namespace
+
+bool RemoveTaskFile(const std::string& path) {
+  if (path.empty() || DeleteFileA(path.c_str())) return true;
+  DWORD e = GetLastError();
+  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
+}
+
+bool SameTaskPath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
 
 HRESULT WriteTemporary(const std::string& path, const std::string& bytes) {
   const std::string tmp = path + ".tmp";
@@ -132,10 +131,10 @@ HRESULT CKivScheduledTask::WriteConfig() {
   if (SUCCEEDED(hr)) {
     hr = SaveWorkItem(settings_path, &item_on_disk);
     // Without its work item a new settings file would be a stray.
-    if (!item_on_disk && !SamePath(old_settings, settings_path)) RemoveFile(settings_path);
+    if (!item_on_disk && !SameTaskPath(old_settings, settings_path)) RemoveTaskFile(settings_path);
   }
   if (item_on_disk) {
-    if (!old_settings.empty() && !SamePath(old_settings, settings_path)) RemoveFile(old_settings);
+    if (!old_settings.empty() && !SameTaskPath(old_settings, settings_path)) RemoveTaskFile(old_settings);
     set_task_file_path(settings_path);
   }
   if (FAILED(hr)) {
@@ -174,7 +173,7 @@ HRESULT CKivScheduledTask::SaveWorkItem(const std::string& settings_path, bool* 
   } else {
     // The new item is on disk; only now may the old-name file go.
     *on_disk = true;
-    if (!SamePath(old_path, new_path)) RemoveFile(old_path);
+    if (!SameTaskPath(old_path, new_path)) RemoveTaskFile(old_path);
     HRESULT done = file->SaveCompleted(Wide(new_path).c_str());
     // A Task Scheduler without SaveCompleted has saved all the same.
     if (FAILED(done) && done != E_NOTIMPL) {
@@ -284,7 +283,7 @@ HRESULT CKivScheduledTask::DeleteTaskFiles() {
   // Where the settings are on disk: a task renamed since its last save still
   // has them under the old name (and the new name may be another task's).
   const std::string path = GetTaskFilePath().empty() ? GetConfigPath() : GetTaskFilePath();
-  return RemoveFile(path) ? S_OK : E_FAIL;
+  return RemoveTaskFile(path) ? S_OK : E_FAIL;
 }
 
 // ---- SystemScheduler ------------------------------------------------------
@@ -390,7 +389,7 @@ HRESULT SystemScheduler::DeleteTaskAt(int index) {
     hr = item->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
     if (SUCCEEDED(hr)) hr = file->GetCurFile(&path);
     if (SUCCEEDED(hr)) {
-      RemoveFile(Ansi(path));
+      RemoveTaskFile(Ansi(path));
       task->DeleteTaskFiles();
     }
     CoTaskMemFree(path);

@@ -172,28 +172,25 @@ STDMETHODIMP TaskFace<I>::get_AudioDevice(IDevice** pVal) {
   return NewDeviceFor(t->GetAudioDevice(), pVal);
 }
 
-template <class I>
-STDMETHODIMP TaskFace<I>::put_VideoDevice(IDevice* value) {
-  TaskSettings* t = task();
+// The client's device record, through its Handle, given to the task.
+static HRESULT PutDevice(TaskSettings* t, IDevice* value, HRESULT (TaskSettings::*set)(const CaptureDevice*)) {
   if (!t) return E_FAIL;
   if (!value) return E_POINTER;
   HRESULT hr = S_OK;
   auto* device = static_cast<CaptureDevice*>(HandleOf(value, HandleKind::Device, &hr));
   if (FAILED(hr)) return hr;
   if (!device) return E_FAIL;
-  return t->SetVideoDevice(device);
+  return (t->*set)(device);
+}
+
+template <class I>
+STDMETHODIMP TaskFace<I>::put_VideoDevice(IDevice* value) {
+  return PutDevice(task(), value, &TaskSettings::SetVideoDevice);
 }
 
 template <class I>
 STDMETHODIMP TaskFace<I>::put_AudioDevice(IDevice* value) {
-  TaskSettings* t = task();
-  if (!t) return E_FAIL;
-  if (!value) return E_POINTER;
-  HRESULT hr = S_OK;
-  auto* device = static_cast<CaptureDevice*>(HandleOf(value, HandleKind::Device, &hr));
-  if (FAILED(hr)) return hr;
-  if (!device) return E_FAIL;
-  return t->SetAudioDevice(device);
+  return PutDevice(task(), value, &TaskSettings::SetAudioDevice);
 }
 
 // The ChannelsList object is not built yet.

@@ -581,8 +581,47 @@ TEST_F(TasksTest, PersistTaskLoadsAndSavesItsOwnFile) {
   IChannel* channel = kiv::test::Sentinel<IChannel*>();
   EXPECT_EQ(p->get_Channel(&channel), E_NOTIMPL) << "the Channel object is not built yet";
 
+  {
+    SCOPED_TRACE("devices: the test card through its Handle, found again by its path");
+    IDevices* cards = nullptr;
+    ASSERT_EQ(engine_->get_VideoDevices(&cards), S_OK);
+    IDevice* card = nullptr;
+    ASSERT_EQ(cards->get_Item(0, &card), S_OK) << "the test card is registered";
+    cards->Release();
+    EXPECT_EQ(p->put_VideoDevice(card), S_OK);
+    EXPECT_EQ(p->put_AudioDevice(card), S_OK);
+    IDevice* back = nullptr;
+    EXPECT_EQ(p->get_VideoDevice(&back), S_OK);
+    BSTR a = nullptr, b = nullptr;
+    card->get_Caption(&a);
+    if (back) back->get_Caption(&b);
+    EXPECT_EQ(Take(b), Take(a));
+    if (back) back->Release();
+    card->Release();
+  }
   ASSERT_EQ(p->put_Duration(90), S_OK);
   ASSERT_EQ(p->Save(), S_OK);
+  std::string card_path = IniValue(file, "Settings", "VideoDevicePath");
+  CharLowerBuffA(&card_path[0], static_cast<DWORD>(card_path.size()));
+  EXPECT_NE(card_path.find("subsys_080012ab"), std::string::npos) << card_path;
+  {
+    SCOPED_TRACE("a video device no longer present");
+    IPersistTask* moved = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_PersistTask, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistTask,
+                               reinterpret_cast<void**>(&moved)),
+              S_OK);
+    const std::string other = root_.Join("gone.task");
+    ASSERT_TRUE(CopyFileA(file.c_str(), other.c_str(), FALSE));
+    WritePrivateProfileStringA("Settings", "VideoDevicePath", "@device:gone", other.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, other.c_str());
+    ASSERT_EQ(moved->LoadFromFile(Bstr(other.c_str())), S_OK);
+    IDevice* dev = kiv::test::Sentinel<IDevice*>();
+    EXPECT_EQ(moved->get_VideoDevice(&dev), E_INVALIDARG);
+    dev = nullptr;
+    EXPECT_EQ(moved->get_AudioDevice(&dev), S_OK) << "the stored audio device is still given";
+    if (dev) dev->Release();
+    moved->Release();
+  }
   EXPECT_EQ(IniValue(file, "Settings", "Duration"), "90") << "Save writes the loaded file";
   EXPECT_FALSE(Exists(root_.Join(".\\default.ini"))) << "never the engine's default.ini";
   EXPECT_EQ(IniValue(file, "channel000", "Caption"), "One");
