@@ -9,7 +9,10 @@
 //                  answer E_FAIL.
 // The IPersistTask members are shared (TaskFace); members that hand out a
 // Channel, Preset or ChannelsList object answer E_NOTIMPL until those
-// objects exist.
+// objects exist. Objects given to a task are taken through their Handle,
+// looked up in the handle table: kind Channel must be a kiv::ChannelEntry,
+// kind Preset a kiv::Preset, kind Device an engine::CaptureDevice; any other
+// value gives E_FAIL and is never followed.
 #pragma once
 #include <set>
 #include <string>

@@ -338,6 +338,46 @@ TEST_F(TasksTest, OwnStoreCreatesSavesListsRenamesAndDeletes) {
   }
 }
 
+// A client's own channel object, whose Handle is whatever the test says.
+class FakeChannel : public IChannel {
+ public:
+  explicit FakeChannel(LONG handle) : handle_(handle) {}
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IChannel)) {
+      *ppv = this;
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP get_Type(LONG*) override { return E_NOTIMPL; }
+  STDMETHODIMP put_Type(LONG) override { return E_NOTIMPL; }
+  STDMETHODIMP Activate() override { return E_NOTIMPL; }
+  STDMETHODIMP get_Caption(BSTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP put_Caption(BSTR) override { return E_NOTIMPL; }
+  STDMETHODIMP get_Value(LONG*) override { return E_NOTIMPL; }
+  STDMETHODIMP put_Value(LONG) override { return E_NOTIMPL; }
+  STDMETHODIMP get_Id(LONG*) override { return E_NOTIMPL; }
+  STDMETHODIMP get_Handle(LONG* v) override {
+    *v = handle_;
+    return S_OK;
+  }
+  STDMETHODIMP get_Category(BSTR*) override { return E_NOTIMPL; }
+  STDMETHODIMP put_Category(BSTR) override { return E_NOTIMPL; }
+  STDMETHODIMP ActivateWait() override { return E_NOTIMPL; }
+
+ private:
+  LONG handle_;
+};
+
 TEST_F(TasksTest, MembersAnswerTheirErrors) {
   IScheduler* s = NewScheduler();
   ASSERT_NE(s, nullptr);
@@ -386,6 +426,15 @@ TEST_F(TasksTest, MembersAnswerTheirErrors) {
     EXPECT_EQ(t->put_Preset(nullptr), E_POINTER);
     EXPECT_EQ(t->put_VideoDevice(nullptr), E_POINTER);
     EXPECT_EQ(t->get_Handle(nullptr), E_POINTER);
+  }
+  {
+    SCOPED_TRACE("a channel whose Handle is no live channel is refused, never followed");
+    LONG task_handle = 0;
+    ASSERT_EQ(t->get_Handle(&task_handle), S_OK);
+    for (LONG handle : {0L, 0x12345678L, task_handle}) {
+      FakeChannel channel(handle);
+      EXPECT_EQ(t->put_Channel(&channel), E_FAIL) << std::hex << handle;
+    }
   }
   {
     SCOPED_TRACE("what the own store does not have");
