@@ -165,7 +165,7 @@ CKivScheduledTask* JobScheduler::CreateTask(const std::string& name, HRESULT* re
     return nullptr;
   }
   std::string candidate = base;
-  for (int n = 1; FileExists(GetConfigPath() + "\\" + candidate + KIV_JOB_RECORD_EXT); ++n)
+  for (int n = 1; HasTaskNamed(candidate) || FileExists(GetConfigPath() + "\\" + candidate + KIV_JOB_RECORD_EXT); ++n)
     candidate = base + "(" + std::to_string(n) + ")";
   std::unique_ptr<JobTask> task(new JobTask);
   task->SetParent(this);

@@ -114,6 +114,9 @@ class SystemScheduler : public EngineObject {
   int GetTaskCount() const { return static_cast<int>(tasks_.size()); }
   CKivScheduledTask* GetTask(int index) const;
   int IndexOf(const CKivScheduledTask* task) const;
+  // True when a listed task has the name (letter case aside): a created task
+  // that is not saved yet holds its name too.
+  bool HasTaskNamed(const std::string& name) const;
   static std::string MakeTaskName(const std::string& name) { return name.empty() ? "New task" : name; }
   ITaskScheduler* task_scheduler() const { return scheduler_; }
 

@@ -374,6 +374,12 @@ int SystemScheduler::IndexOf(const CKivScheduledTask* task) const {
   return -1;
 }
 
+bool SystemScheduler::HasTaskNamed(const std::string& name) const {
+  for (const auto& t : tasks_)
+    if (lstrcmpiA(t->GetName().c_str(), name.c_str()) == 0) return true;
+  return false;
+}
+
 HRESULT SystemScheduler::DeleteTask(CKivScheduledTask* task) {
   const int index = IndexOf(task);
   return index < 0 ? E_INVALIDARG : DeleteTaskAt(index);
@@ -415,8 +421,9 @@ CKivScheduledTask* SystemScheduler::CreateTask(const std::string& name, HRESULT*
   std::string candidate = base;
   ITask* item = nullptr;
   for (int n = 1;; ++n) {
-    hr = scheduler_->NewWorkItem(Wide(candidate).c_str(), CLSID_CTask, IID_ITask,
-                                 reinterpret_cast<IUnknown**>(&item));
+    hr = HasTaskNamed(candidate) ? HRESULT_FROM_WIN32(ERROR_FILE_EXISTS)
+                                 : scheduler_->NewWorkItem(Wide(candidate).c_str(), CLSID_CTask, IID_ITask,
+                                                           reinterpret_cast<IUnknown**>(&item));
     if (hr != HRESULT_FROM_WIN32(ERROR_FILE_EXISTS) || n > 9999) break;
     candidate = base + "(" + std::to_string(n) + ")";
   }

@@ -378,8 +378,7 @@ HRESULT SchedulerTask::CheckName(const std::string& name) {
   // Saving under another task's name would overwrite that task.
   SystemScheduler* backend = task_->scheduler();
   if (!backend) return S_OK;
-  for (int i = 0; i < backend->GetTaskCount(); ++i)
-    if (lstrcmpiA(name.c_str(), backend->GetTask(i)->GetName().c_str()) == 0) return E_INVALIDARG;
+  if (backend->HasTaskNamed(name)) return E_INVALIDARG;
   const std::string store = backend->GetConfigPath() + "\\" + name;
   if (FileExists(store + KIV_JOB_RECORD_EXT) || FileExists(store + KIV_TASK_FILE_EXT)) return E_INVALIDARG;
   return S_OK;

@@ -355,6 +355,12 @@ TEST_F(ScriptedSystemScheduler, CreatesUniqueNamesAndSavesItemThenSettings) {
   ASSERT_NE(unnamed, nullptr);
   EXPECT_EQ(unnamed->GetName(), "New task");
   EXPECT_EQ(b->GetTaskCount(), 3);
+  ASSERT_NE(b->CreateTask("Fresh", &hr), nullptr);
+  CKivScheduledTask* fresh = b->CreateTask("fresh", &hr);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetName(), "fresh(1)") << "an unsaved task holds its name too";
+  b->DeleteTask(fresh);
+  b->DeleteTaskAt(b->GetTaskCount() - 1);
 
   const struct {
     const char* label;

@@ -214,14 +214,8 @@ TEST_F(TasksTest, OwnStoreCreatesSavesListsRenamesAndDeletes) {
   ASSERT_TRUE(news && news1 && unnamed);
   EXPECT_EQ(NameOf(news), "News");
   EXPECT_EQ(NameOf(unnamed), "New task");
+  EXPECT_EQ(NameOf(news1), "News(1)") << "a created task holds its name before it is saved";
   EXPECT_EQ(FilesIn(Store()).size(), 0u) << "nothing is written before the first save";
-  // The second News is only told apart once the first is on disk.
-  ASSERT_EQ(news->Save(), S_OK);
-  news1->Release();
-  ASSERT_EQ(s->DeleteTask(news1 = TaskAt(s, 1)), S_OK);
-  news1->Release();
-  news1 = Create(s, "News");
-  EXPECT_EQ(NameOf(news1), "News(1)");
 
   {
     SCOPED_TRACE("a new task");
