@@ -6,6 +6,7 @@
 #include "authoring_object.h"
 #include "config_manager.h"
 #include "engine/library/cutlist/cut_list_object.h"
+#include "engine/library/tasks/task_objects.h"
 #include "file_processor_object.h"
 #include "kiv_com_engine.h"
 #include "web_epg.h"
@@ -47,7 +48,7 @@ const ClassEntry kClasses[] = {
   {&CLSID_WebEPG,          "WebEPG",          &CreateInstance<WebEpg>,        true,  true},
   {&CLSID_MpegCutter,      "MpegCutter",      nullptr,                        true,  true},
   {&CLSID_CutList,         "CutList",         &CreateInstance<CutList>,       true,  true},
-  {&CLSID_PersistTask,     "PersistTask",     nullptr,                        true,  true},
+  {&CLSID_PersistTask,     "PersistTask",     &CreateInstance<PersistTask>,   true,  true},
   {&CLSID_DiskWriter,      "DiskWriter",      &CreateInstance<DiskWriter>,    true,  true},
   {&CLSID_DsFileProcessor, "DsFileProcessor", &CreateInstance<DsFileProcessor>, true, true},
 };
