@@ -174,6 +174,9 @@ class Form : public Container {
 
   // Makes the window (hidden), aligns the children and raises OnCreate.
   void Create();
+  // Raises OnDestroy once. A derived form calls it first in its destructor,
+  // so the handler still sees the whole form; ~Form calls it otherwise.
+  void RaiseDestroy();
 
   void SetClientSize(int width, int height);
   BorderStyle GetBorderStyle() const { return border_; }
@@ -224,7 +227,7 @@ class Form : public Container {
   std::string class_name_;
   BorderStyle border_ = BorderStyle::kSizeable;
   bool minimize_box_ = true, stay_on_top_ = false, key_preview_ = false, skinned_ = false;
-  bool modal_ = false, created_ = false, closing_ = false;
+  bool modal_ = false, created_ = false, closing_ = false, destroy_raised_ = false;
   int modal_result_ = 0;
 };
 

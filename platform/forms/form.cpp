@@ -16,8 +16,14 @@ Form::Form(Component* owner, const std::string& class_name)
 }
 
 Form::~Form() {
-  if (OnDestroy) Guarded([&] { OnDestroy(this); });
+  RaiseDestroy();
   Application::Instance().RemoveForm(this);
+}
+
+void Form::RaiseDestroy() {
+  if (destroy_raised_) return;
+  destroy_raised_ = true;
+  if (OnDestroy) Guarded([&] { OnDestroy(this); });
 }
 
 void Form::Create() {
