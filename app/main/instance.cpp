@@ -1,6 +1,7 @@
 #include "app/main/instance.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "kiv_names.h"
 
@@ -27,11 +28,14 @@ void EndOlderInstance(HWND window, DWORD pid, Search* s) {
 
 BOOL CALLBACK AskWindow(HWND h, LPARAM lp) {
   auto* s = reinterpret_cast<Search*>(lp);
-  char cls[32] = {}, title[4] = {};
+  char cls[32] = {};
   GetClassNameA(h, cls, sizeof cls);
   if (std::strcmp(cls, KIV_MAIN_WINDOW_CLASS) != 0) return TRUE;
-  GetWindowTextA(h, title, sizeof title);
-  if (std::strcmp(title, "KIV") != 0) return TRUE;
+  // The first three characters of the title, read without a message to the
+  // window (GetWindowText would wait for a hung window of this process).
+  wchar_t title[4] = {};
+  InternalGetWindowText(h, title, 4);
+  if (std::wcscmp(title, L"KIV") != 0) return TRUE;
   ++s->result.asked;
   DWORD_PTR answer = 0;
   if (!SendMessageTimeoutA(h, kMsgInstanceQuery, s->has_task ? 1 : 0, static_cast<LPARAM>(s->stamp),
