@@ -31,7 +31,7 @@ const forms::ControlDef kLayout[] = {
     // Indicator panel
     {Make<Panel>, "pIndicator", nullptr, 128, 0, 272, 53, "", 0, 0, "IndicatorPanel"},
     {Make<Label>, "lCaptionTime", "pIndicator", 6, 1, 80, 12, "time", 0, kTransparent, "Caption"},
-    {Make<Label>, "lTime1", "pIndicator", 6, 12, 92, 24, "00:00:00", 0, kTransparent, "BigTime"},
+    {Make<Label>, "lTime1", "pIndicator", 6, 12, 96, 24, "00:00:00", 0, kTransparent, "BigTime"},
     {Make<Label>, "lTime2", "pIndicator", 6, 36, 60, 12, "00:00:00", 0, kHidden | kTransparent},
     {Make<Label>, "lCaptionMode", "pIndicator", 104, 1, 66, 12, "mode", 0, kTransparent, "Caption"},
     {Make<Label>, "lMode", "pIndicator", 104, 12, 70, 26, "OFF", 0, kTransparent, "Mode"},
@@ -144,7 +144,7 @@ const Text kTexts[] = {
 void BuildMainLayout(forms::Form& form) {
   forms::BuildLayout(form, kLayout);
   forms::Font big = form.Find<Label>("lTime1")->GetFont();
-  big.points = 16;
+  big.points = 14;
   big.bold = true;
   form.Find<Label>("lTime1")->SetFont(big);
   forms::Font mode = big;

@@ -221,6 +221,7 @@ class Form : public Container {
   DWORD ExStyle() const override;
   LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
   void SetVisible(bool v) override;
+  void HandleCreated() override;
 
  private:
   LRESULT NcHitTest(LPARAM lp);

@@ -495,7 +495,7 @@ RECT PageControl::AdjustClientRect(RECT r) const {
 void PageControl::Layout() {
   if (!Handle()) return;
   RECT c = ClientRect();
-  if (tabs_) MoveWindow(tabs_, 0, 0, c.right, c.bottom, TRUE);
+  if (tabs_) SetWindowPos(tabs_, HWND_BOTTOM, 0, 0, c.right, c.bottom, SWP_NOACTIVATE);
   RECT r = AdjustClientRect(c);
   for (Panel* p : pages_) p->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }

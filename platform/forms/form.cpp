@@ -26,13 +26,18 @@ void Form::RaiseDestroy() {
   if (OnDestroy) Guarded([&] { OnDestroy(this); });
 }
 
+void Form::HandleCreated() {
+  // The skinned frame is computed by this window procedure, which the window
+  // got only after it was made.
+  if (skinned_)
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
 void Form::Create() {
   if (created_) return;
   created_ = true;
   if (!Handle()) CreateWindowNow();
-  if (skinned_)
-    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   RealignChildren();
   if (OnCreate) OnCreate(this);
 }

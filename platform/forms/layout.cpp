@@ -26,8 +26,8 @@ void BuildLayout(Form& form, const ControlDef* defs, size_t count) {
       if (d.flags & kDown) b->SetDown(true);
     }
     if (auto* l = dynamic_cast<Label*>(c)) {
-      l->SetWordWrap(d.flags & kWordWrap);
-      l->SetTransparent(d.flags & kTransparent);
+      if (d.flags & kWordWrap) l->SetWordWrap(true);
+      if (d.flags & kTransparent) l->SetTransparent(true);
       if (d.flags & kCentre) l->SetAlignment(TextAlign::kCenter);
       if (d.flags & kRight) l->SetAlignment(TextAlign::kRight);
     }
