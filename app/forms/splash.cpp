@@ -1,6 +1,7 @@
 #include "app/forms/splash.h"
 
 #include "platform/forms/layout.h"
+#include "platform/skins/skins.h"
 
 namespace kiv::app {
 namespace {
@@ -10,18 +11,6 @@ const forms::ControlDef kLayout[] = {
      0, forms::kHidden},
     {forms::Make<TTeSpecialLabel>, "lInfo", nullptr, 144, 217, 400, 18, ""},
 };
-
-void Gradient(HDC dc, RECT r, COLORREF top, COLORREF bottom) {
-  int h = r.bottom - r.top;
-  for (int y = 0; y < h; ++y) {
-    auto mix = [&](int a, int b) { return a + (b - a) * y / h; };
-    HBRUSH b = CreateSolidBrush(RGB(mix(GetRValue(top), GetRValue(bottom)), mix(GetGValue(top), GetGValue(bottom)),
-                                    mix(GetBValue(top), GetBValue(bottom))));
-    RECT line = {r.left, r.top + y, r.right, r.top + y + 1};
-    FillRect(dc, &line, b);
-    DeleteObject(b);
-  }
-}
 
 void Text(HDC dc, const char* s, RECT r, int height, int weight, COLORREF c, UINT flags) {
   HFONT f = CreateFontA(-height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0, "Tahoma");
@@ -48,7 +37,7 @@ HBITMAP MakeSplashPicture() {
   if (!bmp) return nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, bmp);
-  Gradient(dc, {0, 0, w, h}, RGB(16, 28, 64), RGB(70, 110, 190));
+  skins::FillGradient(dc, {0, 0, w, h}, {RGB(16, 28, 64), RGB(70, 110, 190)});
   // A screen with a test picture's colour bars, then the name.
   RECT screen = {48, 70, 208, 190};
   HBRUSH frame = CreateSolidBrush(RGB(20, 20, 28));

@@ -32,6 +32,15 @@ bool HasParameters(const char* command_line) {
   return *p != 0;
 }
 
+// IUnit::SaveSettings of a unit held through another of its interfaces.
+void SaveUnitSettings(IUnknown* unit_object) {
+  IUnit* unit = nullptr;
+  if (unit_object && SUCCEEDED(unit_object->QueryInterface(IID_IUnit, reinterpret_cast<void**>(&unit)))) {
+    unit->SaveSettings();
+    unit->Release();
+  }
+}
+
 forms::Timer* MakeTimer(forms::Component* owner, const char* name, unsigned ms) {
   auto* t = new forms::Timer(owner, ms);
   t->SetName(name);
@@ -231,13 +240,7 @@ HRESULT TfKivMain::CreatePlayer() {
 
 void TfKivMain::DestroyPlayer() {
   ehPlayer->Deactivate();
-  if (gPlayer) {
-    IUnit* unit = nullptr;
-    if (SUCCEEDED(gPlayer->QueryInterface(IID_IUnit, reinterpret_cast<void**>(&unit)))) {
-      unit->SaveSettings();
-      unit->Release();
-    }
-  }
+  SaveUnitSettings(gPlayer);
   ReleaseAndClear(gPlayer);
 }
 
@@ -460,13 +463,7 @@ TfKivMain::~TfKivMain() {
   try {
     ehPlayer->Deactivate();
     ehRecorder->Deactivate();
-    if (gRecorder) {
-      IUnit* unit = nullptr;
-      if (SUCCEEDED(gRecorder->QueryInterface(IID_IUnit, reinterpret_cast<void**>(&unit)))) {
-        unit->SaveSettings();
-        unit->Release();
-      }
-    }
+    SaveUnitSettings(gRecorder);
     DestroyChildWindows();
   } catch (...) {
     // The engine is released and COM ended below in every case.

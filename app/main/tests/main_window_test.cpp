@@ -66,10 +66,10 @@ TEST(MainTexts, GermanCaptionsFromTheShippedLanguageFile) {
     EXPECT_TRUE(main.TeManagerSmall->Active());
     EXPECT_FALSE(main.TeManagerBig->Active());
     EXPECT_EQ(fKivMessagesLog->Caption(), "MELDUNGSPROTOKOLL");
-    fKivMessagesLog->LogInfo(Localize(1042, "OLE initialized"));
+    fKivMessagesLog->LogInfo(Localize(1044, "Start Recorder initialization..."));
     for (int i = 0; i < 60; ++i) test::Pump(2);
     ASSERT_EQ(fKivMessagesLog->lbMessages->Count(), 1);
-    EXPECT_EQ(fKivMessagesLog->lbMessages->Item(0).text.substr(11), " INFO: OLE initialisiert ");
+    EXPECT_EQ(fKivMessagesLog->lbMessages->Item(0).text.substr(11), " INFO: Rekorder wird initialisiert... ");
     // Switching back to the built-in English re-applies every text.
     gLocalizer->put_CurrentLocaleIndex(0);
     main.ApplyLanguage();

@@ -15,6 +15,7 @@
 #include "app/components/small_components.h"
 #include "app/forms/messages_log.h"
 #include "app/forms/splash.h"
+#include "app/forms/start_actions.h"
 #include "app/main/main_window.h"
 #include "platform/forms/layout.h"
 #include "platform/skins/skins.h"
@@ -147,6 +148,14 @@ int Frame() {
   Settle(900);
   SaveWindow(app::fKivMessagesLog->Handle(), "messages-log");
   app::fKivMessagesLog->Hide();
+
+  {
+    app::TfKivStartActions actions(nullptr, true);
+    actions.SetBounds(40, 40, actions.Width(), actions.Height());
+    actions.ShowForm();
+    Settle();
+    SaveWindow(actions.Handle(), "start-actions");
+  }
 
   // The main window as it stands after start-up in the off mode. Its engine
   // units are not made here; the window's layout and texts are its own.
