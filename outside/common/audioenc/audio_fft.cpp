@@ -26,6 +26,13 @@ PowerSpectrum::PowerSpectrum(int size) : n_(size) {
       if (i & (1 << b)) r |= 1 << (bits - 1 - b);
     reverse_[static_cast<size_t>(i)] = r;
   }
+  stage_re_.resize(static_cast<size_t>(m));
+  stage_im_.resize(static_cast<size_t>(m));
+  for (int len = 2; len <= m; len <<= 1)
+    for (int k = 0; k < len / 2; ++k) {
+      stage_re_[static_cast<size_t>(len / 2 + k)] = static_cast<float>(std::cos(2 * kPi * k / len));
+      stage_im_[static_cast<size_t>(len / 2 + k)] = static_cast<float>(-std::sin(2 * kPi * k / len));
+    }
   re_.resize(static_cast<size_t>(m));
   im_.resize(static_cast<size_t>(m));
 }
@@ -41,20 +48,37 @@ void PowerSpectrum::Compute(const float* x, float* power) {
     re[r] = x[2 * j] * w[2 * j];
     im[r] = x[2 * j + 1] * w[2 * j + 1];
   }
-  // m-point FFT; the twiddle of step len is entry k * (n / len) of the
-  // n-point table (n = 2m).
-  for (int len = 2; len <= m; len <<= 1) {
-    const int half = len / 2, stride = n_ / len;
-    for (int s = 0; s < m; s += len)
+  // m-point FFT: the first two stages need no multiplications.
+  for (int s = 0; s < m; s += 4) {
+    const float r0 = re[s] + re[s + 1], i0 = im[s] + im[s + 1], r1 = re[s] - re[s + 1], i1 = im[s] - im[s + 1];
+    const float r2 = re[s + 2] + re[s + 3], i2 = im[s + 2] + im[s + 3], r3 = re[s + 2] - re[s + 3], i3 = im[s + 2] - im[s + 3];
+    re[s] = r0 + r2;
+    im[s] = i0 + i2;
+    re[s + 2] = r0 - r2;
+    im[s + 2] = i0 - i2;
+    // (r3 + i i3) * -i = i3 - i r3
+    re[s + 1] = r1 + i3;
+    im[s + 1] = i1 - r3;
+    re[s + 3] = r1 - i3;
+    im[s + 3] = i1 + r3;
+  }
+  for (int len = 8; len <= m; len <<= 1) {
+    const int half = len / 2;
+    const float* wr = stage_re_.data() + half;
+    const float* wi = stage_im_.data() + half;
+    for (int s = 0; s < m; s += len) {
+      float* ar = re + s;
+      float* ai = im + s;
+      float* br = ar + half;
+      float* bi = ai + half;
       for (int k = 0; k < half; ++k) {
-        const float wr = cos_[static_cast<size_t>(k * stride)], wi = sin_[static_cast<size_t>(k * stride)];
-        const int a = s + k, b = a + half;
-        const float tr = re[b] * wr - im[b] * wi, ti = re[b] * wi + im[b] * wr;
-        re[b] = re[a] - tr;
-        im[b] = im[a] - ti;
-        re[a] += tr;
-        im[a] += ti;
+        const float tr = br[k] * wr[k] - bi[k] * wi[k], ti = br[k] * wi[k] + bi[k] * wr[k];
+        br[k] = ar[k] - tr;
+        bi[k] = ai[k] - ti;
+        ar[k] += tr;
+        ai[k] += ti;
       }
+    }
   }
   // X(k) = (Z(k) + Z*(m-k)) / 2 - i e^(-2 pi i k / n) (Z(k) - Z*(m-k)) / 2.
   for (int k = 0; k <= m; ++k) {

@@ -21,6 +21,9 @@ class PowerSpectrum {
   int n_;
   std::vector<float> window_;
   std::vector<float> cos_, sin_;  // twiddles e^(-2 pi i k / n) for k < n/2
+  // Twiddles of each butterfly stage of the n/2-point transform, stage len
+  // at [len/2, len): e^(-2 pi i k / len) for k < len/2.
+  std::vector<float> stage_re_, stage_im_;
   std::vector<int> reverse_;      // bit reversal over n/2 points
   std::vector<float> re_, im_;
 };

@@ -28,14 +28,8 @@ struct Tables {
     const int n = 2 * half;
     for (int k = 0; k < half; ++k) t[k] = static_cast<float>(0.5 / std::cos((2 * k + 1) * kPi / (2.0 * n)));
   }
-  const float* Half(int n) const {
-    switch (n) {
-      case 32: return half16;
-      case 16: return half8;
-      case 8: return half4;
-      case 4: return half2;
-      default: return half1;
-    }
+  constexpr const float* Half(int n) const {
+    return n == 32 ? half16 : n == 16 ? half8 : n == 8 ? half4 : n == 4 ? half2 : half1;
   }
 };
 
@@ -48,7 +42,7 @@ const Tables& T() {
 // transform E, the sums of neighbouring odd inputs another, O, scaled by
 // 1 / (2 cos((2k + 1) pi / 2N)); then X[k] = E[k] + O[k], X[N-1-k] = E[k] - O[k].
 template <int N>
-void Dct3(const float* z, float* out) {
+void Dct3(const Tables& t, const float* z, float* out) {
   if constexpr (N == 1) {
     out[0] = z[0];
   } else {
@@ -57,9 +51,9 @@ void Dct3(const float* z, float* out) {
       even[r] = z[2 * r];
       odd[r] = z[2 * r + 1] + (r ? z[2 * r - 1] : 0.0f);
     }
-    Dct3<N / 2>(even, e);
-    Dct3<N / 2>(odd, o);
-    const float* h = T().Half(N);
+    Dct3<N / 2>(t, even, e);
+    Dct3<N / 2>(t, odd, o);
+    const float* h = t.Half(N);
     for (int k = 0; k < N / 2; ++k) {
       const float ok = o[k] * h[k];
       out[k] = e[k] + ok;
@@ -70,7 +64,7 @@ void Dct3(const float* z, float* out) {
 
 }  // namespace
 
-void Dct32(const float z[32], float out[32]) { Dct3<32>(z, out); }
+void Dct32(const float z[32], float out[32]) { Dct3<32>(T(), z, out); }
 
 void AnalyzeSubbands(const float* x, int slots, float (*out)[36]) {
   const Tables& t = T();
@@ -92,7 +86,7 @@ void AnalyzeSubbands(const float* x, int slots, float (*out)[36]) {
     z[0] = Y(16);
     for (int m = 1; m <= 16; ++m) z[m] = Y(16 + m) + Y(16 - m);
     for (int m = 17; m < 32; ++m) z[m] = Y(16 + m) - Y(80 - m);
-    Dct3<32>(z, r);
+    Dct3<32>(t, z, r);
     for (int sb = 0; sb < 32; ++sb) out[sb][s] = r[sb];
   }
 }

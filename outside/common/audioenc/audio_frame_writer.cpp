@@ -41,7 +41,9 @@ int ScaleIndex(float peak) {
 }
 
 int Quantize(float x, int levels) {
-  int c = static_cast<int>(std::floor((x * levels + (levels - 1)) * 0.5f + 0.5f));
+  // Truncation rounds as floor here: what it gets wrong below zero the
+  // clamp sends to 0 all the same.
+  const int c = static_cast<int>((x * levels + (levels - 1)) * 0.5f + 0.5f);
   return std::clamp(c, 0, levels - 1);
 }
 
@@ -82,26 +84,40 @@ struct Unit {
   int alloc = 0;
   int max_alloc;
   float smr;
+  float level;   // dB of the unit's signal power scale (its scalefactors squared)
 };
 
-// Gives the next step to the unit with the lowest mask-to-noise ratio
-// (snr(u, alloc) - smr) that the bits left can pay for (cost(u): bits of
-// its next step), until none can. The units wait in a heap by that ratio;
-// one whose next step costs more than what is left is dropped, as the bits
+// Once every unit's mask-to-noise ratio reaches this margin (a little
+// below zero: the model's masks are cautious) the bits left lower the
+// loudest noise first, which serves the signal-to-noise ratio.
+constexpr float kMaskedMarginDb = -2.0f;
+
+// Bits in two rounds, each from a heap (no unit is looked at again unless
+// it changed). First the unit with the lowest mask-to-noise ratio,
+// snr(u) - smr, gets its next step, until every ratio reaches the margin;
+// then the unit whose noise, level - snr(u), is loudest. A unit whose next
+// step (cost(u) bits) costs more than what is left is dropped, as the bits
 // left only fall. Ties go to the lower unit.
 template <class Cost, class Snr>
 void AllocateBits(std::vector<Unit>& units, int avail, Cost cost, Snr snr) {
   struct Entry {
-    float mnr;
+    float key;
     int unit;
   };
-  auto later = [](const Entry& a, const Entry& b) { return a.mnr > b.mnr || (a.mnr == b.mnr && a.unit > b.unit); };
+  auto later = [](const Entry& a, const Entry& b) { return a.key > b.key || (a.key == b.key && a.unit > b.unit); };
   Entry heap[64];
   int size = 0;
-  for (int i = 0; i < static_cast<int>(units.size()); ++i)
-    if (units[static_cast<size_t>(i)].max_alloc > 0) heap[size++] = {snr(units[static_cast<size_t>(i)]) - units[static_cast<size_t>(i)].smr, i};
+  bool masked = false;
+  auto key = [&](const Unit& u) { return masked ? snr(u) - u.level : snr(u) - u.smr; };
+  for (size_t i = 0; i < units.size(); ++i)
+    if (units[i].max_alloc > 0) heap[size++] = {key(units[i]), static_cast<int>(i)};
   std::make_heap(heap, heap + size, later);
   while (size) {
+    if (!masked && heap[0].key >= kMaskedMarginDb) {
+      masked = true;
+      for (int i = 0; i < size; ++i) heap[i].key = key(units[static_cast<size_t>(heap[i].unit)]);
+      std::make_heap(heap, heap + size, later);
+    }
     std::pop_heap(heap, heap + size, later);
     Unit& u = units[static_cast<size_t>(heap[--size].unit)];
     const int c = cost(u);
@@ -109,11 +125,14 @@ void AllocateBits(std::vector<Unit>& units, int avail, Cost cost, Snr snr) {
     ++u.alloc;
     avail -= c;
     if (u.alloc < u.max_alloc) {
-      heap[size++] = {snr(u) - u.smr, static_cast<int>(&u - units.data())};
+      heap[size++] = {key(u), static_cast<int>(&u - units.data())};
       std::push_heap(heap, heap + size, later);
     }
   }
 }
+
+float LevelDb(float sf) { return 20.0f * std::log10(sf + 1e-9f); }
+float LevelDb(float sf0, float sf1) { return 10.0f * std::log10(sf0 * sf0 + sf1 * sf1 + 1e-18f); }
 
 // The signal-to-mask ratios of one frame: from the model, or from the
 // band energies when it is off.
@@ -190,10 +209,10 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
   for (int sb = 0; sb < sblimit; ++sb) {
     const int max_alloc = (1 << t.nbal[sb]) - 1;
     if (sb < bound || nch == 1) {
-      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, max_alloc, smr[ch][sb]});
+      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, max_alloc, smr[ch][sb], LevelDb(peak_sf[ch][sb])});
       alloc_bits += t.nbal[sb] * nch;
     } else {
-      units.push_back({sb, -1, 0, max_alloc, std::max(smr[0][sb], smr[1][sb])});
+      units.push_back({sb, -1, 0, max_alloc, std::max(smr[0][sb], smr[1][sb]), LevelDb(peak_sf[0][sb], peak_sf[1][sb])});
       alloc_bits += t.nbal[sb];
     }
   }
@@ -287,9 +306,9 @@ void WriteLayer1(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
   std::vector<Unit> units;
   for (int sb = 0; sb < 32; ++sb) {
     if (sb < bound || nch == 1) {
-      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, 14, smr[ch][sb]});
+      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, 14, smr[ch][sb], LevelDb(peak_sf[ch][sb])});
     } else {
-      units.push_back({sb, -1, 0, 14, std::max(smr[0][sb], smr[1][sb])});
+      units.push_back({sb, -1, 0, 14, std::max(smr[0][sb], smr[1][sb]), LevelDb(peak_sf[0][sb], peak_sf[1][sb])});
     }
   }
   const int avail = frame_bytes * 8 - 32 - (f.crc ? 16 : 0) - 4 * static_cast<int>(units.size());

@@ -67,8 +67,16 @@ PsychoModel::PsychoModel(int sample_rate, int fft_size, int bit_rate_per_channel
     // Normalised so that a flat spectrum is not raised by its own spreading;
     // the mask of a group is then shared out over its lines.
     const double scale = 1.0 / (sum * part_count_[static_cast<size_t>(to)]);
-    for (int from = 0; from < parts; ++from)
+    int first = parts, end = 0;
+    for (int from = 0; from < parts; ++from) {
       spread_[static_cast<size_t>(to * parts + from)] = static_cast<float>(row[static_cast<size_t>(from)] * scale);
+      if (row[static_cast<size_t>(from)] > 0) {
+        first = std::min(first, from);
+        end = from + 1;
+      }
+    }
+    spread_first_.push_back(first);
+    spread_end_.push_back(std::max(first, end));
   }
   power_.resize(static_cast<size_t>(lines_ + 1));
   maskers_.resize(static_cast<size_t>(parts));
@@ -104,7 +112,8 @@ void PsychoModel::SignalToMask(const float* x, const float peak_scalefactor[32],
   for (int to = 0; to < parts; ++to) {
     const float* row = spread_.data() + static_cast<size_t>(to * parts);
     float m = 0;
-    for (int from = 0; from < parts; ++from) m += row[from] * maskers_[static_cast<size_t>(from)];
+    for (int from = spread_first_[static_cast<size_t>(to)]; from < spread_end_[static_cast<size_t>(to)]; ++from)
+      m += row[from] * maskers_[static_cast<size_t>(from)];
     mask_[static_cast<size_t>(to)] = m;
   }
   const double offset = LevelOffsetDb(fft_.size());

@@ -39,6 +39,7 @@ class PsychoModel {
   std::vector<int> part_first_, part_count_;
   std::vector<float> tone_gain_;    // masking index of a tone, as a power ratio
   std::vector<float> spread_;       // [to][from], normalised per target group
+  std::vector<int> spread_first_, spread_end_;  // the groups of a row that reach it
   std::vector<float> quiet_;        // threshold in quiet per line, in power
   std::vector<float> power_, maskers_, mask_;
   std::vector<unsigned char> tonal_;
