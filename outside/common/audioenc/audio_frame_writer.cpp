@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "bitwriter.h"
 #include "audio_psymodel.h"
@@ -27,17 +28,23 @@ const ScaleTable& Scales() {
   return t;
 }
 
-// Largest scalefactor index whose value still covers the peak.
+// Largest scalefactor index whose value still covers the peak. The steps
+// are thirds of an octave: the float's exponent and where its mantissa lies
+// against 2^(1/3) and 2^(2/3) give the index to within one, and the table
+// settles it.
 int ScaleIndex(float peak) {
   const float* v = Scales().value;
-  int lo = 0, hi = 62;  // v[lo] >= peak is kept true where it can be
-  if (v[62] >= peak) return 62;
-  while (hi - lo > 1) {
-    const int mid = (lo + hi) / 2;
-    if (v[mid] >= peak) lo = mid;
-    else hi = mid;
-  }
-  return lo;
+  if (!(peak > 0)) return 62;
+  if (peak >= v[0]) return 0;
+  uint32_t bits;
+  std::memcpy(&bits, &peak, sizeof bits);
+  const int e = static_cast<int>((bits >> 23) & 0xff) - 127;
+  const uint32_t mantissa = bits & 0x7fffff;  // m = 1 + mantissa / 2^23
+  const int thirds = mantissa == 0 ? 0 : mantissa <= 0x214518 ? 1 : mantissa <= 0x4b2ff5 ? 2 : 3;  // 2^(1/3), 2^(2/3)
+  int i = std::clamp(3 - 3 * e - thirds, 0, 62);
+  while (i < 62 && v[i + 1] >= peak) ++i;
+  while (i > 0 && v[i] < peak) --i;
+  return i;
 }
 
 int Quantize(float x, int levels) {

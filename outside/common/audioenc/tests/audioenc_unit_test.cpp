@@ -11,6 +11,7 @@
 #include "audio_filterbank.h"
 #include "audio_psymodel.h"
 #include "audio_tables.h"
+#include "bitwriter.h"
 
 namespace kiv::audio {
 namespace {
@@ -151,6 +152,36 @@ TEST(AudioPsychoModel, ToneNeedsMoreBitsThanNoiseOfTheSamePowerAndSilenceNone) {
   // Bands far from the tone hold nothing worth bits.
   EXPECT_LT(t[20], 0);
   for (int sb = 0; sb < 32; ++sb) EXPECT_LT(q[sb], 0) << sb;
+}
+
+// The frames' bit writer, which packs a byte at a time, against bits
+// written one by one, over fields of every width 0-32 (values wider than
+// their field keep only their low bits).
+TEST(AudioFrameBits, BitWriterMatchesBitByBitPacking) {
+  kiv::BitWriter bw;
+  std::vector<uint8_t> expected;
+  uint32_t acc = 0;
+  int fill = 0;
+  uint32_t seed = 3;
+  for (int i = 0; i < 5000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const int n = static_cast<int>(seed >> 27) + (i % 7 == 0 ? 1 : 0);  // 0-32
+    seed = seed * 1664525u + 1013904223u;
+    const uint32_t value = seed ^ (seed << 7);
+    bw.Put(value, n);
+    for (int b = n - 1; b >= 0; --b) {
+      acc = (acc << 1) | ((value >> b) & 1u);
+      if (++fill == 8) {
+        expected.push_back(static_cast<uint8_t>(acc));
+        acc = 0;
+        fill = 0;
+      }
+    }
+    ASSERT_EQ(bw.BitCount(), expected.size() * 8 + static_cast<uint64_t>(fill)) << i;
+  }
+  bw.AlignZero();
+  if (fill) expected.push_back(static_cast<uint8_t>(acc << (8 - fill)));
+  EXPECT_EQ(bw.Bytes(), expected);
 }
 
 }  // namespace
