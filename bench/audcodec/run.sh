@@ -17,7 +17,7 @@ rate=48000
 mkdir -p "$work"
 c="$root/outside/common"
 # An optimised build (the host build carries sanitizers), SSE2 as the product.
-g++ -O2 -msse2 -mfpmath=sse -std=c++20 -I"$root/include" -I"$c/bits" -I"$c/audioenc" -I"$root/outside/audcodec/tests" \
+g++ -O2 -msse2 -mfpmath=sse -std=c++20 -I"$root/include" -I"$root/bench/common" -I"$c/bits" -I"$c/audioenc" -I"$root/outside/audcodec/tests" \
   "$here/bench_audcodec.cpp" "$root/outside/audcodec/tests/audio_fixture.cpp" "$root/outside/audcodec/audcodec_entries.cpp" \
   "$c"/bits/*.cpp "$c"/audioenc/*.cpp -o "$work/bench_audcodec"
 tool="$work/bench_audcodec"
