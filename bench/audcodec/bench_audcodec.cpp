@@ -7,7 +7,7 @@
 //     aligns the decoded sound to the reference and prints
 //     "snr <dB> nmr <dB> flagged <percent>": the signal-to-noise ratio, the
 //     mean noise-to-mask ratio over blocks and critical bands, and the share
-//     of blocks where some band's noise is above its mask.
+//     of blocks where some band's noise is more than 1.5 dB above its mask.
 // The masking figure uses its own simple model (Bark bands, a two-slope
 // spreading, a fixed index of 10 dB, the threshold in quiet), independent
 // of the encoder's model, so that encoders can be set side by side with it.
@@ -155,7 +155,7 @@ int Compare(char** argv) {
       if (!used) continue;
       nmr_sum += ratio / used;
       ++blocks;
-      if (worst > 0) ++flagged;
+      if (worst > 1.5) ++flagged;  // as disturbed frames are counted, 1.5 dB over
     }
   printf("snr %.2f nmr %.2f flagged %.1f\n", snr, blocks ? 10 * log10(nmr_sum / blocks) : 0.0,
          blocks ? 100.0 * flagged / blocks : 0.0);
