@@ -10,7 +10,7 @@ FRAMES=${1:-100}
 SECONDS_AUDIO=${2:-20}
 mkdir -p "$WORK"
 C="$ROOT/outside/common"
-g++ -O2 -std=c++20 -I"$ROOT/include" -I"$C/bits" -I"$C/videoenc" -I"$C/audioenc" \
+g++ -O2 -std=c++20 -I"$ROOT/include" -I"$ROOT/bench/common" -I"$C/bits" -I"$C/videoenc" -I"$C/audioenc" \
   "$ROOT/bench/codec_bench_tool.cpp" "$ROOT/outside/vidcodec/vidcodec_entries.cpp" "$ROOT/outside/audcodec/audcodec_entries.cpp" \
   "$C"/bits/*.cpp "$C"/videoenc/*.cpp "$C"/audioenc/*.cpp -o "$WORK/tool"
 

@@ -4,7 +4,8 @@
 # advertisement block from 20.48 s to 35.48 s of every minute. Prints each
 # detector's marks, how many of the known blocks each found within one second
 # at both ends, the marks that match no block, and the time each took.
-# Run by hand: bench/spotsieve/run.sh [seconds]. Needs g++ and, for the
+# Run by hand: bench/spotsieve/run.sh [seconds] [width height] (default
+# 300 s at 352 x 288; 720 576 for D1). Needs g++ and, for the
 # comparison, comskip (apt-get install comskip); without it only Spotsieve is
 # measured.
 set -e
@@ -12,6 +13,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=${BENCH_DIR:-/tmp/kiv_bench_spotsieve}
 secs=${1:-300}
+width=${2:-352}
+height=${3:-288}
 mkdir -p "$work"
 o="$root/outside"
 c="$o/common"
@@ -40,10 +43,11 @@ build "-I$c/videoenc -I$c/audioenc -I$o/muxpress/core -I$o/spotsieve/core -I$o/s
 g++ -O2 "$work"/obj/*.o -o "$work/bench_spotsieve"
 
 rec="$work/kivone.mpg"
-if [ ! -s "$rec" ] || [ "$(cat "$work/seconds" 2>/dev/null)" != "$secs" ]; then
-  "$work/bench_spotsieve" record "$rec" "$secs" 352 288
-  echo "$secs" > "$work/seconds"
+if [ ! -s "$rec" ] || [ "$(cat "$work/seconds" 2>/dev/null)" != "$secs ${width}x$height" ]; then
+  "$work/bench_spotsieve" record "$rec" "$secs" "$width" "$height"
+  echo "$secs ${width}x$height" > "$work/seconds"
 fi
+echo "recording: $secs s at ${width}x$height, $(stat -c %s "$rec") bytes"
 fps=25
 
 # Known blocks, in seconds.
@@ -64,6 +68,7 @@ compare() {
 
 out=$("$work/bench_spotsieve" scan "$rec")
 took=$(echo "$out" | sed -n 's/^pictures .* seconds //p')
+ours=$took
 echo "$out" | sed -n 's/^mark //p' | compare Spotsieve "$took"
 
 # comskip <label> <ini lines>: one run with the given settings.
@@ -80,6 +85,7 @@ comskip_run() {
   else
     echo "$label: no output (see $work); it took $took s"
   fi
+  printf "  speed ratio: Spotsieve / %s %.2f\n" "$label" "$(echo "$took / $ours" | bc -l)"
 }
 
 if command -v comskip >/dev/null 2>&1; then

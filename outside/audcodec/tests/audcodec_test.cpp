@@ -101,7 +101,7 @@ TEST_P(AudcodecStream, DecodesWithoutErrorsAtTheMeasuredSnr) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, AudcodecStream,
     ::testing::Values(
-        // Measured SNRs (dB): 22.4, 21.2, 27.2, 22.4, 16.4, 18.2, 28.0, 26.3, 67.5 and 33.7 (mono from 224: 20.0).
+        // Measured SNRs (dB): 27.4, 28.7, 29.8, 36.2, 17.4, 21.2, 37.0, 32.5, 67.7 and 33.7 (mono from 224: 28.7).
         AudioCase{"l2_stereo_224_music_44k", 2, 0, 11, 44100, 0, 1, Signal::kMusic, "mp2", 20},
         AudioCase{"l2_joint_224_speech_48k", 2, 1, 11, 48000, 1, 1, Signal::kSpeech, "mp2", 19},
         AudioCase{"l2_dual_384_music_48k", 2, 2, 14, 48000, 1, 1, Signal::kMusic, "mp2", 25},

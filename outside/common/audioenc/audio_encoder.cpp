@@ -67,6 +67,12 @@ Encoder::Encoder(const AudioEncoderSettings& s, int sample_rate) {
   format_.psy_model = s.psy_model != 0;
   channels_ = s.mode == AUDIO_MODE_SINGLE_CHANNEL ? 1 : 2;
   frame_samples_ = s.layer == 1 ? 384 : 1152;
+  for (int ch = 0; ch < 2; ++ch) pending_[ch].assign(kFilterHistory, 0.0f);
+  const int per_channel = BitRate(format_.layer, format_.bitrate_index) / channels_;
+  if (format_.psy_model && SampleRateCode(sample_rate) >= 0 && per_channel > 0)
+    for (int ch = 0; ch < channels_; ++ch)
+      model_[ch] = std::make_unique<PsychoModel>(sample_rate, s.layer == 1 ? 512 : 1024, per_channel);
+  if (!model_[0]) format_.psy_model = false;
 }
 
 int Encoder::Start(bufstream_t* bs) {
@@ -85,13 +91,13 @@ int Encoder::Start(bufstream_t* bs) {
 int Encoder::EncodeFrame() {
   static thread_local SubbandFrame sub;
   const int slots = frame_samples_ / 32;
-  for (int ch = 0; ch < channels_; ++ch)
-    for (int t = 0; t < slots; ++t) {
-      double out[32];
-      bank_[ch].Process(pending_[ch].data() + 32 * t, out);
-      for (int sb = 0; sb < 32; ++sb) sub.s[ch][sb][t] = out[sb];
-    }
-  for (int ch = 0; ch < channels_; ++ch) pending_[ch].erase(pending_[ch].begin(), pending_[ch].begin() + frame_samples_);
+  // The model's block is centred on the frame's subband samples, which lag
+  // the input by the filter bank's 256-sample window centre.
+  const int model_start = kFilterHistory + frame_samples_ / 2 - 256 - (format_.layer == 1 ? 256 : 512);
+  for (int ch = 0; ch < channels_; ++ch) {
+    AnalyzeSubbands(pending_[ch].data() + kFilterHistory, slots, sub.s[ch]);
+    sub.model_input[ch] = pending_[ch].data() + model_start;
+  }
   // Padding keeps the average frame length exact at 44100 Hz.
   const int br = BitRate(format_.layer, format_.bitrate_index);
   const int unit = format_.layer == 1 ? 12 : 144;
@@ -102,7 +108,9 @@ int Encoder::EncodeFrame() {
     padding_rest_ -= format_.sample_rate;
   }
   out_.clear();
-  WriteFrame(format_, padding, sub, out_);
+  PsychoModel* const models[2] = {model_[0].get(), model_[1].get()};
+  WriteFrame(format_, padding, sub, models, out_);
+  for (int ch = 0; ch < channels_; ++ch) pending_[ch].erase(pending_[ch].begin(), pending_[ch].begin() + frame_samples_);
   uint8_t info[16] = {};
   int64_t ticks = static_cast<int64_t>(samples_done_ * 27000000ull / static_cast<uint64_t>(format_.sample_rate));
   std::memcpy(info + 8, &ticks, sizeof ticks);
@@ -123,9 +131,14 @@ int Encoder::Put(const int16_t* pcm, int sample_frames) {
     last_error_ = "The audio encoder is not started.";
     return AUD_ERR_STATE;
   }
-  for (int i = 0; i < sample_frames; ++i)
-    for (int ch = 0; ch < channels_; ++ch) pending_[ch].push_back(pcm[i * channels_ + ch] / 32768.0);
-  while (static_cast<int>(pending_[0].size()) >= frame_samples_) {
+  for (int ch = 0; ch < channels_; ++ch) {
+    std::vector<float>& p = pending_[ch];
+    const size_t at = p.size();
+    p.resize(at + static_cast<size_t>(sample_frames));
+    const int16_t* in = pcm + ch;
+    for (int i = 0; i < sample_frames; ++i) p[at + static_cast<size_t>(i)] = in[i * channels_] * (1.0f / 32768.0f);
+  }
+  while (static_cast<int>(pending_[0].size()) - kFilterHistory >= frame_samples_) {
     int r = EncodeFrame();
     if (r != AUD_OK) return r;
   }
@@ -138,12 +151,12 @@ int Encoder::Finish(bool abort) {
     return AUD_ERR_STATE;
   }
   finished_ = true;
-  if (abort || (samples_done_ == 0 && pending_[0].empty())) return AUD_OK;
+  if (abort || (samples_done_ == 0 && pending_[0].size() == kFilterHistory)) return AUD_OK;
   // Silence behind the last samples carries them through the filter bank's
   // delay, then the last frame is filled up.
-  for (int ch = 0; ch < channels_; ++ch) pending_[ch].resize(pending_[ch].size() + 576, 0.0);
-  while (!pending_[0].empty()) {
-    size_t need = static_cast<size_t>(frame_samples_);
+  for (int ch = 0; ch < channels_; ++ch) pending_[ch].resize(pending_[ch].size() + 576, 0.0f);
+  while (pending_[0].size() > kFilterHistory) {
+    size_t need = static_cast<size_t>(kFilterHistory + frame_samples_);
     for (int ch = 0; ch < channels_; ++ch)
       if (pending_[ch].size() < need) pending_[ch].resize(need, 0.0);
     int r = EncodeFrame();

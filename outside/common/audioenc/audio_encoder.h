@@ -9,6 +9,7 @@
 #define KIV_AUDIOENC_ENCODER_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "bufstream.h"
 #include "audio_filterbank.h"
 #include "audio_frame_writer.h"
+#include "audio_psymodel.h"
 
 namespace kiv::audio {
 
@@ -48,8 +50,10 @@ class Encoder {
   int frame_samples_ = 1152;
   bufstream_t* bs_ = nullptr;
   bool finished_ = false;
-  AnalysisFilterBank bank_[2];
-  std::vector<double> pending_[2];  // samples not yet in a frame
+  std::unique_ptr<PsychoModel> model_[2];
+  // The last kFilterHistory samples already framed, then the samples not
+  // yet in a frame.
+  std::vector<float> pending_[2];
   uint64_t samples_done_ = 0;       // samples per channel already framed
   int padding_rest_ = 0;
   std::vector<uint8_t> out_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "bitwriter.h"
 #include "audio_psymodel.h"
@@ -12,15 +13,44 @@ namespace {
 
 int Channels(const FrameFormat& f) { return f.mode == 3 ? 1 : 2; }
 
-// Largest scalefactor index whose value still covers the peak.
-int ScaleIndex(double peak) {
-  int i = 62;
-  while (i > 0 && ScaleFactor(i) < peak) --i;
+struct ScaleTable {
+  float value[63];  // 2^(1 - i/3), falling with i
+  float inverse[63];
+  ScaleTable() {
+    for (int i = 0; i < 63; ++i) {
+      value[i] = static_cast<float>(ScaleFactor(i));
+      inverse[i] = static_cast<float>(1.0 / ScaleFactor(i));
+    }
+  }
+};
+const ScaleTable& Scales() {
+  static const ScaleTable t;
+  return t;
+}
+
+// Largest scalefactor index whose value still covers the peak. The steps
+// are thirds of an octave: the float's exponent and where its mantissa lies
+// against 2^(1/3) and 2^(2/3) give the index to within one, and the table
+// settles it.
+int ScaleIndex(float peak) {
+  const float* v = Scales().value;
+  if (!(peak > 0)) return 62;
+  if (peak >= v[0]) return 0;
+  uint32_t bits;
+  std::memcpy(&bits, &peak, sizeof bits);
+  const int e = static_cast<int>((bits >> 23) & 0xff) - 127;
+  const uint32_t mantissa = bits & 0x7fffff;  // m = 1 + mantissa / 2^23
+  const int thirds = mantissa == 0 ? 0 : mantissa <= 0x214518 ? 1 : mantissa <= 0x4b2ff5 ? 2 : 3;  // 2^(1/3), 2^(2/3)
+  int i = std::clamp(3 - 3 * e - thirds, 0, 62);
+  while (i < 62 && v[i + 1] >= peak) ++i;
+  while (i > 0 && v[i] < peak) --i;
   return i;
 }
 
-int Quantize(double x, int levels) {
-  int c = static_cast<int>(std::floor((x * levels + (levels - 1)) / 2.0 + 0.5));
+int Quantize(float x, int levels) {
+  // Truncation rounds as floor here: what it gets wrong below zero the
+  // clamp sends to 0 all the same.
+  const int c = static_cast<int>((x * levels + (levels - 1)) * 0.5f + 0.5f);
   return std::clamp(c, 0, levels - 1);
 }
 
@@ -60,10 +90,69 @@ struct Unit {
   int ch;        // -1: both channels (joint)
   int alloc = 0;
   int max_alloc;
-  double smr;
+  float smr;
+  float level;   // dB of the unit's signal power scale (its scalefactors squared)
 };
 
-void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, std::vector<uint8_t>& out) {
+// Once every unit's mask-to-noise ratio reaches this margin (a little
+// below zero: the model's masks are cautious) the bits left lower the
+// loudest noise first, which serves the signal-to-noise ratio.
+constexpr float kMaskedMarginDb = -2.0f;
+
+// Bits in two rounds, each from a heap (no unit is looked at again unless
+// it changed). First the unit with the lowest mask-to-noise ratio,
+// snr(u) - smr, gets its next step, until every ratio reaches the margin;
+// then the unit whose noise, level - snr(u), is loudest. A unit whose next
+// step (cost(u) bits) costs more than what is left is dropped, as the bits
+// left only fall. Ties go to the lower unit.
+template <class Cost, class Snr>
+void AllocateBits(std::vector<Unit>& units, int avail, Cost cost, Snr snr) {
+  struct Entry {
+    float key;
+    int unit;
+  };
+  auto later = [](const Entry& a, const Entry& b) { return a.key > b.key || (a.key == b.key && a.unit > b.unit); };
+  Entry heap[64];
+  int size = 0;
+  bool masked = false;
+  auto key = [&](const Unit& u) { return masked ? snr(u) - u.level : snr(u) - u.smr; };
+  for (size_t i = 0; i < units.size(); ++i)
+    if (units[i].max_alloc > 0) heap[size++] = {key(units[i]), static_cast<int>(i)};
+  std::make_heap(heap, heap + size, later);
+  while (size) {
+    if (!masked && heap[0].key >= kMaskedMarginDb) {
+      masked = true;
+      for (int i = 0; i < size; ++i) heap[i].key = key(units[static_cast<size_t>(heap[i].unit)]);
+      std::make_heap(heap, heap + size, later);
+    }
+    std::pop_heap(heap, heap + size, later);
+    Unit& u = units[static_cast<size_t>(heap[--size].unit)];
+    const int c = cost(u);
+    if (c > avail) continue;
+    ++u.alloc;
+    avail -= c;
+    if (u.alloc < u.max_alloc) {
+      heap[size++] = {key(u), static_cast<int>(&u - units.data())};
+      std::push_heap(heap, heap + size, later);
+    }
+  }
+}
+
+float LevelDb(float sf) { return 20.0f * std::log10(sf + 1e-9f); }
+float LevelDb(float sf0, float sf1) { return 10.0f * std::log10(sf0 * sf0 + sf1 * sf1 + 1e-18f); }
+
+// The signal-to-mask ratios of one frame: from the model, or from the
+// band energies when it is off.
+void FrameSignalToMask(const FrameFormat& f, const SubbandFrame& in, PsychoModel* const model[2], int n, int nch,
+                       const float peak_sf[2][32], float smr[2][32]) {
+  for (int ch = 0; ch < nch; ++ch) {
+    if (f.psy_model) model[ch]->SignalToMask(in.model_input[ch], peak_sf[ch], smr[ch]);
+    else SignalToMaskFromEnergy(in.s[ch], n, peak_sf[ch], smr[ch]);
+  }
+}
+
+void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, PsychoModel* const model[2],
+                 std::vector<uint8_t>& out) {
   const int nch = Channels(f);
   const int bitrate = BitRate(2, f.bitrate_index);
   const AllocTable& t = Layer2Table(f.sample_rate, bitrate, nch);
@@ -72,23 +161,23 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, std
   const int frame_bytes = FrameBytes(f, padding);
 
   // Joint subbands carry the mean of the two channels.
-  static thread_local double joint[32][36];
-  auto src = [&](int ch, int sb) -> const double* { return sb >= bound && nch == 2 ? joint[sb] : in.s[ch][sb]; };
+  static thread_local float joint[32][36];
+  auto src = [&](int ch, int sb) -> const float* { return sb >= bound && nch == 2 ? joint[sb] : in.s[ch][sb]; };
   for (int sb = bound; sb < sblimit && nch == 2; ++sb)
-    for (int i = 0; i < 36; ++i) joint[sb][i] = 0.5 * (in.s[0][sb][i] + in.s[1][sb][i]);
+    for (int i = 0; i < 36; ++i) joint[sb][i] = 0.5f * (in.s[0][sb][i] + in.s[1][sb][i]);
 
   int sfi[2][32][3], scfsi[2][32], nsf[2][32];
-  double peak_sf[2][32];
+  float peak_sf[2][32];
   for (int ch = 0; ch < nch; ++ch)
     for (int sb = 0; sb < 32; ++sb) {
       if (sb >= sblimit) {
         peak_sf[ch][sb] = 0;
         continue;
       }
-      const double* x = src(ch, sb);
+      const float* x = src(ch, sb);
       int idx[3];
       for (int p = 0; p < 3; ++p) {
-        double peak = 0;
+        float peak = 0;
         for (int i = 0; i < 12; ++i) peak = std::max(peak, std::fabs(x[12 * p + i]));
         idx[p] = ScaleIndex(peak);
       }
@@ -116,21 +205,21 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, std
         e[2] = idx[2];
         nsf[ch][sb] = 3;
       }
-      peak_sf[ch][sb] = ScaleFactor(std::min({e[0], e[1], e[2]}));
+      peak_sf[ch][sb] = Scales().value[std::min({e[0], e[1], e[2]})];
     }
 
-  double smr[2][32];
-  for (int ch = 0; ch < nch; ++ch) SignalToMask(in.s[ch], 36, peak_sf[ch], f.sample_rate, f.psy_model, smr[ch]);
+  float smr[2][32];
+  FrameSignalToMask(f, in, model, 36, nch, peak_sf, smr);
 
   std::vector<Unit> units;
   int alloc_bits = 0;
   for (int sb = 0; sb < sblimit; ++sb) {
     const int max_alloc = (1 << t.nbal[sb]) - 1;
     if (sb < bound || nch == 1) {
-      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, max_alloc, smr[ch][sb]});
+      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, max_alloc, smr[ch][sb], LevelDb(peak_sf[ch][sb])});
       alloc_bits += t.nbal[sb] * nch;
     } else {
-      units.push_back({sb, -1, 0, max_alloc, std::max(smr[0][sb], smr[1][sb])});
+      units.push_back({sb, -1, 0, max_alloc, std::max(smr[0][sb], smr[1][sb]), LevelDb(peak_sf[0][sb], peak_sf[1][sb])});
       alloc_bits += t.nbal[sb];
     }
   }
@@ -143,27 +232,13 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, std
     if (u.ch >= 0) return 2 + 6 * nsf[u.ch][u.sb];
     return 2 + 6 * nsf[0][u.sb] + 2 + 6 * nsf[1][u.sb];
   };
-  auto snr = [&](int sb, int a) { return a == 0 ? 0.0 : kLayer2Classes[t.classes[sb][a]].snr_db; };
-  int avail = frame_bytes * 8 - 32 - (f.crc ? 16 : 0) - alloc_bits;
-  for (;;) {
-    Unit* best = nullptr;
-    double best_mnr = 1e30;
-    int best_cost = 0;
-    for (Unit& u : units) {
-      if (u.alloc >= u.max_alloc) continue;
-      int cost = sample_bits(u.sb, u.alloc + 1) - sample_bits(u.sb, u.alloc) + (u.alloc == 0 ? side_bits(u) : 0);
-      if (cost > avail) continue;
-      double mnr = snr(u.sb, u.alloc) - u.smr;
-      if (mnr < best_mnr) {
-        best_mnr = mnr;
-        best = &u;
-        best_cost = cost;
-      }
-    }
-    if (!best) break;
-    ++best->alloc;
-    avail -= best_cost;
-  }
+  const int avail = frame_bytes * 8 - 32 - (f.crc ? 16 : 0) - alloc_bits;
+  AllocateBits(
+      units, avail,
+      [&](const Unit& u) {
+        return sample_bits(u.sb, u.alloc + 1) - sample_bits(u.sb, u.alloc) + (u.alloc == 0 ? side_bits(u) : 0);
+      },
+      [&](const Unit& u) { return u.alloc == 0 ? 0.0f : static_cast<float>(kLayer2Classes[t.classes[u.sb][u.alloc]].snr_db); });
   int alloc[2][32] = {};
   for (const Unit& u : units) {
     if (u.ch >= 0) alloc[u.ch][u.sb] = u.alloc;
@@ -201,8 +276,8 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, std
       for (int ch = 0; ch < (sb < bound ? nch : 1); ++ch) {
         if (!alloc[ch][sb]) continue;
         const QuantClass& q = kLayer2Classes[t.classes[sb][alloc[ch][sb]]];
-        const double* x = src(ch, sb);
-        const double scale = 1.0 / ScaleFactor(sfi[ch][sb][part]);
+        const float* x = src(ch, sb);
+        const float scale = Scales().inverse[sfi[ch][sb][part]];
         int v[3];
         for (int k = 0; k < 3; ++k) v[k] = Quantize(x[3 * gr + k] * scale, q.levels);
         if (q.grouped) {
@@ -215,53 +290,38 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, std
   FinishFrame(bw, f, frame_bytes, protected_bits, out);
 }
 
-void WriteLayer1(const FrameFormat& f, bool padding, const SubbandFrame& in, std::vector<uint8_t>& out) {
+void WriteLayer1(const FrameFormat& f, bool padding, const SubbandFrame& in, PsychoModel* const model[2],
+                 std::vector<uint8_t>& out) {
   const int nch = Channels(f);
   const int bound = f.mode == 1 ? 16 : 32;
   const int frame_bytes = FrameBytes(f, padding);
-  static thread_local double joint[32][36];
-  auto src = [&](int ch, int sb) -> const double* { return sb >= bound && nch == 2 ? joint[sb] : in.s[ch][sb]; };
+  static thread_local float joint[32][36];
+  auto src = [&](int ch, int sb) -> const float* { return sb >= bound && nch == 2 ? joint[sb] : in.s[ch][sb]; };
   for (int sb = bound; sb < 32 && nch == 2; ++sb)
-    for (int i = 0; i < 12; ++i) joint[sb][i] = 0.5 * (in.s[0][sb][i] + in.s[1][sb][i]);
+    for (int i = 0; i < 12; ++i) joint[sb][i] = 0.5f * (in.s[0][sb][i] + in.s[1][sb][i]);
   int sfi[2][32];
-  double peak_sf[2][32];
+  float peak_sf[2][32];
   for (int ch = 0; ch < nch; ++ch)
     for (int sb = 0; sb < 32; ++sb) {
-      double peak = 0;
+      float peak = 0;
       for (int i = 0; i < 12; ++i) peak = std::max(peak, std::fabs(src(ch, sb)[i]));
       sfi[ch][sb] = ScaleIndex(peak);
-      peak_sf[ch][sb] = ScaleFactor(sfi[ch][sb]);
+      peak_sf[ch][sb] = Scales().value[sfi[ch][sb]];
     }
-  double smr[2][32];
-  for (int ch = 0; ch < nch; ++ch) SignalToMask(in.s[ch], 12, peak_sf[ch], f.sample_rate, f.psy_model, smr[ch]);
+  float smr[2][32];
+  FrameSignalToMask(f, in, model, 12, nch, peak_sf, smr);
   std::vector<Unit> units;
   for (int sb = 0; sb < 32; ++sb) {
     if (sb < bound || nch == 1) {
-      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, 14, smr[ch][sb]});
+      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, 14, smr[ch][sb], LevelDb(peak_sf[ch][sb])});
     } else {
-      units.push_back({sb, -1, 0, 14, std::max(smr[0][sb], smr[1][sb])});
+      units.push_back({sb, -1, 0, 14, std::max(smr[0][sb], smr[1][sb]), LevelDb(peak_sf[0][sb], peak_sf[1][sb])});
     }
   }
-  int avail = frame_bytes * 8 - 32 - (f.crc ? 16 : 0) - 4 * static_cast<int>(units.size());
-  for (;;) {
-    Unit* best = nullptr;
-    double best_mnr = 1e30;
-    int best_cost = 0;
-    for (Unit& u : units) {
-      if (u.alloc >= u.max_alloc) continue;
-      int cost = u.alloc == 0 ? 24 + 6 * (u.ch >= 0 ? 1 : 2) : 12;
-      if (cost > avail) continue;
-      double mnr = Layer1Snr(u.alloc) - u.smr;
-      if (mnr < best_mnr) {
-        best_mnr = mnr;
-        best = &u;
-        best_cost = cost;
-      }
-    }
-    if (!best) break;
-    ++best->alloc;
-    avail -= best_cost;
-  }
+  const int avail = frame_bytes * 8 - 32 - (f.crc ? 16 : 0) - 4 * static_cast<int>(units.size());
+  AllocateBits(
+      units, avail, [](const Unit& u) { return u.alloc == 0 ? 24 + 6 * (u.ch >= 0 ? 1 : 2) : 12; },
+      [](const Unit& u) { return static_cast<float>(Layer1Snr(u.alloc)); });
   int alloc[2][32] = {};
   for (const Unit& u : units) {
     if (u.ch >= 0) alloc[u.ch][u.sb] = u.alloc;
@@ -282,7 +342,7 @@ void WriteLayer1(const FrameFormat& f, bool padding, const SubbandFrame& in, std
         int a = alloc[ch][sb];
         if (!a) continue;
         int levels = (1 << (a + 1)) - 1;
-        bw.Put(static_cast<uint32_t>(Quantize(src(ch, sb)[s] / ScaleFactor(sfi[ch][sb]), levels)), a + 1);
+        bw.Put(static_cast<uint32_t>(Quantize(src(ch, sb)[s] * Scales().inverse[sfi[ch][sb]], levels)), a + 1);
       }
   FinishFrame(bw, f, frame_bytes, protected_bits, out);
 }
@@ -295,9 +355,10 @@ int FrameBytes(const FrameFormat& f, bool padding) {
   return 144 * br / f.sample_rate + (padding ? 1 : 0);
 }
 
-void WriteFrame(const FrameFormat& f, bool padding, const SubbandFrame& in, std::vector<uint8_t>& out) {
-  if (f.layer == 1) WriteLayer1(f, padding, in, out);
-  else WriteLayer2(f, padding, in, out);
+void WriteFrame(const FrameFormat& f, bool padding, const SubbandFrame& in, PsychoModel* const model[2],
+                std::vector<uint8_t>& out) {
+  if (f.layer == 1) WriteLayer1(f, padding, in, model, out);
+  else WriteLayer2(f, padding, in, model, out);
 }
 
 uint16_t FrameCrc(const uint8_t* frame, int protected_bits) {

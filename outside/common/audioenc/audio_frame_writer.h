@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio_psymodel.h"
+
 namespace kiv::audio {
 
 struct FrameFormat {
@@ -22,16 +24,20 @@ struct FrameFormat {
 };
 
 // Subband samples of one frame: [channel][subband][sample] (36 Layer II,
-// 12 Layer I samples per subband used).
+// 12 Layer I samples per subband used), and for the psychoacoustic model
+// the model's fft_size input samples of each channel.
 struct SubbandFrame {
-  double s[2][32][36];
+  float s[2][32][36];
+  const float* model_input[2] = {nullptr, nullptr};
 };
 
 // Frame length in bytes for a padding bit.
 int FrameBytes(const FrameFormat& f, bool padding);
 
-// Appends the frame to out.
-void WriteFrame(const FrameFormat& f, bool padding, const SubbandFrame& in, std::vector<uint8_t>& out);
+// Appends the frame to out. model: the psychoacoustic model (one per
+// channel, used when f.psy_model is set; may then not be null).
+void WriteFrame(const FrameFormat& f, bool padding, const SubbandFrame& in, PsychoModel* const model[2],
+                std::vector<uint8_t>& out);
 
 // CRC-16 (polynomial 0x8005, start 0xffff) over the header bits 16-31 and
 // the protected_bits that follow the CRC field.

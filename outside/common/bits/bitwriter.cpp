@@ -4,10 +4,15 @@
 
 namespace kiv {
 
+// A byte's worth of bits at a time: as many of the value's top bits as the
+// pending byte has room for.
 void BitWriter::Put(uint32_t value, int n) {
-  for (int i = n - 1; i >= 0; --i) {
-    acc_ = (acc_ << 1) | ((value >> i) & 1u);
-    if (++fill_ == 8) {
+  while (n > 0) {
+    const int take = n < 8 - fill_ ? n : 8 - fill_;
+    acc_ = (acc_ << take) | ((value >> (n - take)) & ((1u << take) - 1u));
+    fill_ += take;
+    n -= take;
+    if (fill_ == 8) {
       bytes_.push_back(static_cast<uint8_t>(acc_));
       acc_ = 0;
       fill_ = 0;

@@ -29,57 +29,74 @@ bool ViewI420(const uint8_t* p, int w, int h, bool yv12, PictureView* v) {
   return true;
 }
 
+// Sums are kept in integers (exact, so the figures do not depend on the
+// order of the samples); the grid column of a sample advances at
+// precomputed boundaries instead of a division per sample.
 void MeasurePicture(const PictureView& v, PictureStats* s) {
   *s = PictureStats();
-  double sum = 0, sum2 = 0, border = 0, centre = 0, cb = 0, cr = 0;
+  uint64_t sum = 0, sum2 = 0, border = 0, centre = 0, cb = 0, cr = 0;
   long n = 0, nb = 0, nc = 0, nchroma = 0;
   uint32_t hist[kBins] = {};
-  double edge[kCells] = {};
+  uint32_t edge[kCells] = {};
   uint32_t edge_n[kCells] = {};
   const int band = v.height / 8;
   for (int y = 0; y < v.height; y += 2) {
     const uint8_t* line = v.y + ptrdiff_t(y) * v.y_stride;
     const bool in_border = y < band || y >= v.height - band;
     const int gy = y * kGridH / v.height;
+    uint32_t* edge_row = edge + gy * kGridW;
+    uint32_t* count_row = edge_n + gy * kGridW;
+    uint32_t line_sum = 0;
+    long line_n = 0;
+    int col = 0;
+    int next = (v.width + kGridW - 1) / kGridW;  // first x of column 1: x * kGridW / width reaches 1
     for (int x = 0; x + 4 < v.width; x += 4) {
-      const int a = line[ptrdiff_t(x) * v.y_step];
-      const int b = line[ptrdiff_t(x + 4) * v.y_step];
-      sum += a;
-      sum2 += double(a) * a;
-      ++hist[a >> 4];
-      ++n;
-      if (in_border) {
-        border += a;
-        ++nb;
-      } else {
-        centre += a;
-        ++nc;
+      while (x >= next) {
+        ++col;
+        next = ((col + 1) * v.width + kGridW - 1) / kGridW;
       }
-      const int cell = gy * kGridW + x * kGridW / v.width;
-      edge[cell] += a > b ? a - b : b - a;
-      ++edge_n[cell];
+      const uint32_t a = line[ptrdiff_t(x) * v.y_step];
+      const uint32_t b = line[ptrdiff_t(x + 4) * v.y_step];
+      line_sum += a;
+      sum2 += a * a;
+      ++hist[a >> 4];
+      ++line_n;
+      edge_row[col] += a > b ? a - b : b - a;
+      ++count_row[col];
+    }
+    sum += line_sum;
+    n += line_n;
+    if (in_border) {
+      border += line_sum;
+      nb += line_n;
+    } else {
+      centre += line_sum;
+      nc += line_n;
     }
     if (v.cb && v.cr) {
       const ptrdiff_t cl = ptrdiff_t(y >> v.c_vshift) * v.c_stride;
+      const uint8_t* lb = v.cb + cl;
+      const uint8_t* lr = v.cr + cl;
       for (int x = 0; x < v.width / 2; x += 4) {
-        cb += v.cb[cl + ptrdiff_t(x) * v.c_step];
-        cr += v.cr[cl + ptrdiff_t(x) * v.c_step];
+        cb += lb[ptrdiff_t(x) * v.c_step];
+        cr += lr[ptrdiff_t(x) * v.c_step];
         ++nchroma;
       }
     }
   }
   if (!n) return;
-  s->mean_y = float(sum / n);
-  const double var = sum2 / n - (sum / n) * (sum / n);
+  const double mean = double(sum) / n;
+  s->mean_y = float(mean);
+  const double var = double(sum2) / n - mean * mean;
   s->dev_y = float(var > 0 ? sqrt(var) : 0);
   for (int i = 0; i < kBins; ++i) s->hist[i] = float(double(hist[i]) / n);
   if (nchroma) {
-    s->mean_cb = float(cb / nchroma);
-    s->mean_cr = float(cr / nchroma);
+    s->mean_cb = float(double(cb) / nchroma);
+    s->mean_cr = float(double(cr) / nchroma);
   }
-  s->border_y = float(nb ? border / nb : 0);
-  s->centre_y = float(nc ? centre / nc : 0);
-  for (int i = 0; i < kCells; ++i) s->edges[i] = float(edge_n[i] ? edge[i] / edge_n[i] : 0);
+  s->border_y = float(nb ? double(border) / nb : 0);
+  s->centre_y = float(nc ? double(centre) / nc : 0);
+  for (int i = 0; i < kCells; ++i) s->edges[i] = float(edge_n[i] ? double(edge[i]) / edge_n[i] : 0);
 }
 
 }  // namespace kiv::spots
