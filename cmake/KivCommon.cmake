@@ -66,19 +66,38 @@ function(kiv_add_test name)
   endif()
 endfunction()
 
-# kiv_add_fuzz(NAME src... [LIBS lib...])
-# A fuzz target for the host build. Built as a plain driver that replays the
-# corpus files given on the command line (and a seeded random run), so it runs
-# under ctest without libFuzzer; with clang and -DKIV_LIBFUZZER=ON it links
-# against libFuzzer instead.
+# kiv_add_fuzz(NAME src... [LIBS lib...] [ARGS seed-folder...])
+# A fuzz target for the host build. Normally built with a plain driver that
+# replays the seed folders given as ARGS (and a seeded random run), so it runs
+# under ctest without libFuzzer. With clang and -DKIV_LIBFUZZER=ON (the fuzz
+# build, `make fuzz`) it links against libFuzzer instead; every target and its
+# seed folders are then listed in fuzz_targets.txt of the build folder, one
+# line each: name, executable, seed folders (tab-separated).
+option(KIV_LIBFUZZER "Build the fuzz targets with clang's libFuzzer" OFF)
+if(KIV_LIBFUZZER AND KIV_HOST)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")
+  add_custom_target(kiv_fuzz_targets)
+endif()
+
 function(kiv_add_fuzz name)
   if(NOT KIV_HOST)
     return()
   endif()
   cmake_parse_arguments(F "" "" "LIBS;ARGS" ${ARGN})
-  add_executable(${name} ${F_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)
+  if(KIV_LIBFUZZER)
+    add_executable(${name} ${F_UNPARSED_ARGUMENTS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(kiv_fuzz_targets ${name})
+    string(REPLACE ";" "\t" seeds "${F_ARGS}")
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name}\t${KIV_TEST_DIR}/${name}\t${seeds}\n")
+  else()
+    add_executable(${name} ${F_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KIV_TEST_DIR})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
-  add_test(NAME ${name} COMMAND ${name} ${F_ARGS})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  if(NOT KIV_LIBFUZZER)
+    add_test(NAME ${name} COMMAND ${name} ${F_ARGS})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
 endfunction()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -383,6 +384,8 @@ TEST(VidcodecSettings, EveryProblemIsReportedAndTheContinuationEnds) {
       {"frame-rate code", [](VideoEncoderSettings& s) { s.frame_rate_code = 9; }},
       {"aspect", [](VideoEncoderSettings& s) { s.aspect_ratio_code = 5; }},
       {"bit rate", [](VideoEncoderSettings& s) { s.bit_rate = -1; }},
+      {"bit rate beyond any integer", [](VideoEncoderSettings& s) { s.bit_rate = -2.7e69; }},
+      {"bit rate not a number", [](VideoEncoderSettings& s) { s.bit_rate = std::nan(""); }},
       {"gop", [](VideoEncoderSettings& s) { s.gop_size = 0; }},
       {"anchor distance", [](VideoEncoderSettings& s) { s.anchor_distance = 20; }},
       {"vbv", [](VideoEncoderSettings& s) { s.vbv_buffer_size = 0; }},
