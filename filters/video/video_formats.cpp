@@ -1,5 +1,7 @@
 #include "video_formats.h"
 
+#include "mpeg_tables.h"
+
 namespace {
 
 // Frame-rate code by rate: the first row whose limit the rate is below.
@@ -11,20 +13,9 @@ constexpr RateLimit kRateLimits[] = {
     {23.9, 0}, {23.99, 1}, {24.5, 2}, {27.5, 3}, {29.99, 4}, {40, 5}, {55, 6}, {60, 7}, {65, 8},
 };
 
-// MPEG-2 video frame_rate_code values (ISO/IEC 13818-2 table 6-4), index = code.
-constexpr double kCodeRates[] = {
-    25.0,              // 0: forbidden; taken as 25
-    24000.0 / 1001.0,  // 1
-    24.0,              // 2
-    25.0,              // 3
-    30000.0 / 1001.0,  // 4
-    30.0,              // 5
-    50.0,              // 6
-    60000.0 / 1001.0,  // 7
-    60.0,              // 8
-};
-
-// Bit rates in bits per second.
+// The settings interface's bit rates in bits per second, per MPEG type. They
+// lie inside what a sequence header can carry (kiv::mpeg::MaxHeaderBitRate),
+// which is the codec's own check; these are the narrower product limits.
 constexpr BitRateRange kBitRates[] = {
     // minimum  maximum   default
     {192000, 14000000, 1875456},  // 0 MPEG-1
@@ -63,8 +54,8 @@ int FrameRateCode(double rate) {
 }
 
 double RateForCode(int code) {
-  if (code < 1 || code > 8) return 25.0;
-  return kCodeRates[code];
+  const double rate = kiv::mpeg::FrameRateOfCode(code);
+  return rate > 0 ? rate : 25.0;
 }
 
 double DefaultRate(int height) {

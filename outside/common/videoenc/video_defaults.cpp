@@ -126,7 +126,7 @@ bool ConfigFromSettings(const VideoEncoderSettings& s, EncoderConfig& c, std::ve
   c.constant_rate = s.rate_mode == 1;
   c.bit_rate = c.constant_rate ? s.bit_rate : (s.avg_bit_rate > 0 ? s.avg_bit_rate : s.bit_rate);
   c.header_bit_rate = c.constant_rate ? s.bit_rate : std::max(s.max_bit_rate, c.bit_rate);
-  const double max_rate = c.mpeg2 ? 400.0 * ((1u << 30) - 1) : 400.0 * ((1u << 18) - 1);
+  const double max_rate = mpeg::MaxHeaderBitRate(c.mpeg2);
   if (!(c.bit_rate >= 16000 && c.bit_rate <= max_rate) || !(c.header_bit_rate <= max_rate)) {
     // The rate may be any double from the block (huge, negative, NaN): print it as such.
     char text[64];
