@@ -13,18 +13,6 @@ constexpr RateLimit kRateLimits[] = {
     {23.9, 0}, {23.99, 1}, {24.5, 2}, {27.5, 3}, {29.99, 4}, {40, 5}, {55, 6}, {60, 7}, {65, 8},
 };
 
-// The settings interface's bit rates in bits per second, per MPEG type. They
-// lie inside what a sequence header can carry (kiv::mpeg::MaxHeaderBitRate),
-// which is the codec's own check; these are the narrower product limits.
-constexpr BitRateRange kBitRates[] = {
-    // minimum  maximum   default
-    {192000, 14000000, 1875456},  // 0 MPEG-1
-    {1140000, 1151929, 1150000},  // 1 VCD
-    {192000, 14000000, 6668288},  // 2 MPEG-2
-    {192000, 2600000, 2300000},   // 3 SVCD
-    {192000, 9800000, 6000000},   // 4 DVD
-};
-
 struct Size {
   int width, height;
 };
@@ -106,9 +94,3 @@ bool IsBottomUpFourCC(uint32_t f) {
 }
 
 bool IsTwelveBitFourCC(uint32_t f) { return f == MakeFourCC('Y', 'V', '1', '2') || f == MakeFourCC('I', '4', '2', '0'); }
-
-bool BitRateRangeForType(int type, BitRateRange* range) {
-  if (type < 0 || type > 4) return false;
-  *range = kBitRates[type];
-  return true;
-}

@@ -10,6 +10,7 @@ namespace {
 
 using kiv::muxpress::AudioInput;
 using kiv::muxpress::SystemEncoder;
+using kiv::muxpress::StartFailure;
 using kiv::muxpress::SystemEncoderSetup;
 using kiv::muxpress::VideoInput;
 
@@ -246,10 +247,11 @@ HRESULT SystemEncoderFilter::StartEncoder() {
     enc->on_new_file = [this](int n) { NotifyEvent(BC_EC_NEW_FILE, n, 0); };
   }
   std::string why;
-  if (!enc->Start(setup, v, a, &why)) {
+  StartFailure failure;
+  if (!enc->Start(setup, v, a, &why, &failure)) {
     Trace("cannot start", why);
     delete enc;
-    return why.find("create") != std::string::npos ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : E_FAIL;
+    return failure == StartFailure::kOutputFile ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : E_FAIL;
   }
   CAutoLock s(&stream_lock_);
   encoder_ = enc;

@@ -203,11 +203,12 @@ TEST(SystemEncoder, RefusesWhatItCannotEncode) {
     std::string path;
     int channels;
     int width;
+    StartFailure failure;
   } bad[] = {
-      {"no file name", "", 2, 352},
-      {"folder does not exist", dir.Path("none/rec.mpeg"), 2, 352},
-      {"six channels", dir.Path("a.mpeg"), 6, 352},
-      {"no picture size", dir.Path("b.mpeg"), 2, 0},
+      {"no file name", "", 2, 352, StartFailure::kRefused},
+      {"folder does not exist", dir.Path("none/rec.mpeg"), 2, 352, StartFailure::kOutputFile},
+      {"six channels", dir.Path("a.mpeg"), 6, 352, StartFailure::kRefused},
+      {"no picture size", dir.Path("b.mpeg"), 2, 0, StartFailure::kRefused},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.label);
@@ -215,8 +216,10 @@ TEST(SystemEncoder, RefusesWhatItCannotEncode) {
     VideoInput v{true, b.width, 288, VID_FOURCC('Y', 'U', 'Y', '2'), b.width * 2, false, 400000};
     AudioInput a{true, 48000, b.channels};
     std::string err;
-    EXPECT_FALSE(enc.Start(MakeSetup(c, b.path), v, a, &err));
+    StartFailure failure = StartFailure::kNone;
+    EXPECT_FALSE(enc.Start(MakeSetup(c, b.path), v, a, &err, &failure));
     EXPECT_FALSE(err.empty());
+    EXPECT_EQ(failure, b.failure);
     EXPECT_FALSE(enc.PutVideo(nullptr, 0, false, 0));
   }
   // A short video sample fails the stream but does not crash it.
