@@ -12,6 +12,9 @@ endif()
 
 set(KIV_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 set(KIV_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+# Tools for developers and tests (benchmarks, the remote's key-press tool):
+# never in the program folder, which holds what a user installs.
+set(KIV_TOOLS_DIR ${CMAKE_BINARY_DIR}/tools)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KIV_BIN_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${KIV_BIN_DIR})
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
@@ -45,6 +48,16 @@ macro(kiv_setup_googletest)
   endforeach()
 endmacro()
 
+# kiv_add_tool(NAME src...): an executable for developers or tests, built
+# into KIV_TOOLS_DIR (a console program in the Windows build).
+function(kiv_add_tool name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KIV_TOOLS_DIR})
+  if(KIV_WIN)
+    target_link_options(${name} PRIVATE -mconsole)
+  endif()
+endfunction()
+
 # kiv_add_test(NAME src... [LIBS lib...])
 # One test executable, one CTest entry. In the Windows build the test runs
 # under Wine in the project's prefix with the program folder on the DLL path.
@@ -59,7 +72,7 @@ function(kiv_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   if(KIV_WIN)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "WINEPREFIX=${KIV_WINEPREFIX};WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPATH=Z:${KIV_BIN_DIR};KIV_BIN_DIR=${KIV_BIN_DIR}")
+      "WINEPREFIX=${KIV_WINEPREFIX};WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPATH=Z:${KIV_BIN_DIR};KIV_BIN_DIR=${KIV_BIN_DIR};KIV_TOOLS_DIR=${KIV_TOOLS_DIR}")
   else()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
