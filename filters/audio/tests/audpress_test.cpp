@@ -337,11 +337,11 @@ TEST_F(AudpressTest, FormatChangesOnlyBeforeTheFirstAudio) {
     events->SetNotifyFlags(0);
     ASSERT_TRUE(SUCCEEDED(control->Run()));
     for (int i = 0; i < 500 && s->delivered() < (c.accepted ? 8 : c.change_at + 1); ++i) Sleep(10);
-    if (c.accepted) EXPECT_TRUE(sink->WaitEndOfStream(5000)) << c.label;
+    if (c.accepted) { EXPECT_TRUE(sink->WaitEndOfStream(5000)) << c.label; }
     control->Stop();
     EXPECT_EQ(s->last_result(), c.accepted ? S_OK : E_INVALIDARG) << c.label;
     EXPECT_EQ(sink->end_of_streams(), 1) << c.label;
-    if (c.accepted) EXPECT_FALSE(sink->samples().empty()) << c.label;
+    if (c.accepted) { EXPECT_FALSE(sink->samples().empty()) << c.label; }
     NewGraph();
     sink->Release();
     s->Release();

@@ -186,8 +186,8 @@ TEST(SystemEncoder, SegmentsPlayAloneAndCarryTheirIndex) {
       for (size_t k = 0; k < entries.size(); ++k) {
         ASSERT_LT(entries[k].offset + 4, bytes.size());
         EXPECT_EQ(0, memcmp(&bytes[entries[k].offset], "\x00\x00\x01\xBA", 4)) << "entry " << k;
-        if (k) EXPECT_GT(entries[k].offset, entries[k - 1].offset);
-        if (k && video) EXPECT_GT(entries[k].pts, entries[k - 1].pts);
+        if (k) { EXPECT_GT(entries[k].offset, entries[k - 1].offset); }
+        if (k && video) { EXPECT_GT(entries[k].pts, entries[k - 1].pts); }
       }
     }
   }
