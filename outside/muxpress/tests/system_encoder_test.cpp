@@ -122,7 +122,7 @@ const Case kCases[] = {
 class SystemEncoderCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SystemEncoderCases, DecodesInSync) {
-  if (!kiv::test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  ASSERT_TRUE(kiv::test::HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   const Case& c = GetParam();
   kiv::test::TempDir dir;
   const std::string path = dir.Path("rec.mpeg");
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Recordings, SystemEncoderCases, ::testing::ValuesIn(kCa
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SystemEncoder, SegmentsPlayAloneAndCarryTheirIndex) {
-  if (!kiv::test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  ASSERT_TRUE(kiv::test::HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   const Case c = kCases[0];
   kiv::test::TempDir dir;
   const std::string path = dir.Path("seg.mpeg");
