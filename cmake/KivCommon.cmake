@@ -59,13 +59,14 @@ function(kiv_add_tool name)
 endfunction()
 
 # kiv_add_test(NAME src... [LIBS lib...])
-# One test executable, one CTest entry. In the Windows build the test runs
+# One test executable, one CTest entry; every test may use the temporary
+# folder of tests/support (kiv_temp_folder.h). In the Windows build the test runs
 # under Wine in the project's prefix with the program folder on the DLL path.
 function(kiv_add_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KIV_TEST_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kiv_temp_folder gmock gtest_main)
   if(KIV_WIN)
     target_link_options(${name} PRIVATE -mconsole)
   endif()
@@ -108,7 +109,7 @@ function(kiv_add_fuzz name)
     add_executable(${name} ${F_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)
   endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KIV_TEST_DIR})
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_libraries(${name} PRIVATE ${F_LIBS} kiv_temp_folder)
   if(NOT KIV_LIBFUZZER)
     add_test(NAME ${name} COMMAND ${name} ${F_ARGS})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
