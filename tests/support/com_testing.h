@@ -1,4 +1,6 @@
-// Helpers for tests that use the engine as a client process does.
+// Helpers for COM tests that use an object as a client process does: COM
+// for the test's thread, BSTRs, reference counts, interface tables,
+// sentinels and an outer object for aggregation.
 #pragma once
 #include <windows.h>
 #include <oleauto.h>

@@ -9,15 +9,13 @@
 
 #include <string>
 
+#include "com_testing.h"
 #include "dshow/sdk.h"
 #include "encoder_config.h"
 #include "module_loader.h"
 #include "test_filters.h"
 
-inline ULONG RefCount(IUnknown* u) {
-  u->AddRef();
-  return u->Release();
-}
+using kiv::test::RefCount;
 
 // Pictures with a moving pattern, so that the stream has real content.
 long FillRgb24(int index, BYTE* data, long size, int width, int height);

@@ -16,7 +16,7 @@
 #include "kivcore.h"
 #include "module_loader.h"
 #include "test_filters.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 
