@@ -7,6 +7,7 @@
 #include <cctype>
 #include <new>
 
+#include "dshow_utils.h"
 #include "file_system.h"
 #include "filter_factory.h"
 #include "path_utils.h"
@@ -31,26 +32,6 @@ HRESULT UseFormat(IMediaSeeking* seeking, const GUID& format) {
 
 HRESULT SeekTo(IMediaSeeking* seeking, LONGLONG position) {
   return seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
-}
-
-void FreeMediaTypeFields(AM_MEDIA_TYPE& mt) {
-  if (mt.cbFormat && mt.pbFormat) CoTaskMemFree(mt.pbFormat);
-  mt.cbFormat = 0;
-  mt.pbFormat = nullptr;
-  if (mt.pUnk) {
-    mt.pUnk->Release();
-    mt.pUnk = nullptr;
-  }
-}
-
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
 }
 
 // Byte offset of AvgTimePerFrame in VIDEOINFOHEADER and VIDEOINFOHEADER2.
@@ -165,7 +146,7 @@ HRESULT PlaybackGraph::BuildGraph() {
     IFileSourceFilter* source = nullptr;
     hr = reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
     if (SUCCEEDED(hr)) {
-      std::wstring wide = Wide(file_name_);
+      std::wstring wide = AnsiToWide(file_name_);
       hr = source->Load(wide.c_str(), nullptr);
       source->Release();
     }
@@ -183,7 +164,7 @@ HRESULT PlaybackGraph::BuildGraph() {
     }
     if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, nullptr, splitter, adec, arend);
   } else {
-    std::wstring wide = Wide(file_name_);
+    std::wstring wide = AnsiToWide(file_name_);
     hr = graph->RenderFile(wide.c_str(), nullptr);
   }
 
@@ -201,7 +182,7 @@ HRESULT PlaybackGraph::BuildGraph() {
             memcpy(&t, mt.pbFormat + kAvgTimePerFrameOffset, sizeof t);
             time_per_frame_ = t;
           }
-          FreeMediaTypeFields(mt);
+          FreeMediaType(mt);
         }
         out->Release();
       }
