@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Runs every fuzz target under libFuzzer with AddressSanitizer and
-# UndefinedBehaviorSanitizer for SECONDS seconds each (default 60; here FUZZ_SECONDS), FUZZ_JOBS
-# at a time (default 4). The corpus of each target grows under
+# UndefinedBehaviorSanitizer for FUZZ_SECONDS each (default 60; `make fuzz
+# SECONDS=n` sets it), FUZZ_JOBS at a time (default 4). The corpus of each target grows under
 # build/fuzz/corpus/<target> (its seed folders are read, never written);
 # inputs that fail land in build/fuzz/artifacts/<target>/ and the log in
 # build/fuzz/logs/<target>.log. Prints executions and crashes per target and
-# exits 1 when any target failed.
+# exits 1 when any target failed. FUZZ_ONLY (an extended regular expression)
+# limits the run to the targets whose names match.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-# (make fuzz SECONDS=n hands its value over as FUZZ_SECONDS: bash keeps its
-# own SECONDS.)
+# (Not SECONDS itself: bash keeps its own.)
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-6}
 fuzz_jobs=${FUZZ_JOBS:-4}
+only=${FUZZ_ONLY:-.}
 out=$top/build/fuzz
-
 
 cmake -S "$top" -B "$out" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIV_LIBFUZZER=ON >/dev/null
 cmake --build "$out" --target kiv_fuzz_targets -j "$jobs"
@@ -30,11 +30,10 @@ run_one() {
       >"$out/logs/$name.log" 2>&1 || true
 }
 
-pids=()
 while IFS=$'\t' read -r -a row; do
   [ ${#row[@]} -ge 2 ] || continue
+  [[ ${row[0]} =~ $only ]] || continue
   run_one "${row[@]}" &
-  pids+=($!)
   while [ "$(jobs -rp | wc -l)" -ge "$fuzz_jobs" ]; do wait -n || true; done
 done <"$out/fuzz_targets.txt"
 wait
@@ -43,6 +42,7 @@ failed=0
 printf '%-28s %14s %8s\n' target executions crashes
 while IFS=$'\t' read -r name exe rest; do
   [ -n "$name" ] || continue
+  [[ $name =~ $only ]] || continue
   log=$out/logs/$name.log
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   crashes=$(find "$out/artifacts/$name" -type f | wc -l)
