@@ -1,9 +1,11 @@
 # The two entry points: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+# Seconds each fuzz target runs under `make fuzz`.
+SECONDS ?= 60
 WIN  := build/win
 HOST := build/host
 
-.PHONY: all setup build build-win build-host register test test-win test-host run clean
+.PHONY: all setup build build-win build-host register test test-win test-host run fuzz clean
 
 all: build
 
@@ -29,5 +31,8 @@ test: setup build register
 run: setup build-win register
 	@scripts/run.sh
 
+fuzz: setup
+	@FUZZ_SECONDS=$(SECONDS) JOBS=$(JOBS) scripts/fuzz.sh
+
 clean:
-	rm -rf build/win build/host
+	rm -rf build/win build/host build/fuzz

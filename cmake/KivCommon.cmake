@@ -12,6 +12,9 @@ endif()
 
 set(KIV_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
 set(KIV_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
+# Tools for developers and tests (benchmarks, the remote's key-press tool):
+# never in the program folder, which holds what a user installs.
+set(KIV_TOOLS_DIR ${CMAKE_BINARY_DIR}/tools)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${KIV_BIN_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${KIV_BIN_DIR})
 set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
@@ -45,8 +48,19 @@ macro(kiv_setup_googletest)
   endforeach()
 endmacro()
 
+# kiv_add_tool(NAME src...): an executable for developers or tests, built
+# into KIV_TOOLS_DIR (a console program in the Windows build).
+function(kiv_add_tool name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KIV_TOOLS_DIR})
+  if(KIV_WIN)
+    target_link_options(${name} PRIVATE -mconsole)
+  endif()
+endfunction()
+
 # kiv_add_test(NAME src... [LIBS lib...] [WRAPPER script])
-# One test executable, one CTest entry. In the Windows build the test runs
+# One test executable, one CTest entry; every test may use the temporary
+# folder of tests/support (kiv_temp_folder.h). In the Windows build the test runs
 # under Wine in the project's prefix with the program folder on the DLL path.
 # With WRAPPER the entry runs "script <test program> <arguments>" instead; the
 # script starts the program (under Wine when it is an .exe).
@@ -54,7 +68,7 @@ function(kiv_add_test name)
   cmake_parse_arguments(T "" "WRAPPER" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KIV_TEST_DIR})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kiv_temp_folder gmock gtest_main)
   if(KIV_WIN)
     target_link_options(${name} PRIVATE -mconsole)
   endif()
@@ -65,26 +79,45 @@ function(kiv_add_test name)
   endif()
   if(KIV_WIN)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "WINEPREFIX=${KIV_WINEPREFIX};WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPATH=Z:${KIV_BIN_DIR};KIV_BIN_DIR=${KIV_BIN_DIR};ALSA_CONFIG_PATH=${CMAKE_SOURCE_DIR}/scripts/silent-sound.conf")
+      "WINEPREFIX=${KIV_WINEPREFIX};WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPATH=Z:${KIV_BIN_DIR};KIV_BIN_DIR=${KIV_BIN_DIR};KIV_TOOLS_DIR=${KIV_TOOLS_DIR};ALSA_CONFIG_PATH=${CMAKE_SOURCE_DIR}/scripts/silent-sound.conf")
   else()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")
   endif()
 endfunction()
 
-# kiv_add_fuzz(NAME src... [LIBS lib...])
-# A fuzz target for the host build. Built as a plain driver that replays the
-# corpus files given on the command line (and a seeded random run), so it runs
-# under ctest without libFuzzer; with clang and -DKIV_LIBFUZZER=ON it links
-# against libFuzzer instead.
+# kiv_add_fuzz(NAME src... [LIBS lib...] [ARGS seed-folder...])
+# A fuzz target for the host build. Normally built with a plain driver that
+# replays the seed folders given as ARGS (and a seeded random run), so it runs
+# under ctest without libFuzzer. With clang and -DKIV_LIBFUZZER=ON (the fuzz
+# build, `make fuzz`) it links against libFuzzer instead; every target and its
+# seed folders are then listed in fuzz_targets.txt of the build folder, one
+# line each: name, executable, seed folders (tab-separated).
+option(KIV_LIBFUZZER "Build the fuzz targets with clang's libFuzzer" OFF)
+if(KIV_LIBFUZZER AND KIV_HOST)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")
+  add_custom_target(kiv_fuzz_targets)
+endif()
+
 function(kiv_add_fuzz name)
   if(NOT KIV_HOST)
     return()
   endif()
   cmake_parse_arguments(F "" "" "LIBS;ARGS" ${ARGN})
-  add_executable(${name} ${F_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)
+  if(KIV_LIBFUZZER)
+    add_executable(${name} ${F_UNPARSED_ARGUMENTS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(kiv_fuzz_targets ${name})
+    string(REPLACE ";" "\t" seeds "${F_ARGS}")
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name}\t${KIV_TEST_DIR}/${name}\t${seeds}\n")
+  else()
+    add_executable(${name} ${F_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KIV_TEST_DIR})
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
-  add_test(NAME ${name} COMMAND ${name} ${F_ARGS})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  target_link_libraries(${name} PRIVATE ${F_LIBS} kiv_temp_folder)
+  if(NOT KIV_LIBFUZZER)
+    add_test(NAME ${name} COMMAND ${name} ${F_ARGS})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+  endif()
 endfunction()

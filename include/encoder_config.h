@@ -47,12 +47,14 @@ enum { BC_VIDEO_SETTINGS_SIZE = 877, BC_AUDIO_SETTINGS_SIZE = 36 };
 // Parameter codes of IBcVideoEncoderParams / IBcAudioEncoderParams.
 enum BcParamCode {
   BC_PARAM_FREQUENCY_MASK = 1,            // audio: accepted input rates, bit 0 32000, bit 1 44100, bit 2 48000
-  BC_PARAM_FRAME_VALUE = 0x20,            // video: handed to the codec with every frame
+  BC_PARAM_FRAME_VALUE = 0x20,            // video: handed to the codec with every frame (a preset's encoder options)
   BC_PARAM_START_OPTION = 0x21,           // video: handed to the codec at start when not 0 (set only)
-  BC_PARAM_MAX_WIDTH = 0x30,              // video: upper bound for the encoded width, 0 = none
-  BC_PARAM_MAX_HEIGHT = 0x31,             // video: upper bound for the encoded height, 0 = none
+  BC_PARAM_MAX_WIDTH = 0x30,              // video: upper bound for the encoded width, 0 = none (a preset's horizontal crop)
+  BC_PARAM_MAX_HEIGHT = 0x31,             // video: upper bound for the encoded height, 0 = none (a preset's vertical crop)
   BC_PARAM_SAMPLE_EVENT = 0x40,           // event code raised per received sample when >= 0x8000
   BC_PARAM_USER_VALUE = 0x50,             // property pages' enabling override: 1 all on, 2 all off
+  BC_PARAM_TIMESTAMPS = 0x60,             // time-stamp handling that presets send; our encoders answer E_INVALIDARG
+  BC_PARAM_PRESET_DONE = 0x61,            // 1 after a preset's other video codes; our encoders answer E_INVALIDARG
   BC_PARAM_RESOURCE_CALLBACK = 0x70,      // ResourceCallback for the next codec, 0 = the filters' own
   BC_PARAM_OUTPUT_BUFFER_SIZE = 0x80,     // video: bytes per output sample, 0 = 0x10000
   BC_PARAM_SEND_BUFFER_ON_FRAME = 0x81,   // video: non-zero passes bytes on at each end of frame

@@ -14,6 +14,7 @@ packages=(
   cmake make g++ g++-multilib googletest
   xvfb xauth imagemagick ffmpeg
   genisoimage p7zip-full lsdvd vcdimager
+  clang
 )
 
 missing=()

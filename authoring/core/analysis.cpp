@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "audio_tables.h"
 #include "compliance.h"
+#include "mpeg_tables.h"
 
 namespace dw {
 
@@ -103,12 +103,12 @@ int Ac3Record(dvd_engine_context* ctx, uint32_t fscod, uint32_t row, uint32_t ac
   // A reserved rate or a size code past the table would leave the frame size
   // or duration undefined.
   if (fscod > 2) return Refuse(ctx, "Unsupported AC3 sample rate in file %s", name);
-  if (row >= kAc3FrameSizeRows) return Refuse(ctx, "Invalid AC3 frame size code in file %s", name);
+  if (row >= kiv::mpeg::kAc3FrameSizeRows) return Refuse(ctx, "Invalid AC3 frame size code in file %s", name);
   a->format = kAudioAc3;
-  a->sample_rate = kAc3SampleRates[fscod];
-  a->frame_bytes = 2u * kAc3FrameWords[fscod][row];
+  a->sample_rate = kiv::mpeg::kAc3SampleRates[fscod];
+  a->frame_bytes = 2u * kiv::mpeg::kAc3FrameWords[fscod][row];
   a->max_frame_bytes = a->frame_bytes + 2;
-  a->channels = kAc3Channels[acmod & 7];
+  a->channels = kiv::mpeg::kAc3Channels[acmod & 7];
   a->bits = 16;
   a->frame_duration = 27000000.0 * 1536 / a->sample_rate;
   return 0;
@@ -130,10 +130,10 @@ int AudioFromReport(dvd_engine_context* ctx, const ParseReport& r, const char* n
   if (r.mpa_present) {
     if (r.layer == 3) return Refuse(ctx, "Layer III audio is not supported (file %s)", name);
     if (r.layer < 1 || r.layer > 3 || r.sample_rate == 0 || r.bitrate_index > 15 ||
-        kMpegAudioKbps[r.layer - 1][r.bitrate_index] == 0)
+        kiv::mpeg::AudioBitRate(int(r.layer), int(r.bitrate_index)) == 0)
       return Refuse(ctx, "Unsupported MPEG audio header in file %s", name);
     const double fs = r.sample_rate;
-    const uint32_t bps = 1000u * kMpegAudioKbps[r.layer - 1][r.bitrate_index];
+    const uint32_t bps = kiv::mpeg::AudioBitRate(int(r.layer), int(r.bitrate_index));
     a->format = r.layer;
     a->sample_rate = r.sample_rate;
     a->channels = r.mode == kModeSingle ? 1 : 2;

@@ -76,6 +76,12 @@ struct dvd_engine_context {
   uint32_t own_work_folder;
 };
 
+// The reader with the context's services.
+inline int mpeg_reader_open(dvd_engine_context* ctx, MpegReader* r, const char* path) {
+  return mpeg_reader_open(ctx->svc, r, path);
+}
+inline void mpeg_reader_close(dvd_engine_context* ctx, MpegReader* r) { mpeg_reader_close(ctx->svc, r); }
+
 }  // namespace dw
 
 #endif

@@ -90,7 +90,7 @@ static bool ChooseWorkFolder(dvd_engine_context* ctx, const char* given) {
   return true;
 }
 
-int AcceptSettings(dvd_engine_context* ctx, const dvd_engine_settings* s) {
+int AcceptSettings(dvd_engine_context* ctx, const dvd_engine_settings* s, void (*clear_project)(dvd_engine_context*)) {
   if (ValidateSettings(s, LookupErrPrintf(ctx->svc.resource == DefaultResourceCallback ? nullptr
                                                                                         : ctx->svc.resource)) != 0)
     return 1;
@@ -106,7 +106,7 @@ int AcceptSettings(dvd_engine_context* ctx, const dvd_engine_settings* s) {
     return 1;
   }
   // The records of one disc kind mean nothing to the functions of another.
-  if (ctx->settings_accepted && ctx->settings.author_type != s->author_type) ClearProject(ctx);
+  if (ctx->settings_accepted && ctx->settings.author_type != s->author_type) clear_project(ctx);
   memcpy(&ctx->settings, s, sizeof ctx->settings);
   memcpy(ctx->dvd.menu_palette, kDefaultMenuPalette, 64);
   memcpy(ctx->dvd.button_palette, kDefaultButtonPalette, 64);

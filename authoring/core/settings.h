@@ -19,8 +19,9 @@ int ValidateSettings(const dvd_engine_settings* s, res_printf_t err);
 // callback's "err_printf"), then copies the record, the work folder (a fresh
 // folder of the library's own when none is usable), the default palettes,
 // the default video record and the disc-image identifiers. A change of disc
-// kind clears the project first. 0, or 1 with the context unchanged.
-int AcceptSettings(dvd_engine_context* ctx, const dvd_engine_settings* s);
+// kind clears the project first, through clear_project (the dispatcher's,
+// which knows every disc kind's project). 0, or 1 with the context unchanged.
+int AcceptSettings(dvd_engine_context* ctx, const dvd_engine_settings* s, void (*clear_project)(dvd_engine_context*));
 
 // Removes the work folder the library made for itself, when it is empty.
 void ReleaseWorkFolder(dvd_engine_context* ctx);

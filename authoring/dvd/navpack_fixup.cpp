@@ -3,8 +3,11 @@
 #include <stdio.h>
 
 #include "disc_streams.h"
+#include "dvd_nav_pack.h"
 
 namespace {
+
+using namespace ::kiv::nav;
 
 constexpr uint32_t kHalfSecond = 45000;
 const uint32_t kFine[15] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -75,8 +78,8 @@ struct Fixer {
       uint32_t n = kFine[k];
       Search s = run(n);
       uint32_t v = s.found ? ((distance(s.target) & 0x3FFFFFFF) | 0x80000000u) : 0x3FFFFFFF;
-      // forward 15..1 at 0x505..0x53D, backward 1..15 at 0x549..0x581
-      put32(pack, fwd ? 0x505 + 4 * (15 - n) : 0x549 + 4 * (n - 1), v);
+      // forward 15..1, backward 1..15
+      put32(pack, fwd ? kForwardShort15 + 4 * (15 - n) : kBackwardShort1 + 4 * (n - 1), v);
       if (n == 15) smaller = s;
     }
     for (uint32_t k = 0; k < 4; ++k) {
@@ -87,8 +90,8 @@ struct Fixer {
         v = distance(s.target) | 0xC0000000u;
       else
         v = short_of_edge(smaller) ? 0x7FFFFFFF : 0x3FFFFFFF;
-      // forward 240, 120, 60, 20 at 0x4F5..0x501; backward 20..240 at 0x585..0x591
-      put32(pack, fwd ? 0x501 - 4 * k : 0x585 + 4 * k, v);
+      // forward 240, 120, 60, 20; backward 20..240
+      put32(pack, fwd ? kForwardLong240 + 4 * (3 - k) : kBackwardLong20 + 4 * k, v);
       smaller = s;
     }
   }
@@ -113,7 +116,7 @@ struct Fixer {
     if (!sp) return;
     int64_t p = i < x.offset_counts[2] ? sp[i] : S(i);
     if (p >= S(i)) {
-      put32(pack, 0x5A9, 0x7FFFFFFF);
+      put32(pack, kSubpictureSync0, 0x7FFFFFFF);
       return;
     }
     // Step back to the VOBU that holds the subpicture start; never beyond the
@@ -124,32 +127,32 @@ struct Fixer {
       if (p >= S(k)) break;
     }
     uint32_t after = k + 1 <= i ? k + 1 : i;
-    put32(pack, 0x5A9, (S(i) - S(after)) | 0x80000000u);
+    put32(pack, kSubpictureSync0, (S(i) - S(after)) | 0x80000000u);
   }
 
   void patch(uint8_t* pack, uint32_t i, uint32_t mark) {
     bool last = i + 1 == end;
     if (last && x.vobu_kind != 0) {
-      put32(pack, 0x3D, mark);
-      if (x.vobu_kind == 2) put32(pack, 0x41, mark);
-      if (x.vobu_second != 0) put32(pack, 0x40F, get32(pack, 0x40F) + x.vobu_second);
+      put32(pack, kVobuEPtm, mark);
+      if (x.vobu_kind == 2) put32(pack, kVobuSeEPtm, mark);
+      if (x.vobu_second != 0) put32(pack, kVobuEa, get32(pack, kVobuEa) + x.vobu_second);
     }
     if (x.end_seen) {
-      put32(pack, 0x93, mark);
-      put32(pack, 0x97, mark);
+      put32(pack, kHliEPtm, mark);
+      put32(pack, kBtnSlEPtm, mark);
     }
-    put32(pack, 0x437, mark);
+    put32(pack, kVobVEPtm, mark);
     bool has_next = i + 1 < ce, has_prev = i > cs;
     uint32_t next = has_next ? ((S(i + 1) - S(i)) & 0x3FFFFFFF) | 0x80000000u : 0;
     uint32_t prev = has_prev ? ((S(i) - S(i - 1)) & 0x3FFFFFFF) | 0x80000000u : 0;
-    put32(pack, 0x4F1, has_next ? next : 0xBFFFFFFF);
-    put32(pack, 0x541, has_next ? next : 0x3FFFFFFF);
-    put32(pack, 0x545, has_prev ? prev : 0x3FFFFFFF);
-    put32(pack, 0x595, has_prev ? prev : 0xBFFFFFFF);
+    put32(pack, kNextVideo, has_next ? next : 0xBFFFFFFF);
+    put32(pack, kNextVobu, has_next ? next : 0x3FFFFFFF);
+    put32(pack, kPreviousVobu, has_prev ? prev : 0x3FFFFFFF);
+    put32(pack, kPreviousVideo, has_prev ? prev : 0xBFFFFFFF);
     searches(pack, i, true);
     searches(pack, i, false);
-    audio_sync(pack, i, 0, 0x599);
-    audio_sync(pack, i, 1, 0x59B);
+    audio_sync(pack, i, 0, kAudioSync0);
+    audio_sync(pack, i, 1, kAudioSync1);
     subpicture_sync(pack, i);
   }
 };

@@ -92,11 +92,6 @@ struct ImageWriter {
   }
 
   // ---- ISO 9660
-  static void text_field(uint8_t* p, size_t n, const std::string& s) {
-    memset(p, ' ', n);
-    put_text(p, s.c_str(), n);
-  }
-
   // One directory record; returns its length. id_len 1 with byte 0 or 1 for
   // "." and "..". extra: the 6 zero bytes behind records inside directories.
   uint32_t dir_record(uint8_t* p, const uint8_t* id, uint32_t id_len, uint32_t extent, uint32_t length, bool dir,
@@ -122,44 +117,30 @@ struct ImageWriter {
   }
 
   bool iso_pvd() {
-    clear();
-    uint8_t* d = sector;
     const DiscImageIds& ids = job.ids;
-    d[0] = 1;
-    memcpy(d + 1, "CD001", 5);
-    d[6] = 1;
-    text_field(d + 8, 32, ids.system);
-    text_field(d + 40, 32, ids.volume);
-    put_both32(d + 80, total());
-    put_both16(d + 120, 1);
-    put_both16(d + 124, 1);
-    put_both16(d + 128, kSector);
-    put_both32(d + 132, 42);
-    put_le32(d + 140, 257);
-    put_be32(d + 148, 258);
-    uint8_t root_id = 0;
-    dir_record(d + 156, &root_id, 1, kIsoRoot, kSector, true, false);
-    text_field(d + 190, 128, ids.volume_set);
-    text_field(d + 318, 128, ids.publisher);
-    text_field(d + 446, 128, ids.preparer);
-    text_field(d + 574, 128, ids.application);
-    text_field(d + 702, 37, ids.copyright);
-    text_field(d + 739, 37, ids.abstract_file);
-    text_field(d + 776, 37, ids.biblio_file);
-    iso_date17(d + 813, now);
-    iso_date17(d + 830, now);
-    iso_date17_unspecified(d + 847);
-    iso_date17_unspecified(d + 864);
-    d[881] = 1;
-    memset(d + 883, ' ', 512);
+    IsoVolumeFields f = {};
+    f.system_id = ids.system.c_str();
+    f.volume_id = ids.volume.c_str();
+    f.volume_blocks = total();
+    f.path_table_bytes = 42;
+    f.path_table_le = 257;
+    f.path_table_be = 258;
+    f.root_extent = kIsoRoot;
+    f.volume_set_id = ids.volume_set.c_str();
+    f.publisher_id = ids.publisher.c_str();
+    f.preparer_id = ids.preparer.c_str();
+    f.application_id = ids.application.c_str();
+    f.copyright_file = ids.copyright.c_str();
+    f.abstract_file = ids.abstract_file.c_str();
+    f.bibliographic_file = ids.biblio_file.c_str();
+    f.created = now;
+    iso_primary_volume_descriptor(sector, f);
+    memset(sector + 883, ' ', 512);  // application use
     return emit();
   }
 
   bool iso_terminator() {
-    clear();
-    sector[0] = 255;
-    memcpy(sector + 1, "CD001", 5);
-    sector[6] = 1;
+    iso_volume_set_terminator(sector);
     return emit();
   }
 

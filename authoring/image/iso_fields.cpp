@@ -89,3 +89,56 @@ void iso_date17_unspecified(uint8_t* p) {
   memset(p, '0', 16);
   p[16] = 0;
 }
+
+namespace {
+
+void IdField(uint8_t* p, size_t n, const char* text) {
+  memset(p, ' ', n);
+  if (text) put_text(p, text, n);
+}
+
+}  // namespace
+
+void iso_primary_volume_descriptor(uint8_t* d, const IsoVolumeFields& f) {
+  memset(d, 0, 2048);
+  d[0] = 1;  // primary volume descriptor
+  memcpy(d + 1, "CD001", 5);
+  d[6] = 1;  // version
+  IdField(d + 8, 32, f.system_id);
+  IdField(d + 40, 32, f.volume_id);
+  put_both32(d + 80, f.volume_blocks);
+  put_both16(d + 120, 1);     // volume set size
+  put_both16(d + 124, 1);     // volume sequence number
+  put_both16(d + 128, 2048);  // logical block size
+  put_both32(d + 132, f.path_table_bytes);
+  put_le32(d + 140, f.path_table_le);
+  put_be32(d + 148, f.path_table_be);
+  // The root directory record (9.1), 34 bytes: one block, a directory, id 0.
+  uint8_t* r = d + 156;
+  r[0] = 34;
+  put_both32(r + 2, f.root_extent);
+  put_both32(r + 10, 2048);
+  iso_date7(r + 18, f.created);
+  r[25] = 2;
+  put_both16(r + 28, 1);
+  r[32] = 1;
+  IdField(d + 190, 128, f.volume_set_id);
+  IdField(d + 318, 128, f.publisher_id);
+  IdField(d + 446, 128, f.preparer_id);
+  IdField(d + 574, 128, f.application_id);
+  IdField(d + 702, 37, f.copyright_file);
+  IdField(d + 739, 37, f.abstract_file);
+  IdField(d + 776, 37, f.bibliographic_file);
+  iso_date17(d + 813, f.created);
+  iso_date17(d + 830, f.created);
+  iso_date17_unspecified(d + 847);  // expiration
+  iso_date17_unspecified(d + 864);  // effective
+  d[881] = 1;                       // file structure version
+}
+
+void iso_volume_set_terminator(uint8_t* d) {
+  memset(d, 0, 2048);
+  d[0] = 255;
+  memcpy(d + 1, "CD001", 5);
+  d[6] = 1;
+}

@@ -33,6 +33,31 @@ void iso_date7(uint8_t* p, time_t t);
 void iso_date17(uint8_t* p, time_t t);
 void iso_date17_unspecified(uint8_t* p);
 
+// The parts of an ISO 9660 primary volume descriptor (8.4) that differ from
+// disc to disc. Identifiers are padded with spaces (null: all spaces).
+struct IsoVolumeFields {
+  const char* system_id;
+  const char* volume_id;
+  uint32_t volume_blocks;     // volume space size in 2048-byte blocks
+  uint32_t path_table_bytes;  // path table size
+  uint32_t path_table_le;     // block of the type L path table
+  uint32_t path_table_be;     // block of the type M path table
+  uint32_t root_extent;       // block of the root directory (one block long)
+  const char* volume_set_id;
+  const char* publisher_id;
+  const char* preparer_id;
+  const char* application_id;
+  const char* copyright_file;
+  const char* abstract_file;
+  const char* bibliographic_file;
+  time_t created;             // creation and modification dates
+};
+// Writes the descriptor into a 2048-byte sector, which it zeroes first. The
+// application use field (bytes 883-1394) is left zero for the caller.
+void iso_primary_volume_descriptor(uint8_t* sector, const IsoVolumeFields& f);
+// The volume descriptor set terminator, into a 2048-byte sector.
+void iso_volume_set_terminator(uint8_t* sector);
+
 // Local broken-down time of t (thread-safe form of the platform).
 struct tm local_tm(time_t t);
 

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "context.h"
+#include "services.h"
 #include "sysfile.h"
 
 namespace dw {
@@ -228,34 +228,34 @@ uint32_t mpeg_reader_read(MpegReader* r, uint8_t* out, uint32_t n) {
   return done;
 }
 
-int mpeg_reader_open(dvd_engine_context* ctx, MpegReader* r, const char* path) {
+int mpeg_reader_open(const Services& svc, MpegReader* r, const char* path) {
   r->file = path ? OpenShared(path) : nullptr;
   if (!r->file) {
-    ctx->svc.err_printf("Unable to open file %s", path ? path : "");
+    svc.err_printf("Unable to open file %s", path ? path : "");
     return 1;
   }
   int64_t size = FileSize(r->file);
   if (size < 0) {
-    ctx->svc.err_printf("Unable to get the size of the input file");
-    mpeg_reader_close(ctx, r);
+    svc.err_printf("Unable to get the size of the input file");
+    mpeg_reader_close(svc, r);
     return 1;
   }
   r->file_size = (uint64_t)size;
   if (!r->buffer_size) r->buffer_size = kMpegReaderBuffer;
-  r->buffer = (uint8_t*)ctx->svc.malloc(r->buffer_size);
+  r->buffer = (uint8_t*)svc.malloc(r->buffer_size);
   if (!r->buffer) {
-    ctx->svc.err_printf("Unable to allocate memory for file buffer");
-    mpeg_reader_close(ctx, r);
+    svc.err_printf("Unable to allocate memory for file buffer");
+    mpeg_reader_close(svc, r);
     return 1;
   }
   mpeg_reader_seek(r, 0);
   return 0;
 }
 
-void mpeg_reader_close(dvd_engine_context* ctx, MpegReader* r) {
+void mpeg_reader_close(const Services& svc, MpegReader* r) {
   if (r->file) fclose(r->file);
   r->file = nullptr;
-  if (r->buffer) ctx->svc.free(r->buffer);
+  if (r->buffer) svc.free(r->buffer);
   r->buffer = nullptr;
 }
 

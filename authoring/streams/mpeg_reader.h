@@ -13,7 +13,7 @@
 
 namespace dw {
 
-struct dvd_engine_context;  // context.h
+struct Services;  // services.h
 
 constexpr uint32_t kMpegReaderBuffer = 0x100000;
 
@@ -39,8 +39,10 @@ struct MpegReader {
 
 // 0, or 1 after "Unable to open file %s", "Unable to get the size of the
 // input file" or "Unable to allocate memory for file buffer" (err_printf).
-int mpeg_reader_open(dvd_engine_context* ctx, MpegReader* r, const char* path);
-void mpeg_reader_close(dvd_engine_context* ctx, MpegReader* r);  // safe twice
+// The buffer comes from svc.malloc. (context.h has the forms that take the
+// context, as most callers hold one.)
+int mpeg_reader_open(const Services& svc, MpegReader* r, const char* path);
+void mpeg_reader_close(const Services& svc, MpegReader* r);  // safe twice
 // Positions at a file offset and primes the look-ahead. 0, or 1 on a failed
 // seek (error is then set).
 int mpeg_reader_seek(MpegReader* r, uint64_t offset);

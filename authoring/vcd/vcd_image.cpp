@@ -173,12 +173,6 @@ class ImageWriter {
 
   bool one_sector(const uint8_t* data, bool last) { return w.write_sectors(data, kSector, CD_SECTOR_DATA, last) == 0; }
 
-  static void text(uint8_t* p, size_t n, const char* s) {
-    memset(p, ' ', n);
-    size_t len = strlen(s);
-    memcpy(p, s, len < n ? len : n);
-  }
-
   // A directory record with the XA system use field; returns its length.
   uint32_t record(uint8_t* p, const uint8_t* id, uint32_t id_len, uint32_t extent, uint32_t length, bool dir,
                   bool form2) {
@@ -211,43 +205,26 @@ class ImageWriter {
   }
 
   bool pvd() {
-    uint8_t d[kSector] = {};
-    d[0] = 1;
-    memcpy(d + 1, "CD001", 5);
-    d[6] = 1;
-    text(d + 8, 32, job.custom_ids ? job.system_id.c_str() : names.system);
-    text(d + 40, 32, job.custom_ids ? job.volume_id.c_str() : names.volume);
-    put_both32(d + 80, volume_end);
-    put_both16(d + 120, 1);
-    put_both16(d + 124, 1);
-    put_both16(d + 128, kSector);
-    put_both32(d + 132, 64);
-    put_le32(d + 140, 18);
-    put_be32(d + 148, 19);
-    record(d + 156, reinterpret_cast<const uint8_t*>("\0"), 1, dir_sector[0], kSector, true, false);
-    d[156] = 34;
-    memset(d + 156 + 34, 0, 14);
-    text(d + 190, 128, job.custom_ids ? job.volume_set_id.c_str() : names.volume);
-    text(d + 318, 128, "");
-    text(d + 446, 128, job.custom_ids ? job.preparer_id.c_str() : names.preparer);
-    text(d + 574, 128, "");
-    text(d + 702, 37, "");
-    text(d + 739, 37, "");
-    text(d + 776, 37, "");
-    iso_date17(d + 813, now);
-    iso_date17(d + 830, now);
-    iso_date17_unspecified(d + 847);
-    iso_date17_unspecified(d + 864);
-    d[881] = 1;
-    memcpy(d + 1024, "CD-XA001", 8);
+    uint8_t d[kSector];
+    IsoVolumeFields f = {};
+    f.system_id = job.custom_ids ? job.system_id.c_str() : names.system;
+    f.volume_id = job.custom_ids ? job.volume_id.c_str() : names.volume;
+    f.volume_blocks = volume_end;
+    f.path_table_bytes = 64;
+    f.path_table_le = 18;
+    f.path_table_be = 19;
+    f.root_extent = dir_sector[0];
+    f.volume_set_id = job.custom_ids ? job.volume_set_id.c_str() : names.volume;
+    f.preparer_id = job.custom_ids ? job.preparer_id.c_str() : names.preparer;
+    f.created = now;
+    iso_primary_volume_descriptor(d, f);
+    memcpy(d + 1024, "CD-XA001", 8);  // the XA mark in the application use field
     return one_sector(d, false);
   }
 
   bool terminator() {
-    uint8_t d[kSector] = {};
-    d[0] = 255;
-    memcpy(d + 1, "CD001", 5);
-    d[6] = 1;
+    uint8_t d[kSector];
+    iso_volume_set_terminator(d);
     return one_sector(d, true);
   }
 

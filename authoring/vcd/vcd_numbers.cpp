@@ -2,12 +2,12 @@
 
 #include <stddef.h>
 
+#include "mpeg_tables.h"
+
 namespace vcd {
 
 namespace {
 const uint64_t kTicksPerSecond = 27000000;
-// Frame rates of the MPEG frame-rate codes 1..8.
-const double kFrameRates[9] = {25.0, 24000.0 / 1001, 24.0, 25.0, 30000.0 / 1001, 30.0, 50.0, 60000.0 / 1001, 60.0};
 }  // namespace
 
 uint8_t bcd(uint32_t v) { return static_cast<uint8_t>((v / 10 % 10) * 16 + v % 10); }
@@ -41,9 +41,11 @@ void put_playing_time(uint8_t* p, const Timing& t, uint32_t a) {
 }
 
 double scan_step(const Timing& t) {
-  int code = (t.pulldown == 1 || t.pulldown == 2) ? 1 : t.frame_rate_code;
-  if (code < 1 || code > 8) code = 3;
-  return 0.5 * kFrameRates[code];
+  // Film with pulldown steps at its own 23.976 pictures; a code outside the
+  // table counts as 25.
+  int code = (t.pulldown == 1 || t.pulldown == 2) ? kiv::mpeg::kFrameRate23_976 : int(t.frame_rate_code);
+  const double rate = kiv::mpeg::FrameRateOfCode(code);
+  return 0.5 * (rate > 0 ? rate : kiv::mpeg::FrameRateOfCode(kiv::mpeg::kFrameRate25));
 }
 
 uint32_t counted_scan_points(const Timing& t, uint32_t pictures, uint32_t access_points) {

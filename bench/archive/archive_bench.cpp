@@ -69,7 +69,13 @@ int main(int argc, char** argv) {
   CoInitialize(nullptr);
   char exe[MAX_PATH];
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
-  kiv::SetHostPath(exe);  // the maker's filters lie beside this program
+  // This tool lies in build/win/tools; the maker's filters in the program
+  // folder build/win/bin beside it, as if this were the program there.
+  std::string host = exe;
+  host.resize(host.find_last_of('\\') == std::string::npos ? 0 : host.find_last_of('\\'));
+  host.resize(host.find_last_of('\\') == std::string::npos ? 0 : host.find_last_of('\\') + 1);
+  host += "bin\\archive_bench.exe";
+  kiv::SetHostPath(host.c_str());
   std::string mode = argv[1];
   int n = argc > 3 ? atoi(argv[3]) : 3;
   double best = 1e9;

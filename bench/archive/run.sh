@@ -14,7 +14,7 @@ root=$(cd "$here/../.." && pwd)
 . "$root/scripts/wine-env.sh"
 work=${BENCH_DIR:-/tmp/kiv_bench_archive}
 mkdir -p "$work/shelf"
-tool="$root/build/win/bin/archive_bench.exe"
+tool="$root/build/win/tools/archive_bench.exe"
 [ -f "$tool" ] || { echo "build first: make build (archive_bench.exe is missing)"; exit 1; }
 
 if [ ! -f "$work/pal.mpg" ]; then

@@ -16,7 +16,7 @@ megabytes=${BENCH_MB:-1000}
 rounds=${BENCH_ROUNDS:-2}
 mkdir -p "$work"
 cmake --build "$root/build/win" --target bench_authoring_burn Kivcore Authwright Discwright >/dev/null
-tool="$KIV_BIN/bench_authoring_burn.exe"
+tool="$root/build/win/tools/bench_authoring_burn.exe"
 
 if [ ! -s "$work/title.mpg" ]; then
   ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 \

@@ -26,7 +26,7 @@ ls -l "$work/title.mpg"
 rm -rf "$work/ours" && mkdir -p "$work/ours"
 sync
 start=$(date +%s.%N)
-"$root/build/host/bin/bench_dvd_image" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/ours.iso"
+"$root/build/host/tools/bench_dvd_image" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/ours.iso"
 end=$(date +%s.%N)
 echo "ours: $(echo "$end - $start" | bc) s wall"
 

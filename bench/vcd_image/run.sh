@@ -11,7 +11,7 @@ work=${BENCH_DIR:-/tmp/kiv_bench_vcd}
 megabytes=${BENCH_MB:-200}
 mkdir -p "$work"
 cmake --build "$root/build/host" --target bench_vcd_image >/dev/null
-tool="$root/build/host/bin/bench_vcd_image"
+tool="$root/build/host/tools/bench_vcd_image"
 
 if [ ! -s "$work/track.mpg" ]; then
   ffmpeg -nostdin -v error -y -f lavfi -i testsrc -f lavfi -i sine=sample_rate=44100 \

@@ -19,7 +19,8 @@ std::wstring Upper(std::wstring s) {
 }
 
 HRESULT Install(BOOL install) {
-  auto fn = reinterpret_cast<HRESULT(WINAPI*)(BOOL, LPCWSTR)>(GetProcAddress(cardtest::CardModule(), "DllInstall"));
+  auto fn = reinterpret_cast<HRESULT(WINAPI*)(BOOL, LPCWSTR)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(cardtest::CardModule(), "DllInstall")));
   return fn ? fn(install, L"second") : E_FAIL;
 }
 
@@ -71,7 +72,8 @@ TEST(CardDevices, SecondCardIsAnotherCard) {
   EXPECT_EQ(cardtest::FindDevice(CLSID_VideoInputDeviceCategory, card::kSecondCard.path, nullptr, &gone), E_FAIL);
   Ref<IMoniker> still;
   EXPECT_EQ(cardtest::FindDevice(CLSID_VideoInputDeviceCategory, card::kFirstCard.path, nullptr, &still), S_OK);
-  auto fn = reinterpret_cast<HRESULT(WINAPI*)(BOOL, LPCWSTR)>(GetProcAddress(cardtest::CardModule(), "DllInstall"));
+  auto fn = reinterpret_cast<HRESULT(WINAPI*)(BOOL, LPCWSTR)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(cardtest::CardModule(), "DllInstall")));
   EXPECT_EQ(fn(TRUE, L"third"), E_INVALIDARG);
   EXPECT_EQ(fn(TRUE, nullptr), E_INVALIDARG);
 }

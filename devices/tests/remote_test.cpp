@@ -26,8 +26,8 @@ HRESULT CallSlot(IUnknown* object, int slot, Args... args) {
 
 // Runs kivremote.exe with the arguments; its exit code, or -1.
 int RunTool(const std::string& args) {
-  const char* bin = getenv("KIV_BIN_DIR");
-  std::string cmd = std::string("\"Z:") + (bin ? bin : ".") + "/kivremote.exe\" " + args;
+  const char* tools = getenv("KIV_TOOLS_DIR");
+  std::string cmd = std::string("\"Z:") + (tools ? tools : ".") + "/kivremote.exe\" " + args;
   for (char& c : cmd)
     if (c == '/') c = '\\';
   STARTUPINFOA si{};

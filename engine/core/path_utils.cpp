@@ -71,11 +71,6 @@ std::string PathTitle(const std::string& path) { return SplitPath(path).name; }
 
 std::string PathExtension(const std::string& path) { return SplitPath(path).ext; }
 
-std::string ReplaceExtension(const std::string& path, const std::string& ext) {
-  PathParts p = SplitPath(path);
-  return p.drive + p.dir + p.name + ext;
-}
-
 std::string ReplaceFileName(const std::string& path, const std::string& name) {
   PathParts p = SplitPath(path);
   return p.drive + p.dir + name + p.ext;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "path_names.h"
+
 namespace kiv {
 
 // The four parts that the run-time library's path splitter gives: drive
@@ -36,8 +38,9 @@ std::string PathFolder(const std::string& path);
 std::string PathTitle(const std::string& path);
 // Extension with its dot; "" when there is none.
 std::string PathExtension(const std::string& path);
-// Drive + directory + file name + ext (ext brings its own dot).
-std::string ReplaceExtension(const std::string& path, const std::string& ext);
+// Drive + directory + file name + ext (ext brings its own dot): the
+// ReplaceExtension of path_names.h, the rule the index files follow too.
+using ::kiv::ReplaceExtension;
 // Drive + directory + name + the old extension.
 std::string ReplaceFileName(const std::string& path, const std::string& name);
 

@@ -1,17 +1,10 @@
 #include "audio_formats.h"
 
-namespace {
-
-// MPEG-1 audio bit rates in kbit/s by bit-rate index (ISO/IEC 11172-3
-// table 3-B.1); index 0 (free format) and 15 (forbidden) are not used.
-constexpr uint16_t kLayer1[15] = {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448};
-constexpr uint16_t kLayer2[15] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
-
-}  // namespace
+#include "mpeg_tables.h"
 
 uint32_t AudioBitRate(int32_t layer, int32_t index) {
-  if (index < 1 || index > 14) return 224000;
-  return (layer == 1 ? kLayer1[index] : kLayer2[index]) * 1000u;
+  if (index < kiv::mpeg::kAudioFirstRateIndex || index > kiv::mpeg::kAudioLastRateIndex) return 224000;
+  return kiv::mpeg::AudioBitRate(layer == kiv::mpeg::kLayerI ? kiv::mpeg::kLayerI : kiv::mpeg::kLayerII, index);
 }
 
 uint32_t FrequencyBit(uint32_t rate) {
@@ -24,6 +17,6 @@ uint32_t FrequencyBit(uint32_t rate) {
 }
 
 int64_t AudioFrameDuration(int32_t layer, uint32_t sample_rate) {
-  const int64_t samples = layer == 1 ? 384 : 1152;
+  const int64_t samples = kiv::mpeg::AudioFrameSamples(layer);
   return samples * 10000000 / static_cast<int64_t>(sample_rate);
 }

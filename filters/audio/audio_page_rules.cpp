@@ -2,11 +2,9 @@
 
 #include <stddef.h>
 
-namespace {
+#include "mpeg_tables.h"
 
-// MPEG-1 audio bit rates in kbps by index 1-14, per layer.
-constexpr int kLayer1Kbps[15] = {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448};
-constexpr int kLayer2Kbps[15] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
+namespace {
 
 // The indexes offered, per layer and channel count.
 constexpr int kLayer1Mono[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
@@ -15,7 +13,8 @@ constexpr int kLayer2Mono[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 constexpr int kLayer2Stereo[] = {4, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 template <size_t N>
-std::vector<AudioBitRateChoice> Choices(const int (&indexes)[N], const int* kbps) {
+std::vector<AudioBitRateChoice> Choices(const int (&indexes)[N], int layer) {
+  const uint16_t* kbps = kiv::mpeg::kAudioKbps[0][layer - 1];
   std::vector<AudioBitRateChoice> out;
   for (int i : indexes) out.push_back({kbps[i], i});
   return out;
@@ -25,8 +24,9 @@ std::vector<AudioBitRateChoice> Choices(const int (&indexes)[N], const int* kbps
 
 std::vector<AudioBitRateChoice> AudioBitRateChoices(int layer, int channels) {
   bool mono = channels == 1;
-  if (layer == 1) return mono ? Choices(kLayer1Mono, kLayer1Kbps) : Choices(kLayer1Stereo, kLayer1Kbps);
-  return mono ? Choices(kLayer2Mono, kLayer2Kbps) : Choices(kLayer2Stereo, kLayer2Kbps);
+  if (layer == kiv::mpeg::kLayerI)
+    return mono ? Choices(kLayer1Mono, kiv::mpeg::kLayerI) : Choices(kLayer1Stereo, kiv::mpeg::kLayerI);
+  return mono ? Choices(kLayer2Mono, kiv::mpeg::kLayerII) : Choices(kLayer2Stereo, kiv::mpeg::kLayerII);
 }
 
 int AudioBitRatePosition(const std::vector<AudioBitRateChoice>& choices, int index) {

@@ -2,10 +2,10 @@
 // encoding, deinterlacing, aspect ratio, noise sensitivity, line filtering
 // and cropping.
 //
-// The line-filter flag is bit 9 of parameter 32: the page reads it when it
-// connects and on activation, and Apply writes the bit back into parameter 32
+// The line-filter flag is bit 9 of BC_PARAM_FRAME_VALUE: the page reads it when it
+// connects and on activation, and Apply writes the bit back into that parameter
 // (keeping its other bits) after the working copy (SetSettings) and the crop
-// parameters 48 and 49. Every write is attempted; the first failure is
+// BC_PARAM_MAX_WIDTH and BC_PARAM_MAX_HEIGHT. Every write is attempted; the first failure is
 // returned to the frame and the page stays dirty.
 #ifndef KIV_FILTERS_VIDEO_ADVANCED_PAGE_H
 #define KIV_FILTERS_VIDEO_ADVANCED_PAGE_H

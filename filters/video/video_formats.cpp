@@ -1,5 +1,7 @@
 #include "video_formats.h"
 
+#include "mpeg_tables.h"
+
 namespace {
 
 // Frame-rate code by rate: the first row whose limit the rate is below.
@@ -9,29 +11,6 @@ struct RateLimit {
 };
 constexpr RateLimit kRateLimits[] = {
     {23.9, 0}, {23.99, 1}, {24.5, 2}, {27.5, 3}, {29.99, 4}, {40, 5}, {55, 6}, {60, 7}, {65, 8},
-};
-
-// MPEG-2 video frame_rate_code values (ISO/IEC 13818-2 table 6-4), index = code.
-constexpr double kCodeRates[] = {
-    25.0,              // 0: forbidden; taken as 25
-    24000.0 / 1001.0,  // 1
-    24.0,              // 2
-    25.0,              // 3
-    30000.0 / 1001.0,  // 4
-    30.0,              // 5
-    50.0,              // 6
-    60000.0 / 1001.0,  // 7
-    60.0,              // 8
-};
-
-// Bit rates in bits per second.
-constexpr BitRateRange kBitRates[] = {
-    // minimum  maximum   default
-    {192000, 14000000, 1875456},  // 0 MPEG-1
-    {1140000, 1151929, 1150000},  // 1 VCD
-    {192000, 14000000, 6668288},  // 2 MPEG-2
-    {192000, 2600000, 2300000},   // 3 SVCD
-    {192000, 9800000, 6000000},   // 4 DVD
 };
 
 struct Size {
@@ -63,8 +42,8 @@ int FrameRateCode(double rate) {
 }
 
 double RateForCode(int code) {
-  if (code < 1 || code > 8) return 25.0;
-  return kCodeRates[code];
+  const double rate = kiv::mpeg::FrameRateOfCode(code);
+  return rate > 0 ? rate : 25.0;
 }
 
 double DefaultRate(int height) {
@@ -115,9 +94,3 @@ bool IsBottomUpFourCC(uint32_t f) {
 }
 
 bool IsTwelveBitFourCC(uint32_t f) { return f == MakeFourCC('Y', 'V', '1', '2') || f == MakeFourCC('I', '4', '2', '0'); }
-
-bool BitRateRangeForType(int type, BitRateRange* range) {
-  if (type < 0 || type > 4) return false;
-  *range = kBitRates[type];
-  return true;
-}

@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include "encoder_bit_rates.h"
+
 // FourCC with the first character in the low byte.
 constexpr uint32_t MakeFourCC(char a, char b, char c, char d) {
   return static_cast<uint32_t>(static_cast<uint8_t>(a)) | (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8) |
@@ -40,11 +42,6 @@ bool IsBottomUpFourCC(uint32_t fourcc);
 // 12-bit-per-pixel planar FourCCs ("YV12", "I420"), whose line length is the width.
 bool IsTwelveBitFourCC(uint32_t fourcc);
 
-// Bit-rate range of an MPEG type in bits per second.
-struct BitRateRange {
-  uint32_t minimum, maximum, deflt;
-};
-// False for a type outside 0-4.
-bool BitRateRangeForType(int type, BitRateRange* range);
+// Bit-rate range of an MPEG type: BitRateRangeForType in encoder_bit_rates.h.
 
 #endif

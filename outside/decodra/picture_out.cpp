@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace kiv::decodra {
@@ -31,14 +32,31 @@ size_t ImageSize(uint32_t fourcc, int width, int height) {
 
 namespace {
 
-// Luma row y of the frame, blended with its neighbours when asked.
-const uint8_t* LumaRow(const videodec::Frame& f, int y, bool blend, std::vector<uint8_t>* tmp) {
+// The rows and columns the frame's planes really hold: a frame may say a
+// display size its planes do not cover (a stream that changes its size in a
+// way the decoder did not follow), and only what is there is written.
+struct PlaneExtent {
+  int width = 0, rows = 0;
+};
+PlaneExtent ExtentOf(const videodec::Frame& f) {
+  PlaneExtent e;
+  if (f.stride <= 1) return e;
+  const size_t cstride = size_t(f.stride / 2);
+  const size_t chroma_rows = std::min(f.cb.size(), f.cr.size()) / cstride;
+  e.width = std::min(f.width, f.stride);
+  e.rows = int(std::min({size_t(std::max(f.height, 0)), f.y.size() / size_t(f.stride), 2 * chroma_rows}));
+  return e;
+}
+
+// Luma row y (below rows) of the frame, blended with its neighbours when asked.
+const uint8_t* LumaRow(const videodec::Frame& f, int y, int rows, bool blend, std::vector<uint8_t>* tmp) {
   const uint8_t* row = f.y.data() + size_t(y) * f.stride;
   if (!blend) return row;
   const uint8_t* up = f.y.data() + size_t(y > 0 ? y - 1 : y) * f.stride;
-  const uint8_t* down = f.y.data() + size_t(y + 1 < f.height ? y + 1 : y) * f.stride;
+  const uint8_t* down = f.y.data() + size_t(y + 1 < rows ? y + 1 : y) * f.stride;
   tmp->resize(f.stride);
-  for (int x = 0; x < f.width; ++x) (*tmp)[x] = uint8_t((up[x] + 2 * row[x] + down[x] + 2) >> 2);
+  const int width = std::min(f.width, f.stride);
+  for (int x = 0; x < width; ++x) (*tmp)[x] = uint8_t((up[x] + 2 * row[x] + down[x] + 2) >> 2);
   return tmp->data();
 }
 
@@ -61,8 +79,9 @@ bool WriteFrame(const videodec::Frame& f, uint32_t fourcc, int width, int height
                 uint8_t* dst, size_t dst_size) {
   const OutputFormat* fmt = FindFormat(fourcc);
   if (!fmt || width <= 0 || height <= 0 || stride <= 0) return false;
-  int w = width < f.width ? width : f.width;
-  int h = height < f.height ? height : f.height;
+  const PlaneExtent have = ExtentOf(f);
+  int w = width < have.width ? width : have.width;
+  int h = height < have.rows ? height : have.rows;
   w &= ~1;
   int cstride = f.stride / 2;
   bool blend = deinterlace && !f.progressive_frame;
@@ -71,7 +90,7 @@ bool WriteFrame(const videodec::Frame& f, uint32_t fourcc, int width, int height
     if (size_t(stride) * height > dst_size || size_t(stride) < size_t(width) * 3) return false;
     memset(dst, 0, size_t(stride) * height);
     for (int y = 0; y < h; ++y)
-      WriteRgbRow(LumaRow(f, y, blend, &tmp), f.cb.data() + size_t(y / 2) * cstride,
+      WriteRgbRow(LumaRow(f, y, h, blend, &tmp), f.cb.data() + size_t(y / 2) * cstride,
                   f.cr.data() + size_t(y / 2) * cstride, w, dst + size_t(height - 1 - y) * stride);
     return true;
   }
@@ -79,7 +98,7 @@ bool WriteFrame(const videodec::Frame& f, uint32_t fourcc, int width, int height
     if (size_t(stride) * height > dst_size || stride < width * 2) return false;
     memset(dst, 0, size_t(stride) * height);
     for (int y = 0; y < h; ++y) {
-      const uint8_t* ly = LumaRow(f, y, blend, &tmp);
+      const uint8_t* ly = LumaRow(f, y, h, blend, &tmp);
       // 4:2:0 to 4:2:2: each chroma row serves two luma rows.
       const uint8_t* cb = f.cb.data() + size_t(y / 2) * cstride;
       const uint8_t* cr = f.cr.data() + size_t(y / 2) * cstride;
@@ -101,7 +120,7 @@ bool WriteFrame(const videodec::Frame& f, uint32_t fourcc, int width, int height
   if (ysize + 2 * csize > dst_size) return false;
   memset(dst, 0, ysize);
   memset(dst + ysize, 128, 2 * csize);
-  for (int y = 0; y < h; ++y) memcpy(dst + size_t(y) * stride, LumaRow(f, y, blend, &tmp), size_t(w));
+  for (int y = 0; y < h; ++y) memcpy(dst + size_t(y) * stride, LumaRow(f, y, h, blend, &tmp), size_t(w));
   uint8_t* v = dst + ysize;
   uint8_t* u = v + csize;
   for (int y = 0; y < h / 2; ++y) {

@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "audio_encoder.h"
+#include "encoder_bit_rates.h"
 #include "system_encoder_filter.h"
 #include "video_defaults.h"
-#include "video_formats.h"
 
 namespace {
 constexpr LONG kMaxPerformance = 1000;

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "audio_encoder.h"
+#include "platform/com/strings.h"
 #include "video_defaults.h"
 #include "vidcodec_api.h"
 
@@ -10,20 +11,13 @@ namespace {
 
 using kiv::muxpress::AudioInput;
 using kiv::muxpress::SystemEncoder;
+using kiv::muxpress::StartFailure;
 using kiv::muxpress::SystemEncoderSetup;
 using kiv::muxpress::VideoInput;
 
 void Trace(const char* what, const std::string& why) {
   std::string line = std::string("Muxpress: ") + what + ": " + why + "\n";
   OutputDebugStringA(line.c_str());
-}
-
-std::string Narrow(const std::wstring& w) {
-  if (w.empty()) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
-  return s;
 }
 
 // What the video input's media type says about its pictures.
@@ -237,7 +231,7 @@ HRESULT SystemEncoderFilter::StartEncoder() {
   setup.video = video_;
   setup.video.mpeg_type = mpeg_type_;
   setup.audio = audio_;
-  setup.output.path = Narrow(file_name_);
+  setup.output.path = kiv::com::WideToAnsi(file_name_);
   setup.output.write_index = index_files_ != 0;
   if (segments_on_ && segment_mib_ > 0) setup.output.segment_bytes = uint64_t(segment_mib_) << 20;
   auto* enc = new (std::nothrow) SystemEncoder();
@@ -246,10 +240,11 @@ HRESULT SystemEncoderFilter::StartEncoder() {
     enc->on_new_file = [this](int n) { NotifyEvent(BC_EC_NEW_FILE, n, 0); };
   }
   std::string why;
-  if (!enc->Start(setup, v, a, &why)) {
+  StartFailure failure;
+  if (!enc->Start(setup, v, a, &why, &failure)) {
     Trace("cannot start", why);
     delete enc;
-    return why.find("create") != std::string::npos ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : E_FAIL;
+    return failure == StartFailure::kOutputFile ? HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) : E_FAIL;
   }
   CAutoLock s(&stream_lock_);
   encoder_ = enc;

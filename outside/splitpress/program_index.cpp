@@ -13,12 +13,9 @@ size_t OffsetSource::Read(uint8_t* dst, size_t n) {
 }
 
 int64_t FrameTimeOf(uint32_t code, uint32_t ext_n, uint32_t ext_d) {
-  // Frame rates as numerator / denominator, code 1..8.
-  static const int kRate[9][2] = {{0, 1},     {24000, 1001}, {24, 1},  {25, 1},   {30000, 1001},
-                                  {30, 1},    {50, 1},       {60000, 1001}, {60, 1}};
-  if (code < 1 || code > 8) return 0;
-  int64_t num = int64_t(kRate[code][0]) * (ext_n + 1);
-  int64_t den = int64_t(kRate[code][1]) * (ext_d + 1);
+  if (code < mpeg::kFrameRate23_976 || code > mpeg::kFrameRate60) return 0;
+  int64_t num = int64_t(mpeg::kFrameRates[code].num) * (ext_n + 1);
+  int64_t den = int64_t(mpeg::kFrameRates[code].den) * (ext_d + 1);
   return 10000000LL * den / num;
 }
 

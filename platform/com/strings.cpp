@@ -26,6 +26,23 @@ BSTR BstrFromAnsi(const char* s) {
   return out;
 }
 
+std::wstring AnsiToWide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring w(n > 0 ? n : 0, L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &w[0], n);
+  return w;
+}
+
+std::string WideToAnsi(const wchar_t* text) {
+  if (!text || !*text) return std::string();
+  int len = lstrlenW(text);
+  int n = WideCharToMultiByte(CP_ACP, 0, text, len, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? n : 0, '\0');
+  if (n > 0) WideCharToMultiByte(CP_ACP, 0, text, len, &s[0], n, nullptr, nullptr);
+  return s;
+}
+
 HRESULT ReturnString(const std::string& s, BSTR* out) {
   if (!out) return E_POINTER;
   BSTR b = BstrFromAnsi(s);

@@ -3,7 +3,7 @@
 #include <string.h>
 
 void FreeMediaType(AM_MEDIA_TYPE& mt) {
-  if (mt.cbFormat && mt.pbFormat) CoTaskMemFree(mt.pbFormat);
+  CoTaskMemFree(mt.pbFormat);  // also a block whose cbFormat says 0; null is a no-op
   mt.cbFormat = 0;
   mt.pbFormat = nullptr;
   if (mt.pUnk) {

@@ -1,8 +1,8 @@
 // How fast the card draws its pictures and sound: frames per second for a
 // full PAL frame in each format, for a clean station, a detuned one and
 // noise, against the 25 frames a second the card must deliver on one core.
-// Run by hand (build/win/bin/card_picture_bench.exe under Wine, or the host
-// build's binary); it prints and never fails.
+// Run by hand (build/win/tools/card_picture_bench.exe under Wine, or the host
+// build's build/host/tools/card_picture_bench); it prints and never fails.
 #include <stdio.h>
 
 #include <chrono>

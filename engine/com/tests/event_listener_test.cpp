@@ -14,7 +14,7 @@
 #include "kivcore.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 

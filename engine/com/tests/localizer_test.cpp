@@ -14,7 +14,7 @@
 #include <string>
 
 #include "kivcore.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kivcore.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 

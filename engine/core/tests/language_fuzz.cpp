@@ -5,11 +5,10 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "kiv_temp_folder.h"
 #include "language_file.h"
 #include "language_manager.h"
 #include "localized_text.h"
@@ -18,22 +17,9 @@
 namespace {
 
 // A private folder for the run, removed with its files at exit.
-struct FuzzFolder {
-  FuzzFolder() {
-    char tmpl[] = "/tmp/kivfuzz-XXXXXX";
-    if (const char* made = mkdtemp(tmpl)) path = made;
-  }
-  ~FuzzFolder() {
-    if (path.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 std::string Folder() {
-  static FuzzFolder folder;
-  return folder.path;
+  static kiv::test::TempFolder folder("kivfuzz-");
+  return folder.Folder();
 }
 
 }  // namespace

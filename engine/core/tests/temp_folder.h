@@ -11,9 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "kiv_temp_folder.h"
 
 namespace kivtest {
 
@@ -28,26 +29,14 @@ inline std::filesystem::path Native(const std::string& path) {
 #endif
 }
 
+// The tests' temporary folder (kiv_temp_folder.h) with engine paths.
 class TempFolder {
  public:
-  TempFolder() {
-    std::random_device rd;
-    std::filesystem::path base = std::filesystem::temp_directory_path();
-    for (;;) {
-      std::filesystem::path p = base / ("kivtest-" + std::to_string(rd()));
-      if (std::filesystem::create_directory(p)) {
-        path_ = p.string();
-        break;
-      }
-    }
+  TempFolder() : path_(folder_.Folder()) {
 #ifdef _WIN32
     for (char& c : path_)
       if (c == '/') c = '\\';
 #endif
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(Native(path_), ec);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -56,6 +45,7 @@ class TempFolder {
   std::string Join(const std::string& name) const { return path_ + "\\" + name; }
 
  private:
+  kiv::test::TempFolder folder_;
   std::string path_;
 };
 

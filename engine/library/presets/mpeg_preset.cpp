@@ -9,6 +9,7 @@
 #include "messages.h"
 #include "video_settings.h"
 #include "audio_settings.h"
+#include "mpeg_tables.h"
 
 namespace kiv {
 
@@ -190,10 +191,10 @@ HRESULT MpegPreset::ReadFromEncoder(IBaseFilter* encoder) {
     IBcVideoEncoderParams* vparams = Query<IBcVideoEncoderParams>(encoder, IID_IBcVideoEncoderParams, &hr);
     if (vparams) {
       LONG v = 0;
-      if (SUCCEEDED(vparams->GetParam(96, &v))) timestamps_video_ = uint32_t(v);
-      if (SUCCEEDED(vparams->GetParam(48, &v))) hcrop_ = uint32_t(v);
-      if (SUCCEEDED(vparams->GetParam(49, &v))) vcrop_ = uint32_t(v);
-      if (SUCCEEDED(vparams->GetParam(32, &v))) encoder_options_ = uint32_t(v);
+      if (SUCCEEDED(vparams->GetParam(BC_PARAM_TIMESTAMPS, &v))) timestamps_video_ = uint32_t(v);
+      if (SUCCEEDED(vparams->GetParam(BC_PARAM_MAX_WIDTH, &v))) hcrop_ = uint32_t(v);
+      if (SUCCEEDED(vparams->GetParam(BC_PARAM_MAX_HEIGHT, &v))) vcrop_ = uint32_t(v);
+      if (SUCCEEDED(vparams->GetParam(BC_PARAM_FRAME_VALUE, &v))) encoder_options_ = uint32_t(v);
       vparams->Release();
       type_ = uint32_t(VideoType());
       IBcAudioEncoderSettings* audio = Query<IBcAudioEncoderSettings>(encoder, IID_IBcAudioEncoderSettings, &hr);
@@ -204,7 +205,7 @@ HRESULT MpegPreset::ReadFromEncoder(IBaseFilter* encoder) {
       IBcAudioEncoderParams* aparams = Query<IBcAudioEncoderParams>(encoder, IID_IBcAudioEncoderParams, &hr);
       if (aparams) {
         if (SUCCEEDED(aparams->GetParam(BC_PARAM_FREQUENCY_MASK, &v))) audio_frequency_code_ = uint32_t(v);
-        if (SUCCEEDED(aparams->GetParam(96, &v))) timestamps_audio_ = uint32_t(v);
+        if (SUCCEEDED(aparams->GetParam(BC_PARAM_TIMESTAMPS, &v))) timestamps_audio_ = uint32_t(v);
         aparams->Release();
         hr = S_OK;
       }
@@ -218,12 +219,12 @@ HRESULT MpegPreset::ApplyVideo(IUnknown* encoder, long standard) {
   if (!encoder) return E_POINTER;
   HRESULT hr;
   if (IBcVideoEncoderParams* params = Query<IBcVideoEncoderParams>(encoder, IID_IBcVideoEncoderParams, &hr)) {
-    params->SetParam(80, 1);
-    params->SetParam(96, LONG(timestamps_video_));
-    params->SetParam(48, LONG(hcrop_));
-    params->SetParam(49, LONG(vcrop_));
-    params->SetParam(32, LONG(encoder_options_));
-    params->SetParam(97, 1);
+    params->SetParam(BC_PARAM_USER_VALUE, 1);
+    params->SetParam(BC_PARAM_TIMESTAMPS, LONG(timestamps_video_));
+    params->SetParam(BC_PARAM_MAX_WIDTH, LONG(hcrop_));
+    params->SetParam(BC_PARAM_MAX_HEIGHT, LONG(vcrop_));
+    params->SetParam(BC_PARAM_FRAME_VALUE, LONG(encoder_options_));
+    params->SetParam(BC_PARAM_PRESET_DONE, 1);
     params->Release();
   }
   IBcVideoEncoderSettings* video = Query<IBcVideoEncoderSettings>(encoder, IID_IBcVideoEncoderSettings, &hr);
@@ -235,7 +236,8 @@ HRESULT MpegPreset::ApplyVideo(IUnknown* encoder, long standard) {
   if (!both_fields_) height /= 2;
   WriteDouble(video_, offsetof(VideoEncoderSettings, frame_rate), ntsc ? 29.97 : 25.0);
   WriteInt32(video_, offsetof(VideoEncoderSettings, video_format), ntsc ? VIDEO_FORMAT_NTSC : VIDEO_FORMAT_PAL);
-  WriteInt32(video_, offsetof(VideoEncoderSettings, frame_rate_code), ntsc ? 4 : 3);
+  WriteInt32(video_, offsetof(VideoEncoderSettings, frame_rate_code),
+             ntsc ? kiv::mpeg::kFrameRate29_97 : kiv::mpeg::kFrameRate25);
   WriteInt32(video_, offsetof(VideoEncoderSettings, encoded_width), int32_t(frame_width_));
   WriteInt32(video_, offsetof(VideoEncoderSettings, source_width), int32_t(frame_width_));
   WriteInt32(video_, offsetof(VideoEncoderSettings, encoded_height), height);
@@ -272,8 +274,8 @@ HRESULT MpegPreset::ApplyAudio(IUnknown* encoder) {
   IBcAudioEncoderParams* params = Query<IBcAudioEncoderParams>(encoder, IID_IBcAudioEncoderParams, &hr);
   if (!params) return hr;
   params->SetParam(BC_PARAM_FREQUENCY_MASK, LONG(audio_frequency_code_));
-  params->SetParam(96, LONG(timestamps_audio_));
-  params->SetParam(80, 1);
+  params->SetParam(BC_PARAM_TIMESTAMPS, LONG(timestamps_audio_));
+  params->SetParam(BC_PARAM_USER_VALUE, 1);
   params->Release();
   return S_OK;
 }

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "engine/library/cutlist/cut_range_list.h"
+#include "dshow_utils.h"
 #include "outside_filters.h"
 #include "path_utils.h"
 #include "scan_sink.h"
@@ -27,16 +28,6 @@ void ReleaseRef(T*& p) {
     p->Release();
     p = nullptr;
   }
-}
-
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
 }
 
 bool IsMpegName(const std::string& name) {
@@ -166,7 +157,7 @@ HRESULT CutListScanGraph::BuildGraph() {
     IFileSourceFilter* source = nullptr;
     hr = reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
     if (SUCCEEDED(hr)) {
-      const std::wstring wide = Wide(name);
+      const std::wstring wide = AnsiToWide(name);
       hr = source->Load(wide.c_str(), nullptr);
       source->Release();
     }

@@ -32,23 +32,6 @@ bool ReadFriendlyName(IMoniker* moniker, std::string* name) {
 
 }  // namespace
 
-std::wstring AnsiToWide(const std::string& text) {
-  if (text.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring w(n > 0 ? n : 0, L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &w[0], n);
-  return w;
-}
-
-std::string WideToAnsi(const wchar_t* text) {
-  if (!text || !*text) return std::string();
-  int len = lstrlenW(text);
-  int n = WideCharToMultiByte(CP_ACP, 0, text, len, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? n : 0, '\0');
-  if (n > 0) WideCharToMultiByte(CP_ACP, 0, text, len, &s[0], n, nullptr, nullptr);
-  return s;
-}
-
 HRESULT FindDeviceFilter(const std::string& name, REFCLSID category, IBaseFilter** filter, bool substring) {
   if (!filter) return E_POINTER;
   if (*filter) {
@@ -127,20 +110,5 @@ HRESULT FindPinByName(IBaseFilter* filter, IPin** pin, const std::string& name) 
   return hr;
 }
 
-void FreeMediaType(AM_MEDIA_TYPE& mt) {
-  if (mt.cbFormat != 0 || mt.pbFormat) CoTaskMemFree(mt.pbFormat);
-  mt.cbFormat = 0;
-  mt.pbFormat = nullptr;
-  if (mt.pUnk) {
-    mt.pUnk->Release();
-    mt.pUnk = nullptr;
-  }
-}
-
-void DeleteMediaType(AM_MEDIA_TYPE* mt) {
-  if (!mt) return;
-  FreeMediaType(*mt);
-  CoTaskMemFree(mt);
-}
 
 }  // namespace kiv

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dshow/mediatype.h"
+#include "platform/com/strings.h"
+
 namespace kiv {
 
 // Binds the first device of a DirectShow device category whose friendly name
@@ -35,15 +38,13 @@ HRESULT ListPinNames(IBaseFilter* filter, std::vector<std::string>* names, PIN_D
 // be read, a null filter).
 HRESULT FindPinByName(IBaseFilter* filter, IPin** pin, const std::string& name);
 
-// Frees what a media type holds (format block, pUnk) and zeroes those fields.
-void FreeMediaType(AM_MEDIA_TYPE& mt);
-// FreeMediaType, then the media type itself (allocated with CoTaskMemAlloc,
-// as DirectShow hands them out). Null is ignored.
-void DeleteMediaType(AM_MEDIA_TYPE* mt);
-
-// Wide <-> ANSI (CP_ACP) conversions for names.
-std::wstring AnsiToWide(const std::string& text);
-std::string WideToAnsi(const wchar_t* text);
+// Media types are freed by FreeMediaType / DeleteMediaType of
+// dshow/mediatype.h, names converted by AnsiToWide / WideToAnsi of
+// platform/com/strings.h.
+using ::FreeMediaType;
+using ::DeleteMediaType;
+using ::kiv::com::AnsiToWide;
+using ::kiv::com::WideToAnsi;
 
 }  // namespace kiv
 

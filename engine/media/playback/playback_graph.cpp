@@ -9,6 +9,7 @@
 #include <climits>
 #include <new>
 
+#include "dshow_utils.h"
 #include "file_system.h"
 #include "filter_factory.h"
 #include "path_utils.h"
@@ -47,26 +48,6 @@ HRESULT SeekTo(IMediaSeeking* seeking, LONGLONG position) {
   return seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
 }
 
-void FreeMediaTypeFields(AM_MEDIA_TYPE& mt) {
-  if (mt.cbFormat && mt.pbFormat) CoTaskMemFree(mt.pbFormat);
-  mt.cbFormat = 0;
-  mt.pbFormat = nullptr;
-  if (mt.pUnk) {
-    mt.pUnk->Release();
-    mt.pUnk = nullptr;
-  }
-}
-
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], n);
-  w.resize(static_cast<size_t>(n - 1));
-  return w;
-}
-
 // Whether the output pin that a render from source starts at (its first
 // unconnected output pin) offers a media type. A decoder that has not
 // understood its input offers none; the capture graph builder must not be
@@ -86,8 +67,7 @@ HRESULT CheckRenderable(ICaptureGraphBuilder2* builder, IBaseFilter* source) {
   hr = types->Next(1, &first, &got);
   types->Release();
   if (hr != S_OK || got != 1 || !first) return VFW_E_CANNOT_RENDER;
-  FreeMediaTypeFields(*first);
-  CoTaskMemFree(first);
+  DeleteMediaType(first);
   return S_OK;
 }
 
@@ -212,7 +192,7 @@ HRESULT PlaybackGraph::BuildGraph() {
     IFileSourceFilter* source = nullptr;
     hr = reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
     if (SUCCEEDED(hr)) {
-      std::wstring wide = Wide(file_name_);
+      std::wstring wide = AnsiToWide(file_name_);
       hr = source->Load(wide.c_str(), nullptr);
       source->Release();
     }
@@ -230,7 +210,7 @@ HRESULT PlaybackGraph::BuildGraph() {
     }
     if (SUCCEEDED(hr)) hr = Render(builder, splitter, adec, arend);
   } else {
-    std::wstring wide = Wide(file_name_);
+    std::wstring wide = AnsiToWide(file_name_);
     hr = graph->RenderFile(wide.c_str(), nullptr);
   }
 
@@ -248,7 +228,7 @@ HRESULT PlaybackGraph::BuildGraph() {
             memcpy(&t, mt.pbFormat + kAvgTimePerFrameOffset, sizeof t);
             time_per_frame_ = t;
           }
-          FreeMediaTypeFields(mt);
+          FreeMediaType(mt);
         }
         out->Release();
       }

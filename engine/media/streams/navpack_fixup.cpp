@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "dvd_nav_pack.h"
+
 namespace kiv {
 
 namespace {
@@ -11,14 +13,8 @@ constexpr int64_t kHalfSecond = 45000;  // ticks
 constexpr int kShortSteps = 15;
 constexpr int kLongSteps[4] = {20, 60, 120, 240};
 
-// Pack offsets (DVD-Video names).
-enum : uint32_t {
-  kVobuEPtm = 0x3D, kVobuSeEPtm = 0x41, kHliEPtm = 0x93, kBtnSlEPtm = 0x97,
-  kVobuEa = 0x40F, kVobVEPtm = 0x437,
-  kNextVideo = 0x4F1, kForwardLong240 = 0x4F5, kForwardShort15 = 0x505,
-  kNextVobu = 0x541, kPreviousVobu = 0x545, kBackwardShort1 = 0x549, kBackwardLong20 = 0x585,
-  kPreviousVideo = 0x595, kAudioSync0 = 0x599, kAudioSync1 = 0x59B, kSubpictureSync0 = 0x5A9,
-};
+// Pack offsets: dvd_nav_pack.h.
+using namespace ::kiv::nav;
 
 void put32(uint8_t* p, uint32_t at, uint32_t v) {
   p[at] = uint8_t(v >> 24);

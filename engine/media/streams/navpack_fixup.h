@@ -8,6 +8,12 @@
 // No result and no report: a file that cannot be reopened is left as written;
 // a failing seek, read or write ends that file, and packs rewritten so far
 // stay rewritten.
+//
+// The authoring library has a fix-up of its own (authoring/dvd/navpack_fixup)
+// over its writer's index. The two still differ in the audio
+// synchronisation: here the second audio stream's offset is written only
+// beside a first and a zero offset is never reduced at the sector limit. Both
+// take the pack's field offsets from dvd_nav_pack.h.
 #ifndef KIV_ENGINE_MEDIA_STREAMS_NAVPACK_FIXUP_H
 #define KIV_ENGINE_MEDIA_STREAMS_NAVPACK_FIXUP_H
 

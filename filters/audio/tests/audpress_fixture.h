@@ -6,22 +6,11 @@
 #include "audio_settings.h"
 #include "encoder_fixture.h"
 
-class AudpressTest : public EncoderTest {
+class AudpressTest : public ConfiguredEncoderTest<IBcAudioEncoderSettings, IBcAudioEncoderParams> {
  protected:
-  AudpressTest() : EncoderTest("Audpress.ax", CLSID_BcMpegAudioEncoder) {}
-  void SetUp() override {
-    EncoderTest::SetUp();
-    ASSERT_NE(filter, nullptr);
-    ASSERT_EQ(filter->QueryInterface(IID_IBcAudioEncoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
-    ASSERT_EQ(filter->QueryInterface(IID_IBcAudioEncoderParams, reinterpret_cast<void**>(&params)), S_OK);
-  }
-  void TearDown() override {
-    if (params) params->Release();
-    if (settings) settings->Release();
-    params = nullptr;
-    settings = nullptr;
-    EncoderTest::TearDown();
-  }
+  AudpressTest()
+      : ConfiguredEncoderTest("Audpress.ax", CLSID_BcMpegAudioEncoder, IID_IBcAudioEncoderSettings,
+                              IID_IBcAudioEncoderParams) {}
   // Connects a TestSink to the output; the sink is returned with a reference.
   TestSink* ConnectSink() {
     auto* sink = new TestSink();
@@ -34,8 +23,6 @@ class AudpressTest : public EncoderTest {
     in->Release();
     return sink;
   }
-  IBcAudioEncoderSettings* settings = nullptr;
-  IBcAudioEncoderParams* params = nullptr;
 };
 
 #endif

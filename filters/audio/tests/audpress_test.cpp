@@ -10,33 +10,17 @@
 
 namespace {
 
-void* const kSentinel = reinterpret_cast<void*>(0xdeadbeef);
-
 TEST_F(AudpressTest, ExposesItsInterfacesOnly) {
-  struct Case {
-    const char* label;
-    const IID* iid;
-    HRESULT expected;
-  };
-  const Case cases[] = {
-      {"IBaseFilter", &IID_IBaseFilter, S_OK},
-      {"IPersistStream", &IID_IPersistStream, S_OK},
-      {"ISpecifyPropertyPages", &IID_ISpecifyPropertyPages, S_OK},
-      {"IBcAudioEncoderSettings", &IID_IBcAudioEncoderSettings, S_OK},
-      {"IBcAudioEncoderParams", &IID_IBcAudioEncoderParams, S_OK},
-      {"IBcVideoEncoderSettings", &IID_IBcVideoEncoderSettings, E_NOINTERFACE},
-      {"IBcVideoEncoderParams", &IID_IBcVideoEncoderParams, E_NOINTERFACE},
-      {"IMediaSeeking (input unconnected)", &IID_IMediaSeeking, E_NOINTERFACE},
-  };
-  for (const Case& c : cases) {
-    void* out = kSentinel;
-    HRESULT hr = filter->QueryInterface(*c.iid, &out);
-    EXPECT_EQ(hr, c.expected) << c.label;
-    if (SUCCEEDED(hr))
-      static_cast<IUnknown*>(out)->Release();
-    else
-      EXPECT_EQ(out, nullptr) << c.label;
-  }
+  kiv::test::ExpectInterfaces(filter, {
+      {&IID_IBaseFilter, "IBaseFilter", S_OK},
+      {&IID_IPersistStream, "IPersistStream", S_OK},
+      {&IID_ISpecifyPropertyPages, "ISpecifyPropertyPages", S_OK},
+      {&IID_IBcAudioEncoderSettings, "IBcAudioEncoderSettings", S_OK},
+      {&IID_IBcAudioEncoderParams, "IBcAudioEncoderParams", S_OK},
+      {&IID_IBcVideoEncoderSettings, "IBcVideoEncoderSettings", E_NOINTERFACE},
+      {&IID_IBcVideoEncoderParams, "IBcVideoEncoderParams", E_NOINTERFACE},
+      {&IID_IMediaSeeking, "IMediaSeeking (input unconnected)", E_NOINTERFACE},
+  }, 3);
   CLSID clsid;
   EXPECT_EQ(filter->GetClassID(&clsid), S_OK);
   EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_BcMpegAudioEncoder));
@@ -337,11 +321,11 @@ TEST_F(AudpressTest, FormatChangesOnlyBeforeTheFirstAudio) {
     events->SetNotifyFlags(0);
     ASSERT_TRUE(SUCCEEDED(control->Run()));
     for (int i = 0; i < 500 && s->delivered() < (c.accepted ? 8 : c.change_at + 1); ++i) Sleep(10);
-    if (c.accepted) EXPECT_TRUE(sink->WaitEndOfStream(5000)) << c.label;
+    if (c.accepted) { EXPECT_TRUE(sink->WaitEndOfStream(5000)) << c.label; }
     control->Stop();
     EXPECT_EQ(s->last_result(), c.accepted ? S_OK : E_INVALIDARG) << c.label;
     EXPECT_EQ(sink->end_of_streams(), 1) << c.label;
-    if (c.accepted) EXPECT_FALSE(sink->samples().empty()) << c.label;
+    if (c.accepted) { EXPECT_FALSE(sink->samples().empty()) << c.label; }
     NewGraph();
     sink->Release();
     s->Release();

@@ -91,7 +91,7 @@ void EncoderTest::TearDown() {
   if (graph) graph->Release();
   if (writer) writer->Release();
   if (source) source->Release();
-  if (filter) EXPECT_EQ(filter->Release(), 0u);
+  if (filter) { EXPECT_EQ(filter->Release(), 0u); }
   CoUninitialize();
 }
 

@@ -9,15 +9,13 @@
 
 #include <string>
 
+#include "com_testing.h"
 #include "dshow/sdk.h"
 #include "encoder_config.h"
 #include "module_loader.h"
 #include "test_filters.h"
 
-inline ULONG RefCount(IUnknown* u) {
-  u->AddRef();
-  return u->Release();
-}
+using kiv::test::RefCount;
 
 // Pictures with a moving pattern, so that the stream has real content.
 long FillRgb24(int index, BYTE* data, long size, int width, int height);
@@ -54,6 +52,33 @@ class EncoderTest : public ::testing::Test {
 
  private:
   CLSID clsid_;
+};
+
+// An encoder filter's fixture with its two configuration interfaces held
+// (Settings and Params, asked for as settings_iid and params_iid).
+template <class Settings, class Params>
+class ConfiguredEncoderTest : public EncoderTest {
+ protected:
+  ConfiguredEncoderTest(const char* module_file, const CLSID& clsid, const IID& settings_iid, const IID& params_iid)
+      : EncoderTest(module_file, clsid), settings_iid_(settings_iid), params_iid_(params_iid) {}
+  void SetUp() override {
+    EncoderTest::SetUp();
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filter->QueryInterface(settings_iid_, reinterpret_cast<void**>(&settings)), S_OK);
+    ASSERT_EQ(filter->QueryInterface(params_iid_, reinterpret_cast<void**>(&params)), S_OK);
+  }
+  void TearDown() override {
+    if (params) params->Release();
+    if (settings) settings->Release();
+    params = nullptr;
+    settings = nullptr;
+    EncoderTest::TearDown();
+  }
+  Settings* settings = nullptr;
+  Params* params = nullptr;
+
+ private:
+  IID settings_iid_, params_iid_;
 };
 
 // Appends one line for the decoder check (check_streams.sh) to the output

@@ -88,7 +88,7 @@ TEST(VideoPageRules, FieldEncodingWritesExactlyItsFields) {
       memcpy(reinterpret_cast<unsigned char*>(&expected) + w.offset, &w.value, 4);
     EXPECT_EQ(memcmp(&s, &expected, sizeof s), 0) << c.label;
     for (const Write& w : c.writes) EXPECT_EQ(Word(s, w.offset), w.value) << c.label << " @" << w.offset;
-    if (!c.writes.empty()) EXPECT_EQ(ShownFieldEncoding(s), c.choice) << c.label;
+    if (!c.writes.empty()) { EXPECT_EQ(ShownFieldEncoding(s), c.choice) << c.label; }
   }
 }
 

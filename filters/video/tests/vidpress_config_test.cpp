@@ -11,35 +11,21 @@ namespace {
 void* const kSentinel = reinterpret_cast<void*>(0xdeadbeef);
 
 TEST_F(VidpressTest, ExposesItsInterfacesOnly) {
-  struct Case {
-    const char* label;
-    const IID* iid;
-    HRESULT expected;
-  };
-  const Case cases[] = {
-      {"IBaseFilter", &IID_IBaseFilter, S_OK},
-      {"IMediaFilter", &IID_IMediaFilter, S_OK},
-      {"IPersist", &IID_IPersist, S_OK},
-      {"IPersistStream", &IID_IPersistStream, S_OK},
-      {"ISpecifyPropertyPages", &IID_ISpecifyPropertyPages, S_OK},
-      {"IBcVideoEncoderSettings", &IID_IBcVideoEncoderSettings, S_OK},
-      {"IBcVideoEncoderParams", &IID_IBcVideoEncoderParams, S_OK},
-      {"IBcVideoEncoderSettings2", &IID_IBcVideoEncoderSettings2, S_OK},
-      {"IBcAudioEncoderSettings", &IID_IBcAudioEncoderSettings, E_NOINTERFACE},
-      {"IBcSystemEncoderParams", &IID_IBcSystemEncoderParams, E_NOINTERFACE},
-      {"IMediaSeeking (input unconnected)", &IID_IMediaSeeking, E_NOINTERFACE},
-      {"IMediaPosition (input unconnected)", &IID_IMediaPosition, E_NOINTERFACE},
-      {"IPin", &IID_IPin, E_NOINTERFACE},
-  };
-  for (const Case& c : cases) {
-    void* out = kSentinel;
-    HRESULT hr = filter->QueryInterface(*c.iid, &out);
-    EXPECT_EQ(hr, c.expected) << c.label;
-    if (SUCCEEDED(hr))
-      static_cast<IUnknown*>(out)->Release();
-    else
-      EXPECT_EQ(out, nullptr) << c.label;
-  }
+  kiv::test::ExpectInterfaces(filter, {
+      {&IID_IBaseFilter, "IBaseFilter", S_OK},
+      {&IID_IMediaFilter, "IMediaFilter", S_OK},
+      {&IID_IPersist, "IPersist", S_OK},
+      {&IID_IPersistStream, "IPersistStream", S_OK},
+      {&IID_ISpecifyPropertyPages, "ISpecifyPropertyPages", S_OK},
+      {&IID_IBcVideoEncoderSettings, "IBcVideoEncoderSettings", S_OK},
+      {&IID_IBcVideoEncoderParams, "IBcVideoEncoderParams", S_OK},
+      {&IID_IBcVideoEncoderSettings2, "IBcVideoEncoderSettings2", S_OK},
+      {&IID_IBcAudioEncoderSettings, "IBcAudioEncoderSettings", E_NOINTERFACE},
+      {&IID_IBcSystemEncoderParams, "IBcSystemEncoderParams", E_NOINTERFACE},
+      {&IID_IMediaSeeking, "IMediaSeeking (input unconnected)", E_NOINTERFACE},
+      {&IID_IMediaPosition, "IMediaPosition (input unconnected)", E_NOINTERFACE},
+      {&IID_IPin, "IPin", E_NOINTERFACE},
+  }, 3);
   EXPECT_EQ(RefCount(filter), 3u);  // ours, settings, params
 
   CLSID clsid;

@@ -6,24 +6,11 @@
 #include "encoder_fixture.h"
 #include "video_settings.h"
 
-class VidpressTest : public EncoderTest {
+class VidpressTest : public ConfiguredEncoderTest<IBcVideoEncoderSettings, IBcVideoEncoderParams> {
  protected:
-  VidpressTest() : EncoderTest("Vidpress.ax", CLSID_BcMpegVideoEncoder) {}
-  void SetUp() override {
-    EncoderTest::SetUp();
-    ASSERT_NE(filter, nullptr);
-    ASSERT_EQ(filter->QueryInterface(IID_IBcVideoEncoderSettings, reinterpret_cast<void**>(&settings)), S_OK);
-    ASSERT_EQ(filter->QueryInterface(IID_IBcVideoEncoderParams, reinterpret_cast<void**>(&params)), S_OK);
-  }
-  void TearDown() override {
-    if (params) params->Release();
-    if (settings) settings->Release();
-    params = nullptr;
-    settings = nullptr;
-    EncoderTest::TearDown();
-  }
-  IBcVideoEncoderSettings* settings = nullptr;
-  IBcVideoEncoderParams* params = nullptr;
+  VidpressTest()
+      : ConfiguredEncoderTest("Vidpress.ax", CLSID_BcMpegVideoEncoder, IID_IBcVideoEncoderSettings,
+                              IID_IBcVideoEncoderParams) {}
 };
 
 #endif

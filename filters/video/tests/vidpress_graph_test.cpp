@@ -158,7 +158,7 @@ TEST_F(VidpressGraph, SourceAndEncodedSizes) {
     EXPECT_EQ(st.source_height, c.source_h) << c.label;
     EXPECT_EQ(st.encoded_width, c.encoded_w) << c.label;
     EXPECT_EQ(st.profile, c.profile >= 0 ? c.profile : (c.type >= 0 ? defaults.profile : st.profile)) << c.label;
-    if (c.level >= 0) EXPECT_EQ(st.level, c.level) << c.label;
+    if (c.level >= 0) { EXPECT_EQ(st.level, c.level) << c.label; }
     NewGraph();
     s->Release();
   }

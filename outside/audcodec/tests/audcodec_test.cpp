@@ -39,7 +39,7 @@ struct AudioCase {
 class AudcodecStream : public ::testing::TestWithParam<AudioCase> {};
 
 TEST_P(AudcodecStream, DecodesWithoutErrorsAtTheMeasuredSnr) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  ASSERT_TRUE(HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   const AudioCase& c = GetParam();
   const int channels = c.mode == 3 ? 1 : 2;
   AudioEncoderSettings s;

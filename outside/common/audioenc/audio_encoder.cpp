@@ -6,6 +6,7 @@
 #include "audcodec_api.h"
 #include "bitwriter.h"
 #include "audio_tables.h"
+#include "mpeg_tables.h"
 
 namespace kiv::audio {
 
@@ -31,12 +32,12 @@ bool CheckSettings(const AudioEncoderSettings& s, int sample_rate, int mpeg_type
   if (s.layer != 1 && s.layer != 2) out.push_back("Layer " + std::to_string(s.layer) + " is not 1 or 2.");
   if (s.bitrate_index < 1 || s.bitrate_index > 14)
     out.push_back("Bit-rate index " + std::to_string(s.bitrate_index) + " is not 1-14.");
-  if (SampleRateCode(sample_rate) < 0)
+  if (mpeg::Mpeg1SampleRateCode(static_cast<uint32_t>(sample_rate)) < 0)
     out.push_back("Sample rate " + std::to_string(sample_rate) + " is not 32000, 44100 or 48000.");
   if (s.emphasis < 0 || s.emphasis > 3 || s.emphasis == 2)
     out.push_back("Emphasis " + std::to_string(s.emphasis) + " is not 0, 1 or 3.");
   if (s.layer == 2 && s.bitrate_index >= 1 && s.bitrate_index <= 14) {
-    const int kbps = kBitRates[1][s.bitrate_index];
+    const int kbps = mpeg::kAudioKbps[0][mpeg::kLayerII - 1][s.bitrate_index];
     if (s.mode >= 0 && s.mode < 3 && (kbps < 64 || kbps == 80))
       out.push_back("Layer II with two channels does not allow " + std::to_string(kbps) + " kbit/s.");
   }
@@ -99,7 +100,7 @@ int Encoder::EncodeFrame() {
     sub.model_input[ch] = pending_[ch].data() + model_start;
   }
   // Padding keeps the average frame length exact at 44100 Hz.
-  const int br = BitRate(format_.layer, format_.bitrate_index);
+  const int br = static_cast<int>(mpeg::AudioBitRate(format_.layer, format_.bitrate_index));
   const int unit = format_.layer == 1 ? 12 : 144;
   padding_rest_ += unit * br % format_.sample_rate;
   bool padding = false;

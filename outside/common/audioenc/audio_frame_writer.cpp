@@ -7,6 +7,7 @@
 #include "bitwriter.h"
 #include "audio_psymodel.h"
 #include "audio_tables.h"
+#include "mpeg_tables.h"
 
 namespace kiv::audio {
 namespace {
@@ -60,7 +61,7 @@ void WriteHeader(kiv::BitWriter& bw, const FrameFormat& f, bool padding) {
   bw.Put(f.layer == 1 ? 3 : 2, 2);   // layer
   bw.PutBit(!f.crc);                 // protection_bit: 0 = CRC follows
   bw.Put(static_cast<uint32_t>(f.bitrate_index), 4);
-  bw.Put(static_cast<uint32_t>(SampleRateCode(f.sample_rate)), 2);
+  bw.Put(static_cast<uint32_t>(mpeg::Mpeg1SampleRateCode(static_cast<uint32_t>(f.sample_rate))), 2);
   bw.PutBit(padding);
   bw.Put(0, 1);                      // private
   bw.Put(static_cast<uint32_t>(f.mode), 2);
@@ -154,7 +155,7 @@ void FrameSignalToMask(const FrameFormat& f, const SubbandFrame& in, PsychoModel
 void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, PsychoModel* const model[2],
                  std::vector<uint8_t>& out) {
   const int nch = Channels(f);
-  const int bitrate = BitRate(2, f.bitrate_index);
+  const int bitrate = static_cast<int>(mpeg::AudioBitRate(mpeg::kLayerII, f.bitrate_index));
   const AllocTable& t = Layer2Table(f.sample_rate, bitrate, nch);
   const int sblimit = t.sblimit;
   const int bound = f.mode == 1 ? std::min(16, sblimit) : sblimit;
@@ -350,7 +351,7 @@ void WriteLayer1(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
 }  // namespace
 
 int FrameBytes(const FrameFormat& f, bool padding) {
-  const int br = BitRate(f.layer, f.bitrate_index);
+  const int br = static_cast<int>(mpeg::AudioBitRate(f.layer, f.bitrate_index));
   if (f.layer == 1) return (12 * br / f.sample_rate + (padding ? 1 : 0)) * 4;
   return 144 * br / f.sample_rate + (padding ? 1 : 0);
 }

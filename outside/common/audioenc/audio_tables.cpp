@@ -1,28 +1,10 @@
-// Bit rates, sampling frequencies, quantiser classes and the Layer II bit
+// Quantiser classes and the Layer II bit
 // allocation tables of ISO/IEC 11172-3.
 #include "audio_tables.h"
 
 #include <cmath>
 
 namespace kiv::audio {
-
-const int kBitRates[2][15] = {
-    {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},  // Layer I
-    {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},     // Layer II
-};
-
-const int kSampleRates[3] = {44100, 48000, 32000};
-
-int SampleRateCode(int rate) {
-  for (int i = 0; i < 3; ++i)
-    if (kSampleRates[i] == rate) return i;
-  return -1;
-}
-
-int BitRate(int layer, int index) {
-  if (index < 1 || index > 14) return 0;
-  return kBitRates[layer == 1 ? 0 : 1][index] * 1000;
-}
 
 // levels, bits, grouped, SNR (dB)
 const QuantClass kLayer2Classes[17] = {

@@ -1,4 +1,4 @@
-// Standard tables of MPEG-1 audio Layer I and II (data in audio_tables.cpp and
+// Standard tables of the MPEG-1 audio Layer I and II encoder (data in audio_tables.cpp and
 // audio_window_table.cpp).
 #ifndef KIV_AUDIOENC_TABLES_H
 #define KIV_AUDIOENC_TABLES_H
@@ -9,14 +9,7 @@ namespace kiv::audio {
 
 constexpr int kSubbands = 32;
 
-// Bit rates in kbit/s by [layer - 1][bitrate_index 0-14] (0 = free format).
-extern const int kBitRates[2][15];
-// Sampling frequency of each header code (0 44100, 1 48000, 2 32000).
-extern const int kSampleRates[3];
-// Header code of a rate, or -1.
-int SampleRateCode(int rate);
-// Bit rate in bit/s of a layer and index, or 0 for an index outside 1-14.
-int BitRate(int layer, int index);
+// Bit rates and sampling frequencies: mpeg_tables.h.
 
 // A quantiser class: number of levels, bits per sample (or per group of
 // three when grouped), and the signal-to-noise ratio it gives in dB.

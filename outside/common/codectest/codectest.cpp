@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace kiv::test {
 namespace {
@@ -67,23 +65,6 @@ size_t MemorySink::CountAux(uint32_t id) const {
   size_t n = 0;
   for (const auto& a : aux) n += a.first == id;
   return n;
-}
-
-TempDir::TempDir() {
-  static std::mt19937 rng(std::random_device{}());
-  auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    auto p = base / ("kivtest-" + std::to_string(rng()));
-    if (std::filesystem::create_directory(p)) {
-      dir_ = p.string();
-      return;
-    }
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {

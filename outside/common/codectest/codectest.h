@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bufstream.h"
+#include "kiv_temp_folder.h"
 
 namespace kiv::test {
 
@@ -32,14 +33,13 @@ struct MemorySink {
   std::vector<uint8_t> window_;  // the place get_write_ptr hands out
 };
 
+// The tests' temporary folder (kiv_temp_folder.h), with "/" paths.
 class TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return folder_.Folder() + "/" + name; }
 
  private:
-  std::string dir_;
+  TempFolder folder_;
 };
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& data);

@@ -1,6 +1,6 @@
 #include "audio_headers.h"
 
-#include "audio_tables.h"
+#include "mpeg_tables.h"
 #include "bitreader.h"
 
 namespace kiv::mpeg {
@@ -27,8 +27,8 @@ bool ParseMpegAudioHeader(const uint8_t* p, size_t n, MpegAudioHeader* out) {
     return false;
   h.layer = 4 - h.layer_bits;
   const int lsf = h.version_id == 3 ? 0 : 1;
-  h.sample_rate = kMpegAudioSampleRate[h.version_id][h.sampling_frequency];
-  h.bitrate = kMpegAudioBitrate[lsf][h.layer - 1][h.bitrate_index] * 1000u;
+  h.sample_rate = kAudioSampleRates[h.version_id][h.sampling_frequency];
+  h.bitrate = kAudioKbps[lsf][h.layer - 1][h.bitrate_index] * 1000u;
   if (h.layer == 1) {
     h.samples = 384;
     h.frame_bytes = (12 * h.bitrate / h.sample_rate + (h.padding ? 1 : 0)) * 4;
@@ -56,7 +56,7 @@ bool ParseAc3Header(const uint8_t* p, size_t n, Ac3Header* out) {
   if (h.acmod == 2) br.Skip(2);                    // dsurmod
   h.lfeon = br.Bit();
   if (br.overrun) return false;
-  const uint32_t kbps = kAc3Bitrate[h.frmsizecod >> 1];
+  const uint32_t kbps = kAc3Kbps[h.frmsizecod >> 1];
   h.bitrate = kbps * 1000;
   switch (h.fscod) {
     case 0: h.sample_rate = 48000; h.frame_bytes = kbps * 4; break;

@@ -125,9 +125,4 @@ bool ParsePictureDisplayExtension(const uint8_t* p, size_t n, int count, Picture
   return true;
 }
 
-double FrameRateOfCode(uint32_t code) {
-  static const double kRates[9] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
-  return code >= 1 && code <= 8 ? kRates[code] : 0.0;
-}
-
 }  // namespace kiv::mpeg

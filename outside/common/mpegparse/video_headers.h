@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "mpeg_tables.h"
+
 namespace kiv::mpeg {
 
 enum : uint8_t {
@@ -93,8 +95,7 @@ bool ParsePictureCodingExtension(const uint8_t* p, size_t n, PictureCodingExtens
 // pictures, 2 (3 with repeat_first_field) for interlaced frames.
 bool ParsePictureDisplayExtension(const uint8_t* p, size_t n, int count, PictureDisplayExtension* out);
 
-// Frame rate of a frame_rate_code (1-8) in frames per second; 0 when invalid.
-double FrameRateOfCode(uint32_t frame_rate_code);
+// Frame rates of the frame_rate_code: FrameRateOfCode in mpeg_tables.h.
 
 }  // namespace kiv::mpeg
 

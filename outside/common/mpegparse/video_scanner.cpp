@@ -15,7 +15,7 @@ uint32_t VideoDescription::vbv_buffer_size() const {
   return seq.vbv_buffer_size | (mpeg2 ? ext.vbv_buffer_size_extension << 10 : 0);
 }
 double VideoDescription::display_frame_rate() const {
-  double r = FrameRateOfCode(seq.frame_rate_code);
+  double r = FrameRateOfCode(static_cast<int>(seq.frame_rate_code));
   if (mpeg2) r = r * (ext.frame_rate_extension_n + 1) / (ext.frame_rate_extension_d + 1);
   return r;
 }

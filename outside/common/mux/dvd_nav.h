@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "dvd_nav_pack.h"
 #include "pack_writer.h"
 
 namespace kiv::mux {
@@ -26,19 +27,19 @@ struct NavInfo {
   uint32_t highlight_start_ptm = 0;
 };
 
-// Offsets of the fields in the 2048-byte pack.
+// Offsets of the fields in the 2048-byte pack (dvd_nav_pack.h).
 enum : uint32_t {
-  kNavPciLbn = 0x2d,
-  kNavVobuSPtm = 0x39,
-  kNavVobuEPtm = 0x3d,
-  kNavHli = 0x8d,
-  kNavDsiScr = 0x407,
-  kNavDsiLbn = 0x40b,
-  kNavVobuEa = 0x40f,
-  kNavVobVSPtm = 0x433,
-  kNavVobVEPtm = 0x437,
-  kNavSri = 0x4f1,
-  kNavSynci = 0x599,
+  kNavPciLbn = nav::kPciLbn,
+  kNavVobuSPtm = nav::kVobuSPtm,
+  kNavVobuEPtm = nav::kVobuEPtm,
+  kNavHli = nav::kHli,
+  kNavDsiScr = nav::kDsiScr,
+  kNavDsiLbn = nav::kDsiLbn,
+  kNavVobuEa = nav::kVobuEa,
+  kNavVobVSPtm = nav::kVobVSPtm,
+  kNavVobVEPtm = nav::kVobVEPtm,
+  kNavSri = nav::kNextVideo,
+  kNavSynci = nav::kAudioSync0,
 };
 
 void WriteNavPack(uint8_t* out, const SystemHeaderInfo& sys, const NavInfo& n);

@@ -344,9 +344,9 @@ bool Multiplexer::EmitReady(bool finish) {
   }
 }
 
-namespace {
-
-struct Cursor {
+// A stream's units in the segment being multiplexed and how far they are
+// sent.
+struct Multiplexer::Cursor {
   int stream = -1;
   std::vector<Unit> units;
   size_t index = 0;
@@ -355,21 +355,52 @@ struct Cursor {
   int64_t deadline() const { return units[index].dts; }
 };
 
-}  // namespace
+// What one segment becomes: its units per stream, the packs made from them
+// in memory (on DVD the navigation pack first), and what the navigation pack
+// and the index records say about them.
+struct Multiplexer::Segment {
+  std::vector<Cursor> cursors;
+  int video_cursor = -1;
+  SystemHeaderInfo sys;
+  std::vector<uint8_t> out;
+  int64_t scr = 0;            // SCR of the segment's first pack
+  size_t first_sector = 0;    // packs written before the segment
+  int first_audio_pack = -1;  // pack index in the segment
+  int first_video_pack = -1;  // pack index in the segment where its video starts
+  uint32_t ref_end[3] = {0, 0, 0};  // last pack of each of the first three reference pictures
+  int64_t vobu_start = INT64_MAX, vobu_end = 0;  // 27 MHz
+  uint64_t first_picture = 0;
+};
+
+// One packet as decided: the stream's bytes it carries, its time stamps and
+// sub-stream header.
+struct Multiplexer::PacketPlan {
+  PacketInfo info;
+  uint8_t sub[7] = {};
+  bool with_sys = false;
+};
 
 bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last) {
-  const bool dvd = IsDvd(cfg_.kind);
-  const uint32_t ps = pw_.pack_size();
-  // The units of this segment, per stream.
-  std::vector<Cursor> cursors;
-  int audio_cursor = -1, video_cursor = -1;
+  Segment seg;
+  GatherUnits(video, end27, last, &seg);
+  if (seg.cursors.empty()) return true;
+  seg.sys = SegmentSystemHeader();
+  if (!PackSegment(last, &seg)) return false;
+  TimeSegment(video, &seg);
+  if (IsDvd(cfg_.kind) && !WriteNavigation(&seg)) return false;
+  if (!WriteSegment(seg)) return false;
+  ReturnUnsent(&seg);
+  return true;
+}
+
+void Multiplexer::GatherUnits(std::vector<Unit>* video, int64_t end27, bool last, Segment* seg) {
   for (size_t k = 0; k < streams_.size(); ++k) {
     Stream& s = *streams_[k];
     Cursor c;
     c.stream = int(k);
     if (s.kind == StreamKind::kVideo) {
       if (video) c.units = *video;
-      if (video && !c.units.empty()) video_cursor = int(cursors.size());
+      if (video && !c.units.empty()) seg->video_cursor = int(seg->cursors.size());
     } else {
       c.offset = s.carry;
       s.carry = 0;
@@ -385,15 +416,15 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
           s.sub_id = uint8_t((s.ac.kind == AudioCutter::Kind::kAc3 ? 0x80 : 0xa0) + (s.sub_id & 7));
           s.buffer_bytes = 8192;
         }
-        if (!c.units.empty() && audio_cursor < 0) audio_cursor = int(cursors.size());
       }
     }
-    if (!c.units.empty()) cursors.push_back(std::move(c));
+    if (!c.units.empty()) seg->cursors.push_back(std::move(c));
   }
-  if (cursors.empty()) return true;
+}
 
-  // The system header: in the first pack of the stream and in every
-  // navigation pack.
+// The system header: in the first pack of the stream and in every
+// navigation pack.
+SystemHeaderInfo Multiplexer::SegmentSystemHeader() const {
   SystemHeaderInfo sys;
   sys.rate_bound = mux_rate_;
   sys.video_bound = video_ >= 0 ? 1 : 0;
@@ -401,7 +432,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
   for (auto& s : streams_) {
     if (s->kind == StreamKind::kAudio) ++sys.audio_bound;
   }
-  if (dvd) {
+  if (IsDvd(cfg_.kind)) {
     sys.streams[0] = {0xe0, 232 * 1024};
     sys.streams[1] = {0xc0, 4096};
     sys.stream_count = 2;
@@ -413,246 +444,280 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
       if (!seen && sys.stream_count < 8) sys.streams[sys.stream_count++] = {s->id, s->buffer_bytes};
     }
   }
+  return sys;
+}
 
-  std::vector<uint8_t> out;
-  out.reserve(size_t(ps) * 64);
-  const int64_t pack_ticks = cfg_.kind == MuxKind::kVcd    ? kClock / 75
-                             : cfg_.kind == MuxKind::kSvcd ? kClock / 150
-                                                           : int64_t(ps) * kClock / (int64_t(mux_rate_) * 50);
-  const int64_t seg_scr = scr_;
-  const size_t first_sector_in_segment = size_t(packs_);
-  if (dvd) {
-    out.resize(ps);  // the navigation pack, written when the VOBU is complete
+int64_t Multiplexer::PackTicks() const {
+  const uint32_t ps = pw_.pack_size();
+  return cfg_.kind == MuxKind::kVcd    ? kClock / 75
+         : cfg_.kind == MuxKind::kSvcd ? kClock / 150
+                                       : int64_t(ps) * kClock / (int64_t(mux_rate_) * 50);
+}
+
+int Multiplexer::NextCursor(Segment& seg, int64_t* earliest) {
+  const uint32_t ps = pw_.pack_size();
+  int best = -1;
+  int64_t best_deadline = INT64_MAX;
+  *earliest = INT64_MAX;
+  for (size_t k = 0; k < seg.cursors.size(); ++k) {
+    Cursor& c = seg.cursors[k];
+    if (c.done()) continue;
+    Stream& s = *streams_[size_t(c.stream)];
+    while (!s.in_buffer.empty() && s.in_buffer.front().first <= scr_) {
+      s.occupancy -= s.in_buffer.front().second;
+      s.in_buffer.pop_front();
+    }
+    const uint64_t want = std::min<uint64_t>(ps - 40, s.buffer_bytes);
+    int64_t t = scr_;
+    uint64_t occ = s.occupancy;
+    for (size_t e = 0; e < s.in_buffer.size() && occ + want > s.buffer_bytes; ++e) {
+      occ -= s.in_buffer[e].second;
+      t = s.in_buffer[e].first;
+    }
+    *earliest = std::min(*earliest, t);
+    if (t <= scr_ && c.deadline() < best_deadline) {
+      best = int(k);
+      best_deadline = c.deadline();
+    }
+  }
+  return best;
+}
+
+void Multiplexer::PlanPacket(const Cursor& c, const Stream& s, const Segment& seg, PacketPlan* plan) const {
+  const bool dvd = IsDvd(cfg_.kind);
+  const bool is_video = s.kind == StreamKind::kVideo;
+  const bool lpcm = s.ac.kind == AudioCutter::Kind::kLpcm && s.kind == StreamKind::kAudio;
+  const size_t sub_size = s.id != 0xbd ? 0 : (s.kind == StreamKind::kSubpicture ? 1 : (lpcm ? 7 : 4));
+  const bool with_sys = !dvd && packs_ == 0 && seg.out.empty();
+  const bool mpeg1_buf = !pw_.mpeg2();
+  // Which unit's times the packet carries: the first that starts in it.
+  const Unit& u = c.units[c.index];
+  const Unit* stamp = nullptr;
+  if (c.offset == 0) {
+    stamp = &u;
+  } else if (c.index + 1 < c.units.size()) {
+    const size_t room = pw_.PayloadRoom(with_sys, &seg.sys, true, is_video, mpeg1_buf) - sub_size;
+    if (u.size - c.offset < room && c.units[c.index + 1].offset == u.offset + u.size) stamp = &c.units[c.index + 1];
+  }
+  const bool has_dts = stamp && is_video && stamp->dts != stamp->pts;
+  size_t room = pw_.PayloadRoom(with_sys, &seg.sys, stamp != nullptr, has_dts, mpeg1_buf) - sub_size;
+  // Contiguous bytes from the cursor through the following units.
+  size_t avail = 0;
+  {
+    uint64_t pos = u.offset + c.offset;
+    for (size_t i = c.index; i < c.units.size() && avail < room; ++i) {
+      const Unit& w = c.units[i];
+      const uint64_t from = i == c.index ? pos : w.offset;
+      if (i > c.index && w.offset != c.units[i - 1].offset + c.units[i - 1].size) break;
+      avail += size_t(w.offset + w.size - from);
+    }
+  }
+  size_t take = std::min(room, avail);
+  if (lpcm) take -= take % (2 * s.lpcm_channels);
+  if (take == 0) take = std::min(room, avail);
+  // Sub-stream header.
+  uint8_t* sub = plan->sub;
+  if (sub_size) {
+    sub[0] = s.sub_id;
+    if (sub_size > 1) {
+      int frames = 0;
+      uint32_t first = 0;
+      uint64_t pos = u.offset + c.offset;
+      for (size_t i = c.index; i < c.units.size(); ++i) {
+        const uint64_t start = c.units[i].offset;
+        if (i == c.index && c.offset > 0) continue;
+        if (start >= pos + take) break;
+        if (frames == 0) first = uint32_t(start - pos + 1);
+        ++frames;
+      }
+      sub[1] = uint8_t(frames);
+      sub[2] = uint8_t(first >> 8);
+      sub[3] = uint8_t(first);
+      if (lpcm) {
+        sub[4] = 0x00;
+        sub[5] = uint8_t((s.lpcm_rate == 96000 ? 0x10 : 0) | (s.lpcm_channels - 1));
+        sub[6] = 0x80;
+      }
+    }
+  }
+  PacketInfo& p = plan->info;
+  p.stream_id = s.id;
+  p.has_pts = stamp != nullptr;
+  p.has_dts = has_dts;
+  if (stamp) {
+    p.pts = stamp->pts / 300;
+    p.dts = stamp->dts / 300;
+  }
+  p.sub_header = sub;
+  p.sub_header_size = sub_size;
+  p.data = s.at(u.offset + c.offset);
+  p.size = take;
+  p.mpeg1_buffer_bytes = mpeg1_buf ? s.buffer_bytes : 0;
+  plan->with_sys = with_sys;
+}
+
+void Multiplexer::AdvanceCursor(Cursor& c, Stream& s, size_t sent, size_t pack, Segment* seg, int* refs_seen) {
+  const bool is_video = s.kind == StreamKind::kVideo;
+  size_t left = sent;
+  while (left > 0 && !c.done()) {
+    Unit& w = c.units[c.index];
+    const size_t k = std::min<size_t>(left, w.size - c.offset);
+    s.in_buffer.push_back({w.dts, uint32_t(k)});
+    s.occupancy += k;
+    c.offset += uint32_t(k);
+    left -= k;
+    if (c.offset == w.size) {
+      if (is_video && *refs_seen < 3 && (w.picture_type == 1 || w.picture_type == 2))
+        seg->ref_end[(*refs_seen)++] = uint32_t(pack);
+      ++c.index;
+      c.offset = 0;
+    }
+  }
+}
+
+bool Multiplexer::PackSegment(bool last, Segment* seg) {
+  const uint32_t ps = pw_.pack_size();
+  seg->out.reserve(size_t(ps) * 64);
+  const int64_t pack_ticks = PackTicks();
+  seg->scr = scr_;
+  seg->first_sector = size_t(packs_);
+  if (IsDvd(cfg_.kind)) {
+    seg->out.resize(ps);  // the navigation pack, written when the VOBU is complete
     scr_ += pack_ticks;
   }
-  int first_audio_pack = -1, first_video_pack = -1;
-  uint32_t ref_end[3] = {0, 0, 0};
   int refs_seen = 0;
-
   for (;;) {
     // The segment ends with its video: audio that its buffer could not take
     // yet goes on in the next segment (all of it at the end).
-    if (video_cursor >= 0 && cursors[size_t(video_cursor)].done() && !last && !cfg_.whole_audio) break;
-    // Earliest time each stream can take a pack, by its buffer.
-    int best = -1;
-    int64_t best_deadline = INT64_MAX, earliest = INT64_MAX;
-    for (size_t k = 0; k < cursors.size(); ++k) {
-      Cursor& c = cursors[k];
-      if (c.done()) continue;
-      Stream& s = *streams_[size_t(c.stream)];
-      while (!s.in_buffer.empty() && s.in_buffer.front().first <= scr_) {
-        s.occupancy -= s.in_buffer.front().second;
-        s.in_buffer.pop_front();
-      }
-      const uint64_t want = std::min<uint64_t>(ps - 40, s.buffer_bytes);
-      int64_t t = scr_;
-      uint64_t occ = s.occupancy;
-      for (size_t e = 0; e < s.in_buffer.size() && occ + want > s.buffer_bytes; ++e) {
-        occ -= s.in_buffer[e].second;
-        t = s.in_buffer[e].first;
-      }
-      earliest = std::min(earliest, t);
-      if (t <= scr_ && c.deadline() < best_deadline) {
-        best = int(k);
-        best_deadline = c.deadline();
-      }
-    }
+    if (seg->video_cursor >= 0 && seg->cursors[size_t(seg->video_cursor)].done() && !last && !cfg_.whole_audio) break;
+    // Decide: the stream whose buffer takes a pack now with the earliest
+    // deadline, or wait until one can.
+    int64_t earliest;
+    const int best = NextCursor(*seg, &earliest);
     if (best < 0) {
       if (earliest == INT64_MAX) break;  // all sent
       scr_ = earliest;
       continue;
     }
-    Cursor& c = cursors[size_t(best)];
+    Cursor& c = seg->cursors[size_t(best)];
     Stream& s = *streams_[size_t(c.stream)];
-    const bool is_video = s.kind == StreamKind::kVideo;
-    const bool lpcm = s.ac.kind == AudioCutter::Kind::kLpcm && s.kind == StreamKind::kAudio;
-    const size_t sub_size = s.id != 0xbd ? 0 : (s.kind == StreamKind::kSubpicture ? 1 : (lpcm ? 7 : 4));
-    const bool with_sys = !dvd && packs_ == 0 && out.empty();
-    const bool mpeg1_buf = !pw_.mpeg2();
-    // Which unit's times the packet carries: the first that starts in it.
-    const Unit& u = c.units[c.index];
-    const Unit* stamp = nullptr;
-    size_t stamp_index = c.index;
-    if (c.offset == 0) {
-      stamp = &u;
-    } else if (c.index + 1 < c.units.size()) {
-      const size_t room = pw_.PayloadRoom(with_sys, &sys, true, is_video, mpeg1_buf) - sub_size;
-      if (u.size - c.offset < room && c.units[c.index + 1].offset == u.offset + u.size) {
-        stamp = &c.units[c.index + 1];
-        stamp_index = c.index + 1;
-      }
-    }
-    const bool has_dts = stamp && is_video && stamp->dts != stamp->pts;
-    size_t room = pw_.PayloadRoom(with_sys, &sys, stamp != nullptr, has_dts, mpeg1_buf) - sub_size;
-    // Contiguous bytes from the cursor through the following units.
-    size_t avail = 0;
-    {
-      uint64_t pos = u.offset + c.offset;
-      for (size_t i = c.index; i < c.units.size() && avail < room; ++i) {
-        const Unit& w = c.units[i];
-        const uint64_t from = i == c.index ? pos : w.offset;
-        if (i > c.index && w.offset != c.units[i - 1].offset + c.units[i - 1].size) break;
-        avail += size_t(w.offset + w.size - from);
-      }
-    }
-    size_t take = std::min(room, avail);
-    if (lpcm) take -= take % (2 * s.lpcm_channels);
-    if (take == 0) take = std::min(room, avail);
-    // Sub-stream header.
-    uint8_t sub[7];
-    if (sub_size) {
-      sub[0] = s.sub_id;
-      if (sub_size > 1) {
-        int frames = 0;
-        uint32_t first = 0;
-        uint64_t pos = u.offset + c.offset;
-        for (size_t i = c.index; i < c.units.size(); ++i) {
-          const uint64_t start = c.units[i].offset;
-          if (i == c.index && c.offset > 0) continue;
-          if (start >= pos + take) break;
-          if (frames == 0) first = uint32_t(start - pos + 1);
-          ++frames;
-        }
-        sub[1] = uint8_t(frames);
-        sub[2] = uint8_t(first >> 8);
-        sub[3] = uint8_t(first);
-        if (lpcm) {
-          sub[4] = 0x00;
-          sub[5] = uint8_t((s.lpcm_rate == 96000 ? 0x10 : 0) | (s.lpcm_channels - 1));
-          sub[6] = 0x80;
-        }
-      }
-    }
-    PacketInfo p;
-    p.stream_id = s.id;
-    p.has_pts = stamp != nullptr;
-    p.has_dts = has_dts;
-    if (stamp) {
-      p.pts = stamp->pts / 300;
-      p.dts = stamp->dts / 300;
-    }
-    p.sub_header = sub;
-    p.sub_header_size = sub_size;
-    p.data = s.at(u.offset + c.offset);
-    p.size = take;
-    p.mpeg1_buffer_bytes = mpeg1_buf ? s.buffer_bytes : 0;
-    (void)stamp_index;
-    const size_t at = out.size();
-    out.resize(at + ps);
+    PacketPlan plan;
+    PlanPacket(c, s, *seg, &plan);
+    // Write the pack, then account for what it carried.
+    const size_t at = seg->out.size();
+    seg->out.resize(at + ps);
     size_t data_at = 0;
-    const uint64_t from = u.offset + c.offset;
-    const size_t sent = pw_.Write(out.data() + at, scr_, mux_rate_, with_sys ? &sys : nullptr, p, &data_at);
+    const uint64_t from = c.units[c.index].offset + c.offset;
+    const size_t sent =
+        pw_.Write(seg->out.data() + at, scr_, mux_rate_, plan.with_sys ? &seg->sys : nullptr, plan.info, &data_at);
+    const bool is_video = s.kind == StreamKind::kVideo;
     if (is_video && !scan_.empty()) PlaceScanBytes(c.units, c.index, from, sent, packs_ + at / ps, data_at);
     scr_ += pack_ticks;
-    if (s.kind == StreamKind::kAudio && first_audio_pack < 0) first_audio_pack = int(at / ps);
-    if (is_video && first_video_pack < 0) first_video_pack = int(at / ps);
-    // Advance the cursor and fill the buffer model.
-    size_t left = sent;
-    while (left > 0 && !c.done()) {
-      Unit& w = c.units[c.index];
-      const size_t k = std::min<size_t>(left, w.size - c.offset);
-      s.in_buffer.push_back({w.dts, uint32_t(k)});
-      s.occupancy += k;
-      c.offset += uint32_t(k);
-      left -= k;
-      if (c.offset == w.size) {
-        if (is_video && refs_seen < 3 && (w.picture_type == 1 || w.picture_type == 2))
-          ref_end[refs_seen++] = uint32_t(at / ps);
-        ++c.index;
-        c.offset = 0;
-      }
-    }
+    if (s.kind == StreamKind::kAudio && seg->first_audio_pack < 0) seg->first_audio_pack = int(at / ps);
+    if (is_video && seg->first_video_pack < 0) seg->first_video_pack = int(at / ps);
+    AdvanceCursor(c, s, sent, at / ps, seg, &refs_seen);
     if (sent == 0) return Fail("a packet could not be filled");
   }
+  return true;
+}
 
-  const size_t npacks = out.size() / ps;
-  int64_t vobu_start = INT64_MAX, vobu_end = 0;
-  uint64_t first_picture = pictures_;
+void Multiplexer::TimeSegment(const std::vector<Unit>* video, Segment* seg) {
+  seg->first_picture = pictures_;
   if (video) {
     for (const Unit& u : *video) {
-      vobu_start = std::min(vobu_start, u.pts);
-      vobu_end = std::max(vobu_end, u.pts + u.fields * FieldTicks() / 2);
+      seg->vobu_start = std::min(seg->vobu_start, u.pts);
+      seg->vobu_end = std::max(seg->vobu_end, u.pts + u.fields * FieldTicks() / 2);
     }
     pictures_ += video->size();
   } else {
-    for (auto& c : cursors) {
-      vobu_start = std::min(vobu_start, c.units.front().pts);
-      vobu_end = std::max(vobu_end, c.units.back().pts);
+    for (auto& c : seg->cursors) {
+      seg->vobu_start = std::min(seg->vobu_start, c.units.front().pts);
+      seg->vobu_end = std::max(seg->vobu_end, c.units.back().pts);
     }
   }
-  last_pts27_ = std::max(last_pts27_, vobu_end);
+  last_pts27_ = std::max(last_pts27_, seg->vobu_end);
+}
 
-  if (dvd) {
-    if (cfg_.file_sectors > 0 && file_sectors_ + npacks > cfg_.file_sectors && file_sectors_ > 0) {
-      if (!sink_->NextFile()) return Fail("unable to continue in the next VOB file");
-      file_sectors_ = 0;
-    }
-    if (packs_ == 0) {
-      sink_->Aux(0, kAuxIndexStart, nullptr, 0);
-      for (auto& s : streams_)
-        if (s->kind == StreamKind::kAudio && !audio_list_started_) {
-          sink_->Aux(0, kAuxAudioListStart, nullptr, 0);
-          audio_list_started_ = true;
-        }
-    }
-    bool new_cell = false;
-    while (!chapters_.empty() && chapters_.front() <= first_picture) {
-      chapters_.pop_front();
-      new_cell = true;
-    }
-    if (cell_id_ == 0 || new_cell) {
-      cell_id_ = uint8_t(cell_id_ + 1);
-      cell_start27_ = vobu_start;
-      // Every cell's first VOBU is marked, the first cell's too: the fix-up
-      // takes fewer than two marks for one cell over the whole file.
-      sink_->Aux(0, kAuxCellStart, nullptr, 0);
-    }
-    NavInfo n;
-    n.scr27 = seg_scr;
-    n.mux_rate = mux_rate_;
-    n.lbn = item_first_sector_ + uint32_t(packs_);
-    n.vobu_end = uint32_t(npacks - 1);
-    for (int k = 0; k < 3; ++k) n.ref_end[k] = ref_end[k];
-    n.vobu_start_ptm = uint32_t(vobu_start / 300);
-    n.vobu_end_ptm = uint32_t(vobu_end / 300);
-    n.vob_start_ptm = uint32_t(start27_ / 300);
-    n.vob_id = uint16_t(item_ ? item_ : 1);  // items are numbered from 1, as the cells' VOB ids
-    n.cell_id = cell_id_;
-    const double fps = video_ >= 0 ? double(kClock) / double(FieldTicks()) : 25.0;
-    n.cell_elapsed_bcd = BcdTime((vobu_start - cell_start27_) / 300, fps);
-    if (highlight_seen_) {
-      n.highlight = highlight_.data();
-      n.highlight_start_ptm = uint32_t(start27_ / 300);
-    }
-    WriteNavPack(out.data(), sys, n);
-    const uint32_t entry[2] = {uint32_t(file_sectors_), uint32_t((vobu_end - vobu_start) / 300)};
-    sink_->Aux(0, kAuxIndexEntry, entry, sizeof(entry));
-    if (audio_list_started_)
-      sink_->Aux(first_audio_pack > 0 ? uint32_t(first_audio_pack) : 0, kAuxAudioListEntry, nullptr, 0);
+bool Multiplexer::WriteNavigation(Segment* seg) {
+  const size_t npacks = seg->out.size() / pw_.pack_size();
+  if (cfg_.file_sectors > 0 && file_sectors_ + npacks > cfg_.file_sectors && file_sectors_ > 0) {
+    if (!sink_->NextFile()) return Fail("unable to continue in the next VOB file");
+    file_sectors_ = 0;
   }
+  if (packs_ == 0) {
+    sink_->Aux(0, kAuxIndexStart, nullptr, 0);
+    for (auto& s : streams_)
+      if (s->kind == StreamKind::kAudio && !audio_list_started_) {
+        sink_->Aux(0, kAuxAudioListStart, nullptr, 0);
+        audio_list_started_ = true;
+      }
+  }
+  bool new_cell = false;
+  while (!chapters_.empty() && chapters_.front() <= seg->first_picture) {
+    chapters_.pop_front();
+    new_cell = true;
+  }
+  if (cell_id_ == 0 || new_cell) {
+    cell_id_ = uint8_t(cell_id_ + 1);
+    cell_start27_ = seg->vobu_start;
+    // Every cell's first VOBU is marked, the first cell's too: the fix-up
+    // takes fewer than two marks for one cell over the whole file.
+    sink_->Aux(0, kAuxCellStart, nullptr, 0);
+  }
+  NavInfo n;
+  n.scr27 = seg->scr;
+  n.mux_rate = mux_rate_;
+  n.lbn = item_first_sector_ + uint32_t(packs_);
+  n.vobu_end = uint32_t(npacks - 1);
+  for (int k = 0; k < 3; ++k) n.ref_end[k] = seg->ref_end[k];
+  n.vobu_start_ptm = uint32_t(seg->vobu_start / 300);
+  n.vobu_end_ptm = uint32_t(seg->vobu_end / 300);
+  n.vob_start_ptm = uint32_t(start27_ / 300);
+  n.vob_id = uint16_t(item_ ? item_ : 1);  // items are numbered from 1, as the cells' VOB ids
+  n.cell_id = cell_id_;
+  const double fps = video_ >= 0 ? double(kClock) / double(FieldTicks()) : 25.0;
+  n.cell_elapsed_bcd = BcdTime((seg->vobu_start - cell_start27_) / 300, fps);
+  if (highlight_seen_) {
+    n.highlight = highlight_.data();
+    n.highlight_start_ptm = uint32_t(start27_ / 300);
+  }
+  WriteNavPack(seg->out.data(), seg->sys, n);
+  const uint32_t entry[2] = {uint32_t(file_sectors_), uint32_t((seg->vobu_end - seg->vobu_start) / 300)};
+  sink_->Aux(0, kAuxIndexEntry, entry, sizeof(entry));
+  if (audio_list_started_)
+    sink_->Aux(seg->first_audio_pack > 0 ? uint32_t(seg->first_audio_pack) : 0, kAuxAudioListEntry, nullptr, 0);
+  return true;
+}
+
+bool Multiplexer::WriteSegment(const Segment& seg) {
+  const uint32_t ps = pw_.pack_size();
+  const size_t npacks = seg.out.size() / ps;
   // The access point: on DVD the navigation pack that opens the VOBU;
   // elsewhere the pack where the segment's video (its sequence or GOP
   // header) starts, which audio packs of the segment may precede.
   IndexRecord rec;
-  rec.sector = dvd ? item_first_sector_ + uint32_t(first_sector_in_segment)
-                   : uint32_t(first_sector_in_segment) + uint32_t(first_video_pack > 0 ? first_video_pack : 0);
-  rec.picture = uint32_t(first_picture);
+  rec.sector = IsDvd(cfg_.kind) ? item_first_sector_ + uint32_t(seg.first_sector)
+                                : uint32_t(seg.first_sector) + uint32_t(seg.first_video_pack > 0 ? seg.first_video_pack : 0);
+  rec.picture = uint32_t(seg.first_picture);
   rec.item = item_;
-  rec.time = uint32_t(first_picture);  // presentation time in pictures (the scan grid counts pictures)
+  rec.time = uint32_t(seg.first_picture);  // presentation time in pictures (the scan grid counts pictures)
   sink_->Aux(0, kAuxIndexRecord, &rec, sizeof(rec));
 
   if (cfg_.kind == MuxKind::kSvcd) {
-    for (size_t k = 0; k < npacks; ++k) held_.emplace_back(out.begin() + k * ps, out.begin() + (k + 1) * ps);
+    for (size_t k = 0; k < npacks; ++k) held_.emplace_back(seg.out.begin() + k * ps, seg.out.begin() + (k + 1) * ps);
     if (!WriteHeld(false)) return false;
   } else {
     for (size_t k = 0; k < npacks; ++k)
-      if (!sink_->WritePack(out.data() + k * ps, ps)) return Fail("unable to write a pack");
+      if (!sink_->WritePack(seg.out.data() + k * ps, ps)) return Fail("unable to write a pack");
   }
   packs_ += npacks;
   file_sectors_ += npacks;
+  return true;
+}
 
-  // Units not sent go back to their stream; release what was sent.
-  for (auto& c : cursors) {
+// Units not sent go back to their stream; what was sent is released.
+void Multiplexer::ReturnUnsent(Segment* seg) {
+  for (auto& c : seg->cursors) {
     Stream& s = *streams_[size_t(c.stream)];
     if (!c.done() && s.kind != StreamKind::kVideo) {
       for (size_t i = c.units.size(); i-- > c.index;) {
@@ -666,7 +731,6 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
       Drop(s, back.offset + back.size);
     }
   }
-  return true;
 }
 
 // ---- SVCD scan information ---------------------------------------------

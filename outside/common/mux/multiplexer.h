@@ -102,7 +102,26 @@ class Multiplexer {
   void TimeVideo(bool finish);
   void TimeAudio(Stream& s);
   bool EmitReady(bool finish);
+  // One segment (a GOP with the audio up to its end, or the rest at the
+  // end): gather its units, decide and write its packs into memory, time
+  // it, write the navigation pack (DVD), then hand the packs to the sink.
+  struct Cursor;
+  struct Segment;
+  struct PacketPlan;
   bool EmitSegment(std::vector<Unit>* video, int64_t end27, bool finish);
+  void GatherUnits(std::vector<Unit>* video, int64_t end27, bool last, Segment* seg);
+  SystemHeaderInfo SegmentSystemHeader() const;
+  int64_t PackTicks() const;  // 27 MHz ticks from one pack to the next
+  // The cursor to send from now (-1: none can; *earliest is then when one
+  // can, INT64_MAX when all is sent).
+  int NextCursor(Segment& seg, int64_t* earliest);
+  void PlanPacket(const Cursor& c, const Stream& s, const Segment& seg, PacketPlan* plan) const;
+  void AdvanceCursor(Cursor& c, Stream& s, size_t sent, size_t pack, Segment* seg, int* refs_seen);
+  bool PackSegment(bool last, Segment* seg);
+  void TimeSegment(const std::vector<Unit>* video, Segment* seg);
+  bool WriteNavigation(Segment* seg);
+  bool WriteSegment(const Segment& seg);
+  void ReturnUnsent(Segment* seg);
   void Drop(Stream& s, uint64_t upto);
   int64_t FieldTicks() const;
   // Scan information (SVCD).

@@ -212,6 +212,18 @@ void VideoDecoder::StartPicture() {
   if (!continues) {
     if (second_field_ && cur_) CompleteFrame();  // a lone first field
     second_field_ = false;
+    // References of another size (a sequence that changed its size without
+    // an end code) cannot serve this picture: the held one is shown, both
+    // are forgotten, and the picture decodes as after a sequence end.
+    const auto other_size = [&](const std::unique_ptr<Picture>& r) {
+      return r && (r->mb_width != mbw || r->mb_height != mbh);
+    };
+    if (other_size(bwd_) || other_size(fwd_)) {
+      if (bwd_) Output(bwd_.get());
+      bwd_.reset();
+      fwd_.reset();
+      waiting_for_i_ = true;
+    }
     if (type == kPictureI) waiting_for_i_ = false;
     // Pictures without the references they need are skipped, and their
     // stamp with them: it is not the next picture's.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "video_encoder.h"
@@ -125,9 +126,13 @@ bool ConfigFromSettings(const VideoEncoderSettings& s, EncoderConfig& c, std::ve
   c.constant_rate = s.rate_mode == 1;
   c.bit_rate = c.constant_rate ? s.bit_rate : (s.avg_bit_rate > 0 ? s.avg_bit_rate : s.bit_rate);
   c.header_bit_rate = c.constant_rate ? s.bit_rate : std::max(s.max_bit_rate, c.bit_rate);
-  const double max_rate = c.mpeg2 ? 400.0 * ((1u << 30) - 1) : 400.0 * ((1u << 18) - 1);
-  if (!(c.bit_rate >= 16000 && c.bit_rate <= max_rate) || !(c.header_bit_rate <= max_rate))
-    problem("Bit rate " + std::to_string(static_cast<long long>(c.bit_rate)) + " is not usable.");
+  const double max_rate = mpeg::MaxHeaderBitRate(c.mpeg2);
+  if (!(c.bit_rate >= 16000 && c.bit_rate <= max_rate) || !(c.header_bit_rate <= max_rate)) {
+    // The rate may be any double from the block (huge, negative, NaN): print it as such.
+    char text[64];
+    std::snprintf(text, sizeof text, "Bit rate %.0f is not usable.", c.bit_rate);
+    problem(text);
+  }
   if (s.gop_size < 1 || s.gop_size > 1000) problem("I-frame distance " + std::to_string(s.gop_size) + " is not 1-1000.");
   if (s.anchor_distance < 1 || s.anchor_distance > 8 || s.anchor_distance > std::max(1, s.gop_size))
     problem("P-frame distance " + std::to_string(s.anchor_distance) + " is not 1-8 within the I-frame distance.");

@@ -113,10 +113,6 @@ const int kMbTypeICount = 2, kMbTypePCount = 7, kMbTypeBCount = 11;
 
 
 
-const Rational kFrameRates[9] = {
-    {25, 1},  // code 0 is forbidden; 25 stands in for it
-    {24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1},
-};
 // clang-format on
 
 }  // namespace kiv::video

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "mpeg_tables.h"
 #include "mpeg_video_tables.h"
 
 namespace kiv::video {
@@ -57,11 +58,7 @@ using ::kiv::kDefaultIntraMatrix;
 using ::kiv::kDefaultNonIntraMatrix;
 
 // Frame rate of each frame_rate_code 1-8 as numerator/denominator.
-struct Rational {
-  int num;
-  int den;
-};
-extern const Rational kFrameRates[9];
+using ::kiv::mpeg::kFrameRates;
 
 }  // namespace kiv::video
 

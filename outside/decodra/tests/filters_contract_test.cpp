@@ -3,6 +3,7 @@
 // the exact results of each code, and the decoder's format list.
 #include <gtest/gtest.h>
 
+#include "com_testing.h"
 #include "playback_graph.h"
 
 #include <uuids.h>
@@ -25,10 +26,7 @@ IUnknown* Make(const char* module, REFCLSID clsid, HRESULT* hr) {
   return obj;
 }
 
-ULONG RefCount(IUnknown* u) {
-  u->AddRef();
-  return u->Release();
-}
+using kiv::test::RefCount;
 
 class ContractTest : public ::testing::Test {
  protected:

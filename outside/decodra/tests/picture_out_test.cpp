@@ -126,4 +126,28 @@ TEST(PictureOut, RefusesWhatDoesNotFit) {
   EXPECT_EQ(kiv::decodra::ImageSize(kiv::decodra::kYUY2, 6, 4), 48u);
 }
 
+TEST(PictureOut, WritesOnlyWhatThePlanesHold) {
+  // Frames that say a larger size than their planes cover (the fuzzer's
+  // find: a size change the decoder did not follow): the rows and columns
+  // that exist are written, the rest stays blank, nothing is read past the
+  // planes (the host build runs this under AddressSanitizer).
+  const struct {
+    const char* label;
+    int width, height;
+  } cases[] = {{"taller", 6, 10}, {"wider than the stride", 12, 4}, {"both", 16, 16}};
+  for (const auto& c : cases) {
+    for (bool blend : {false, true}) {
+      Frame f = MakeFrame(false);
+      f.width = c.width;
+      f.height = c.height;
+      std::vector<uint8_t> out(size_t(16) * 2 * 16, 0xAA);
+      ASSERT_TRUE(WriteFrame(f, kiv::decodra::kYUY2, 16, 16, 32, blend, out.data(), out.size())) << c.label;
+      EXPECT_EQ(out[0], blend ? uint8_t((0 + 2 * 0 + 40 + 2) >> 2) : 0) << c.label;  // row 0, first sample
+      EXPECT_EQ(out[size_t(4) * 32], 0) << c.label << ": row 4 does not exist and stays blank";
+      std::vector<uint8_t> yv12(size_t(16) * 16 * 3 / 2);
+      EXPECT_TRUE(WriteFrame(f, kiv::decodra::kYV12, 16, 16, 16, blend, yv12.data(), yv12.size())) << c.label;
+    }
+  }
+}
+
 }  // namespace

@@ -6,13 +6,6 @@
 
 namespace kiv::muxpress {
 
-std::string ReplaceExtension(const std::string& path, const std::string& ext) {
-  const size_t sep = path.find_last_of("\\/");
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return path + ext;
-  return path.substr(0, dot) + ext;
-}
-
 std::string SegmentName(const std::string& path, int n) {
   char num[16];
   snprintf(num, sizeof num, "%04d", n);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "mux/multiplexer.h"
+#include "path_names.h"
 
 namespace kiv::muxpress {
 
@@ -32,9 +33,8 @@ struct OutputOptions {
   bool write_index = true;
 };
 
-// path with its extension (from the last '.' after the last separator)
-// replaced by ext (".vdx"); ext is appended when there is none.
-std::string ReplaceExtension(const std::string& path, const std::string& ext);
+// The index files' names: ReplaceExtension of path_names.h.
+using ::kiv::ReplaceExtension;
 // path with the four-digit number n inserted before its extension.
 std::string SegmentName(const std::string& path, int n);
 

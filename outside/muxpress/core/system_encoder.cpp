@@ -126,10 +126,12 @@ bool SystemEncoder::Fail(const std::string& why) {
 }
 
 bool SystemEncoder::Start(const SystemEncoderSetup& setup, const VideoInput& vin, const AudioInput& ain,
-                          std::string* error) {
+                          std::string* error, StartFailure* failure) {
   std::lock_guard<std::mutex> g(lock_);
-  auto refuse = [&](const std::string& why) {
+  if (failure) *failure = StartFailure::kNone;
+  auto refuse = [&](const std::string& why, StartFailure kind = StartFailure::kRefused) {
     if (error) *error = why;
+    if (failure) *failure = kind;
     impl_.reset();
     return false;
   };
@@ -169,7 +171,8 @@ bool SystemEncoder::Start(const SystemEncoderSetup& setup, const VideoInput& vin
     im->astream.Init(im->mux.get(), im->mux->AddStream(mux::StreamKind::kAudio));
   }
   std::string why;
-  if (!im->out.Open(setup.output, &why)) return refuse(why);
+  if (setup.output.path.empty()) return refuse("no output file is named");
+  if (!im->out.Open(setup.output, &why)) return refuse(why, StartFailure::kOutputFile);
   im->out.on_new_file = [this](int n) {
     if (on_new_file) on_new_file(n);
   };

@@ -63,6 +63,10 @@ struct EncoderCounts {
   int64_t duration = 0;       // 100 ns covered by the video (audio alone: audio)
 };
 
+// Why Start refused: the settings or inputs (kRefused), or the output file
+// could not be created (kOutputFile).
+enum class StartFailure { kNone, kRefused, kOutputFile };
+
 class SystemEncoder {
  public:
   SystemEncoder();
@@ -70,8 +74,9 @@ class SystemEncoder {
 
   // Checks everything and opens the output. False with a message when the
   // settings cannot be encoded, no input is present or the file cannot be
-  // created; nothing is written then.
-  bool Start(const SystemEncoderSetup& setup, const VideoInput& video, const AudioInput& audio, std::string* error);
+  // created; nothing is written then. *failure (when given) says which.
+  bool Start(const SystemEncoderSetup& setup, const VideoInput& video, const AudioInput& audio, std::string* error,
+             StartFailure* failure = nullptr);
   // One frame of stride x height bytes (size must cover it) with its start
   // time in 100 ns when has_time. False once encoding has failed.
   bool PutVideo(const uint8_t* data, size_t size, bool has_time, int64_t time100ns);

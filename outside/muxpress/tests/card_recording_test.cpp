@@ -153,7 +153,7 @@ TEST_P(CardRecording, RecordsTheStationPastItsFirstBreak) {
   EXPECT_EQ(system->ApplyDefaults(2), S_OK);
   EXPECT_EQ(sound->ApplyDefaults(2), S_OK);
   EXPECT_EQ(params->SetParam(BC_SYS_SEGMENT_MIB, r.segment_mib), S_OK);
-  if (r.segment_mib) EXPECT_EQ(params->SetParam(BC_SYS_SEGMENTS_ON, 1), S_OK);
+  if (r.segment_mib) { EXPECT_EQ(params->SetParam(BC_SYS_SEGMENTS_ON, 1), S_OK); }
   EXPECT_EQ(params->SetParam(BC_SYS_NEW_FILE_EVENT, 1), S_OK);
   const std::string name = std::string(r.label) + ".mpeg";
   Ref<IFileSinkFilter> sink;
@@ -191,7 +191,7 @@ TEST_P(CardRecording, RecordsTheStationPastItsFirstBreak) {
     // the block's beginning, from its separator at 20 s to the end. Its
     // judgement is tested on whole blocks elsewhere; here it has to pass
     // both streams on unharmed.
-    if (code == BC_EC_ADVERTISEMENT) EXPECT_NEAR(double(p1) / fps, 20.0, 1.0) << "a mark from frame " << p1;
+    if (code == BC_EC_ADVERTISEMENT) { EXPECT_NEAR(double(p1) / fps, 20.0, 1.0) << "a mark from frame " << p1; }
     events->FreeEventParams(code, p1, p2);
   }
   if (r.segment_mib) {

@@ -122,7 +122,7 @@ const Case kCases[] = {
 class SystemEncoderCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SystemEncoderCases, DecodesInSync) {
-  if (!kiv::test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  ASSERT_TRUE(kiv::test::HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   const Case& c = GetParam();
   kiv::test::TempDir dir;
   const std::string path = dir.Path("rec.mpeg");
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Recordings, SystemEncoderCases, ::testing::ValuesIn(kCa
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SystemEncoder, SegmentsPlayAloneAndCarryTheirIndex) {
-  if (!kiv::test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  ASSERT_TRUE(kiv::test::HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   const Case c = kCases[0];
   kiv::test::TempDir dir;
   const std::string path = dir.Path("seg.mpeg");
@@ -186,8 +186,8 @@ TEST(SystemEncoder, SegmentsPlayAloneAndCarryTheirIndex) {
       for (size_t k = 0; k < entries.size(); ++k) {
         ASSERT_LT(entries[k].offset + 4, bytes.size());
         EXPECT_EQ(0, memcmp(&bytes[entries[k].offset], "\x00\x00\x01\xBA", 4)) << "entry " << k;
-        if (k) EXPECT_GT(entries[k].offset, entries[k - 1].offset);
-        if (k && video) EXPECT_GT(entries[k].pts, entries[k - 1].pts);
+        if (k) { EXPECT_GT(entries[k].offset, entries[k - 1].offset); }
+        if (k && video) { EXPECT_GT(entries[k].pts, entries[k - 1].pts); }
       }
     }
   }
@@ -203,11 +203,12 @@ TEST(SystemEncoder, RefusesWhatItCannotEncode) {
     std::string path;
     int channels;
     int width;
+    StartFailure failure;
   } bad[] = {
-      {"no file name", "", 2, 352},
-      {"folder does not exist", dir.Path("none/rec.mpeg"), 2, 352},
-      {"six channels", dir.Path("a.mpeg"), 6, 352},
-      {"no picture size", dir.Path("b.mpeg"), 2, 0},
+      {"no file name", "", 2, 352, StartFailure::kRefused},
+      {"folder does not exist", dir.Path("none/rec.mpeg"), 2, 352, StartFailure::kOutputFile},
+      {"six channels", dir.Path("a.mpeg"), 6, 352, StartFailure::kRefused},
+      {"no picture size", dir.Path("b.mpeg"), 2, 0, StartFailure::kRefused},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.label);
@@ -215,8 +216,10 @@ TEST(SystemEncoder, RefusesWhatItCannotEncode) {
     VideoInput v{true, b.width, 288, VID_FOURCC('Y', 'U', 'Y', '2'), b.width * 2, false, 400000};
     AudioInput a{true, 48000, b.channels};
     std::string err;
-    EXPECT_FALSE(enc.Start(MakeSetup(c, b.path), v, a, &err));
+    StartFailure failure = StartFailure::kNone;
+    EXPECT_FALSE(enc.Start(MakeSetup(c, b.path), v, a, &err, &failure));
     EXPECT_FALSE(err.empty());
+    EXPECT_EQ(failure, b.failure);
     EXPECT_FALSE(enc.PutVideo(nullptr, 0, false, 0));
   }
   // A short video sample fails the stream but does not crash it.

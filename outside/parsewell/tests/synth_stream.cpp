@@ -10,6 +10,8 @@
 #define KIV_GETPID getpid
 #endif
 
+#include "mpeg_tables.h"
+
 namespace kiv::test {
 
 namespace {
@@ -83,9 +85,8 @@ Bytes MakeVideoEs(const VideoParams& v) {
 }
 
 Bytes MakeSilentLayer2Frame(uint32_t bitrate_index, uint32_t sampling_frequency, uint32_t mode) {
-  static const uint32_t kKbps[16] = {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0};
-  static const uint32_t kRate[3] = {44100, 48000, 32000};
-  const uint32_t bytes = 144 * kKbps[bitrate_index] * 1000 / kRate[sampling_frequency];
+  const uint32_t bytes = 144 * kiv::mpeg::AudioBitRate(kiv::mpeg::kLayerII, int(bitrate_index)) /
+                         kiv::mpeg::kAudioSampleRates[kiv::mpeg::kAudioMpeg1][sampling_frequency];
   BitWriter w;
   w.Put(0xfff, 12); w.Put(1, 1); w.Put(2, 2); w.Put(1, 1);  // MPEG-1, Layer II, no CRC
   w.Put(bitrate_index, 4); w.Put(sampling_frequency, 2); w.Put(0, 1); w.Put(0, 1);

@@ -76,7 +76,7 @@ TEST(MultiplexerTest, DvdOutputSplitsOnlyWhenAsked) {
       auto packs = WalkPacks(sink.files[f], 2048);
       ASSERT_FALSE(packs.empty());
       EXPECT_TRUE(packs.front().nav);
-      if (c.file_sectors) EXPECT_LE(packs.size(), c.file_sectors);
+      if (c.file_sectors) { EXPECT_LE(packs.size(), c.file_sectors); }
       for (size_t i = 0; i < packs.size(); ++i) {
         if (!packs[i].nav) continue;
         ASSERT_LT(k, sink.entries.size());

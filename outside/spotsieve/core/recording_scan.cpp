@@ -5,6 +5,7 @@
 #include "mpegparse/byte_source.h"
 #include "mpegparse/ps_demux.h"
 #include "decoder.h"
+#include "mpeg_tables.h"
 
 namespace kiv::spots {
 
@@ -53,7 +54,7 @@ ScanResult ScanRecording(const std::string& path, const DetectorOptions& options
   auto drain = [&] {
     while (vdec.GetFrame(&frame)) {
       if (r.frame_rate == 0) {
-        r.frame_rate = vdec.sequence().frame_rate_code == 4 ? 30000.0 / 1001 : 25.0;
+        r.frame_rate = vdec.sequence().frame_rate_code == mpeg::kFrameRate29_97 ? mpeg::FrameRateOfCode(mpeg::kFrameRate29_97) : 25.0;
         frame_time = int64_t(1e7 / r.frame_rate + 0.5);
       }
       Measure(frame, &stats);

@@ -196,7 +196,7 @@ TEST_F(SpotsieveTest, MarksTheBlockOfKivOneBeforeTheEnd) {
     SetUp();
     FakeCutList first;
     first.items = {{512, 898}};  // a first pass that found the block
-    if (pass == 2) ASSERT_EQ(params->SetFirstPassList(&first), S_OK);
+    if (pass == 2) { ASSERT_EQ(params->SetFirstPassList(&first), S_OK); }
     Build(kKivOne, 40);
     bool in_order = false;
     const auto marks = RunToCompletion(&in_order);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -157,7 +158,7 @@ struct StreamCase {
 class VidcodecStream : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(VidcodecStream, DecodesWithoutErrorsAndMatchesTheSource) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  ASSERT_TRUE(HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   const StreamCase& c = GetParam();
   VideoEncoderSettings s;
   vidcodec_defaults(&s, c.type, c.mode);
@@ -383,6 +384,8 @@ TEST(VidcodecSettings, EveryProblemIsReportedAndTheContinuationEnds) {
       {"frame-rate code", [](VideoEncoderSettings& s) { s.frame_rate_code = 9; }},
       {"aspect", [](VideoEncoderSettings& s) { s.aspect_ratio_code = 5; }},
       {"bit rate", [](VideoEncoderSettings& s) { s.bit_rate = -1; }},
+      {"bit rate beyond any integer", [](VideoEncoderSettings& s) { s.bit_rate = -2.7e69; }},
+      {"bit rate not a number", [](VideoEncoderSettings& s) { s.bit_rate = std::nan(""); }},
       {"gop", [](VideoEncoderSettings& s) { s.gop_size = 0; }},
       {"anchor distance", [](VideoEncoderSettings& s) { s.anchor_distance = 20; }},
       {"vbv", [](VideoEncoderSettings& s) { s.vbv_buffer_size = 0; }},
@@ -494,7 +497,7 @@ struct GopCase {
 };
 
 TEST(VidcodecGop, PictureTypesFollowTheGopStructure) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  ASSERT_TRUE(HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   const GopCase cases[] = {
       {"mpeg2 N=6 M=3", 2, 6, 3, 14, -1, "IBBPBBIBBPBBIP"},
       {"mpeg1 N=4 M=1", 0, 4, 1, 9, -1, "IPPPIPPPI"},
@@ -529,7 +532,7 @@ TEST(VidcodecGop, PictureTypesFollowTheGopStructure) {
 }
 
 TEST(VidcodecFraming, DvdSourceNarrowerThanTheCodedWidthIsFramed) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  ASSERT_TRUE(HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   VideoEncoderSettings s;
   vidcodec_defaults(&s, 4, 1);
   s.source_width = 704;
@@ -569,7 +572,7 @@ namespace kiv::test {
 namespace {
 
 TEST(VidcodecFraming, DeinterlacingKeepsTheChosenField) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  ASSERT_TRUE(HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   struct Case {
     int deinterlace;
     int expected_even, expected_odd;  // luma of even and odd lines after decoding
@@ -612,7 +615,7 @@ namespace {
 // A stream cut at the second sequence header decodes in full when its GOPs
 // are closed: the B pictures in front of the I picture need nothing before it.
 TEST(VidcodecGop, ClosedGopsDecodeFromTheCut) {
-  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  ASSERT_TRUE(HaveFfmpeg()) << "ffmpeg and ffprobe are needed: scripts/setup.sh installs them";
   VideoEncoderSettings s;
   vidcodec_defaults(&s, 2, 1);
   s.source_width = 64;

@@ -54,7 +54,7 @@ TEST(Deinterlace, EachModeOnEveryFormat) {
     SCOPED_TRACE(r.label);
     Picture p = Combed(r.format, r.w, r.h);
     for (int i = 0; i < PlaneCount(r.format); ++i) DeinterlacePlane(p.planes[i], Mode::kWeave, false);
-    if (r.format != Format::kRGB24) EXPECT_TRUE(p.out == p.bytes) << "weave copies";  // RGB24 lines are padded
+    if (r.format != Format::kRGB24) { EXPECT_TRUE(p.out == p.bytes) << "weave copies"; }  // RGB24 lines are padded
     for (int i = 0; i < PlaneCount(r.format); ++i) {
       const Plane& q = p.planes[i];
       for (int y = 0; y < q.rows; ++y) EXPECT_EQ(At(p, i, y, q.row_bytes - 1), y % 2 ? kBottom : kTop);
@@ -98,7 +98,7 @@ TEST(Deinterlace, BobRebuildsTheOtherFieldFromItsNeighbours) {
 
 TEST(Deinterlace, RefusesPicturesItCannotSplit) {
   Plane planes[3];
-  uint8_t b[64];
+  uint8_t b[64] = {};
   EXPECT_FALSE(PicturePlanes(Format::kYV12, 15, 8, b, b, planes));
   EXPECT_FALSE(PicturePlanes(Format::kYUY2, 0, 8, b, b, planes));
   // One line: nothing to interpolate from, copied.

@@ -47,7 +47,7 @@ class Source : public kiv::com::ObjectBase, public ConnectionPointContainer {
 // A sink that records its calls and answers with a fixed result. When its
 // last reference goes it is marked dead instead of being freed, so that a
 // call after the release is seen.
-class Sink : public ITestEvents {
+class Sink final : public ITestEvents {
  public:
   explicit Sink(HRESULT answer = S_OK) : answer_(answer) {}
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
@@ -183,12 +183,12 @@ TEST_F(ConnectionPointTest, FiringGivesTheLastSinksResult) {
       cookies.push_back(cookie);
     }
     for (size_t i = 0; i < sinks.size(); ++i)
-      if (c.unadvised[i]) ASSERT_EQ(cp->Unadvise(cookies[i]), S_OK);
+      if (c.unadvised[i]) { ASSERT_EQ(cp->Unadvise(cookies[i]), S_OK); }
 
     EXPECT_EQ(source_->Ping(7), c.expected);
     for (size_t i = 0; i < sinks.size(); ++i) {
       EXPECT_EQ(sinks[i]->calls.size(), c.unadvised[i] ? 0u : 1u) << "sink " << i;
-      if (!c.unadvised[i]) EXPECT_EQ(cp->Unadvise(cookies[i]), S_OK);
+      if (!c.unadvised[i]) { EXPECT_EQ(cp->Unadvise(cookies[i]), S_OK); }
       EXPECT_EQ(sinks[i]->refs, 1) << "no reference is left behind";
       delete sinks[i];
     }

@@ -14,7 +14,7 @@ class Allocator : public ComTest {
     ASSERT_EQ(CMemAllocator::Create(&alloc), S_OK);
   }
   void TearDown() override {
-    if (alloc) EXPECT_EQ(alloc->Release(), 0u);
+    if (alloc) { EXPECT_EQ(alloc->Release(), 0u); }
     ComTest::TearDown();
   }
   IMemAllocator* alloc = nullptr;

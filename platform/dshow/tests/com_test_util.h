@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "com_testing.h"
 #include "dshow/sdk.h"
 
 // The current reference count (AddRef then Release).
-inline ULONG RefCount(IUnknown* u) {
-  u->AddRef();
-  return u->Release();
-}
+using kiv::test::RefCount;
 
 // Initialises COM for the test's thread.
 class ComTest : public ::testing::Test {

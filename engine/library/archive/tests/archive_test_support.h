@@ -13,7 +13,7 @@
 
 #include "engine/core/tests/temp_folder.h"
 #include "kivcore.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace kiv::test {
 

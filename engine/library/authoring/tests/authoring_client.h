@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kivcore.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace kiv::authoring_test {
 

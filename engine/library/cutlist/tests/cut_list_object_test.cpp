@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/comsupport/handle_table.h"
-#include "engine/com/tests/test_support.h"
+#include "com_testing.h"
 #include "engine/core/tests/temp_folder.h"
 #include "engine/library/cutlist/cut_list_object.h"
 #include "engine/library/cutlist/cut_range_list.h"

@@ -14,7 +14,7 @@
 #include "engine/core/tests/temp_folder.h"
 #include "jobrecord.h"
 #include "kivcore.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 

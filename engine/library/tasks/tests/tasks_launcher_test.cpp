@@ -16,7 +16,7 @@
 #include "engine/library/jobs/jobclock.h"
 #include "kiv_names.h"
 #include "kivcore.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 

@@ -70,7 +70,7 @@ TEST_F(ModuleObjectTest, FailuresFreeTheModuleAndWriteNoHandle) {
               c.expected);
     EXPECT_EQ(module, reinterpret_cast<HMODULE>(2)) << "the handle is not written";
     EXPECT_FALSE(ModuleLoaded(c.file));
-    if (c.expected == E_NOINTERFACE) EXPECT_EQ(object, nullptr);
+    if (c.expected == E_NOINTERFACE) { EXPECT_EQ(object, nullptr); }
   }
   void* object = nullptr;
   HMODULE module = nullptr;

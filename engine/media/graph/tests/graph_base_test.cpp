@@ -1,4 +1,5 @@
 // The graph base's life cycle, event thread, tick, filters and modules.
+#include "com_testing.h"
 #include "test_graph.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,7 @@ class GraphBaseTest : public ::testing::Test {
   RecordingListener listener;
 };
 
-ULONG RefCount(IUnknown* p) {
-  p->AddRef();
-  return p->Release();
-}
+using kiv::test::RefCount;
 
 TEST_F(GraphBaseTest, CreateAndDestroyHoldTheInterfacesAndTheEventThread) {
   TestGraph g;

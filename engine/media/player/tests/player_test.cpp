@@ -15,7 +15,8 @@
 
 #include "kivcore.h"
 #include "module_loader.h"
-#include "test_support.h"
+#include "test_filters.h"
+#include "com_testing.h"
 
 namespace {
 

@@ -6,37 +6,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
+
+#include "kiv_temp_folder.h"
 
 namespace kivtest {
 
+// The tests' temporary folder (kiv_temp_folder.h).
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    std::random_device rd;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-      auto p = base / ("kivstreams-" + std::to_string(rd()));
-      if (std::filesystem::create_directory(p)) {
-        path_ = p;
-        break;
-      }
-    }
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
   // The path of a file in the folder, with the platform's separator.
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  std::string Folder() const { return path_.string(); }
+  std::string File(const std::string& name) const { return folder_.File(name); }
+  std::string Folder() const { return folder_.Folder(); }
 
  private:
-  std::filesystem::path path_;
+  kiv::test::TempFolder folder_{"kivstreams-"};
 };
 
 inline std::string ReadFile(const std::string& path) {

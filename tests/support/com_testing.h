@@ -1,4 +1,6 @@
-// Helpers for tests that use the engine as a client process does.
+// Helpers for COM tests that use an object as a client process does: COM
+// for the test's thread, BSTRs, reference counts, interface tables,
+// sentinels and an outer object for aggregation.
 #pragma once
 #include <windows.h>
 #include <oleauto.h>
@@ -55,21 +57,22 @@ struct QiCase {
   HRESULT expected;
 };
 
-// Checks every row on obj, which must hold exactly one reference: a granted
-// interface takes one more reference on obj, a refused one writes null.
-inline void ExpectInterfaces(IUnknown* obj, std::initializer_list<QiCase> cases) {
-  EXPECT_EQ(RefCount(obj), 1u);
+// Checks every row on obj, which must hold exactly `held` references (one
+// unless the test holds more of its interfaces): a granted interface takes
+// one more reference on obj, a refused one writes null.
+inline void ExpectInterfaces(IUnknown* obj, std::initializer_list<QiCase> cases, ULONG held = 1) {
+  EXPECT_EQ(RefCount(obj), held);
   for (const QiCase& c : cases) {
     IUnknown* p = reinterpret_cast<IUnknown*>(static_cast<uintptr_t>(0xDEADBEEF));
     EXPECT_EQ(obj->QueryInterface(*c.iid, reinterpret_cast<void**>(&p)), c.expected) << c.label;
     if (c.expected == S_OK) {
-      EXPECT_EQ(RefCount(obj), 2u) << c.label;
+      EXPECT_EQ(RefCount(obj), held + 1) << c.label;
       p->Release();
     } else {
       EXPECT_EQ(p, nullptr) << c.label;
     }
   }
-  EXPECT_EQ(RefCount(obj), 1u);
+  EXPECT_EQ(RefCount(obj), held);
 }
 
 // A value written into out-parameters before a call, to see whether the

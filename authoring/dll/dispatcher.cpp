@@ -104,7 +104,7 @@ int Dispatch(void* a1, uint32_t message, uintptr_t p1, uintptr_t p2) {
   if (!ctx) return 1;
   switch (message) {
     case BCDVD_SET_SETTINGS:
-      return p1 ? AcceptSettings(ctx, reinterpret_cast<const dvd_engine_settings*>(p1)) : 0;
+      return p1 ? AcceptSettings(ctx, reinterpret_cast<const dvd_engine_settings*>(p1), ClearProject) : 0;
     case BCDVD_SET_PROGRESS_CALLBACK:
       ctx->progress_user = reinterpret_cast<void*>(p1);
       ctx->progress_callback = reinterpret_cast<dvd_progress_fn>(p2);
