@@ -27,7 +27,7 @@ class Peer {
  public:
   Peer(const char* cls, const char* title, bool pump) {
     std::atomic<bool> ready{false};
-    thread_ = std::thread([=, &ready] {
+    thread_ = std::thread([=, this, &ready] {
       WNDCLASSA wc = {};
       wc.lpfnWndProc = PeerProc;
       wc.hInstance = GetModuleHandleA(nullptr);

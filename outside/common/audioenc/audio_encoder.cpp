@@ -69,8 +69,8 @@ Encoder::Encoder(const AudioEncoderSettings& s, int sample_rate) {
   channels_ = s.mode == AUDIO_MODE_SINGLE_CHANNEL ? 1 : 2;
   frame_samples_ = s.layer == 1 ? 384 : 1152;
   for (int ch = 0; ch < 2; ++ch) pending_[ch].assign(kFilterHistory, 0.0f);
-  const int per_channel = BitRate(format_.layer, format_.bitrate_index) / channels_;
-  if (format_.psy_model && SampleRateCode(sample_rate) >= 0 && per_channel > 0)
+  const int per_channel = static_cast<int>(mpeg::AudioBitRate(format_.layer, format_.bitrate_index)) / channels_;
+  if (format_.psy_model && mpeg::Mpeg1SampleRateCode(static_cast<uint32_t>(sample_rate)) >= 0 && per_channel > 0)
     for (int ch = 0; ch < channels_; ++ch)
       model_[ch] = std::make_unique<PsychoModel>(sample_rate, s.layer == 1 ? 512 : 1024, per_channel);
   if (!model_[0]) format_.psy_model = false;

@@ -78,7 +78,9 @@ class ArchiveTest : public ComTest {
   // The file names of a shelf's film boxes after its Refresh (or of a search
   // result as it stands).
   static std::multiset<std::string> BoxNames(IArchiveShelf* s, bool refresh) {
-    if (refresh) EXPECT_EQ(s->Refresh(), S_OK);
+    if (refresh) {
+      EXPECT_EQ(s->Refresh(), S_OK);
+    }
     LONG n = -1;
     EXPECT_EQ(s->get_FilmboxesCount(&n), S_OK);
     std::multiset<std::string> names;

@@ -547,8 +547,12 @@ TEST_F(TasksTest, DamagedStoreFilesLoseNoOtherTask) {
     names.insert(name);
     LONG v = 0;
     t->get_Duration(&v);
-    if (name == "Good") EXPECT_EQ(v, 42);
-    if (name == "Garbage") EXPECT_EQ(v, 600) << "unreadable settings give the reading defaults";
+    if (name == "Good") {
+      EXPECT_EQ(v, 42);
+    }
+    if (name == "Garbage") {
+      EXPECT_EQ(v, 600) << "unreadable settings give the reading defaults";
+    }
     t->Release();
   }
   EXPECT_EQ(names, (std::set<std::string>{"8.30 News", "Garbage", "Good"})) << "the short record is not listed";
@@ -737,8 +741,9 @@ TEST_F(SystemTasksTest, TasksAreWorkItemsOfTheRunningProgram) {
               S_OK);
     ITask* wi = nullptr;
     // Wine's Task Scheduler takes the work item's name without ".job".
-    if (FAILED(ts->Activate(L"KivSys News.job", IID_ITask, reinterpret_cast<IUnknown**>(&wi))))
+    if (FAILED(ts->Activate(L"KivSys News.job", IID_ITask, reinterpret_cast<IUnknown**>(&wi)))) {
       ASSERT_EQ(ts->Activate(L"KivSys News", IID_ITask, reinterpret_cast<IUnknown**>(&wi)), S_OK);
+    }
     LPWSTR app = nullptr, params = nullptr, account = nullptr;
     EXPECT_EQ(wi->GetApplicationName(&app), S_OK);
     EXPECT_EQ(wi->GetParameters(&params), S_OK);
@@ -746,7 +751,9 @@ TEST_F(SystemTasksTest, TasksAreWorkItemsOfTheRunningProgram) {
     EXPECT_EQ(lstrcmpiW(app, std::wstring(exe.begin(), exe.end()).c_str()), 0);
     const std::string want = "/task:\"" + Store() + "\\KivSys News.task\"";
     EXPECT_EQ(std::wstring(params), std::wstring(want.begin(), want.end()));
-    if (SUCCEEDED(wi->GetAccountInformation(&account))) EXPECT_STREQ(account, L"recorder");
+    if (SUCCEEDED(wi->GetAccountInformation(&account))) {
+      EXPECT_STREQ(account, L"recorder");
+    }
     CoTaskMemFree(app);
     CoTaskMemFree(params);
     CoTaskMemFree(account);
@@ -758,7 +765,9 @@ TEST_F(SystemTasksTest, TasksAreWorkItemsOfTheRunningProgram) {
     BSTR text = nullptr;
     const HRESULT hr = t->get_TriggerString(&text);
     EXPECT_TRUE(hr == S_OK || hr == E_NOTIMPL) << std::hex << hr;
-    if (hr == S_OK) EXPECT_NE(Take(text), "");
+    if (hr == S_OK) {
+      EXPECT_NE(Take(text), "");
+    }
     LONG v = -1;
     EXPECT_EQ(t->get_EnableWakeUpPC(&v), S_OK);
     EXPECT_EQ(v, 0);
