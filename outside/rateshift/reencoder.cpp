@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mpegparse/video_headers.h"
 #include "video_defaults.h"
 #include "vidcodec_api.h"
 
@@ -84,7 +85,14 @@ bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, i
   s.aspect_ratio_code = src.aspect_ratio_code;
   s.frame_rate_code = src.frame_rate_code;
   s.rate_mode = 1;
-  s.bit_rate = 400.0 * src.bit_rate_value;
+  // The source's rate; MPEG-1's "variable" code and a missing rate leave the
+  // caller's. A constant-rate encoder pads every picture up to its share, so
+  // a damaged header's rate is held to 8 bits per pel.
+  const bool variable = src.bit_rate_value == 0 || (!src.mpeg2 && src.bit_rate_value == 0x3ffff);
+  if (!variable) s.bit_rate = 400.0 * src.bit_rate_value;
+  const double frame_rate = mpeg::FrameRateOfCode(static_cast<uint32_t>(src.frame_rate_code));
+  const double pel_cap = 8.0 * src.width * src.height * (frame_rate > 0 ? frame_rate : 30);
+  s.bit_rate = std::max(16000.0, std::min(s.bit_rate, pel_cap));
   s.max_bit_rate = s.bit_rate;
   s.vbv_buffer_size = static_cast<int32_t>(src.vbv_buffer_size);
   s.gop_size = std::clamp(gop_length, 1, 1000);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "codectest.h"
 #include "cut_harness.h"
+#include "damage.h"
 #include "splice_output.h"
 
 namespace kiv::test {
@@ -53,6 +55,14 @@ class Sources : public ::testing::Test {
   static TempDir* dir_;
 };
 TempDir* Sources::dir_ = nullptr;
+
+// Frames ffprobe decodes, also from a stream with errors (which it reports).
+int CountFrames(const std::string& file) {
+  std::string out;
+  RunCommand("ffprobe -v quiet -select_streams 0 -count_frames -show_entries stream=nb_read_frames "
+             "-of default=nw=1:nk=1 '" + file + "'", &out);
+  return std::atoi(out.c_str());
+}
 
 bool ReadFrame(FILE* f, size_t frame_bytes, size_t n, std::vector<uint8_t>* out) {
   out->resize(frame_bytes);
@@ -161,6 +171,42 @@ TEST_F(Sources, AFullOutputAnswersNonZero) {
   CutResult r = RunCut(LinkedApi(), path, 2, 1, kept, 20000);
   ASSERT_FALSE(r.puts.empty());
   EXPECT_EQ(r.puts.front(), RS_ERR_OUTPUT);
+}
+
+// Damaged recordings: concealed pictures or a non-zero answer, never a crash;
+// when the cut runs through, the output still has the kept frame count.
+TEST_F(Sources, DamagedSourcesAreCutOrRefusedCleanly) {
+  ASSERT_TRUE(HaveFfmpeg());
+  const Bytes pal = ReadFile(PathOf(kSources[0]));
+  ASSERT_FALSE(pal.empty());
+  struct Row {
+    const char* label;
+    Bytes data;
+  } rows[] = {{"truncated packs", TruncatePacks(pal, 9)},
+              {"garbage between packs", GarbageBetweenPacks(pal, 7, 300, 1)},
+              {"bit errors in slices", FlipSliceBits(pal, 5, 2)},
+              {"cut off in the middle", Bytes(pal.begin(), pal.begin() + static_cast<ptrdiff_t>(pal.size() / 2 + 777))}};
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string path = dir_->Path("damaged.mpg");
+    ASSERT_TRUE(WriteFile(path, row.data));
+    rateshift::FrameIndex index;
+    if (!IndexFile(path, &index)) continue;
+    for (const CutCase& c : {CutCases()[0], CutCases()[6]}) {
+      std::vector<int> kept = c.kept(index);
+      if (kept.empty()) continue;
+      CutResult r = RunCut(LinkedApi(), path, 4, 1, kept);
+      ASSERT_EQ(r.attach, 0u) << c.name;
+      if (!r.puts.empty() || r.finish != 0) {
+        EXPECT_FALSE(r.errors.empty()) << c.name;
+        continue;
+      }
+      EXPECT_EQ(r.frame_ends, kept.size()) << c.name;
+      const std::string out = dir_->Path("damaged_cut.m2v");
+      ASSERT_TRUE(WriteFile(out, r.output));
+      EXPECT_EQ(CountFrames(out), static_cast<int>(kept.size())) << c.name;
+    }
+  }
 }
 
 TEST(TimeCodes, RoundTripAndShift) {
