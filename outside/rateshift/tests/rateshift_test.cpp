@@ -2,6 +2,7 @@
 // and of our own recordings, checked with ffmpeg as the independent decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -12,8 +13,6 @@
 #include "cut_harness.h"
 #include "damage.h"
 #include "splice_output.h"
-
-#include <algorithm>
 
 namespace kiv::test {
 namespace {
