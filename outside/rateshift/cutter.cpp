@@ -163,6 +163,17 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
       const bool closed = gop.closed || !gop.leading_b || leading > 0;
       std::vector<uint8_t> gh = MakeGopHeader(out_frames_, index_.info().frame_rate_code, closed, false);
       unit.insert(unit.end(), gh.begin(), gh.end());
+      // User data among the frame's own headers (captions after the GOP
+      // header) stays with it; the headers themselves were just rewritten.
+      std::vector<size_t> codes;
+      const size_t head_from = static_cast<size_t>(f.start - base), head_to = static_cast<size_t>(f.picture - base);
+      for (size_t i = head_from; i + 3 < head_to; ++i)
+        if (held_[i] == 0 && held_[i + 1] == 0 && held_[i + 2] == 1) codes.push_back(i);
+      codes.push_back(head_to);
+      for (size_t c = 0; c + 1 < codes.size(); ++c)
+        if (held_[codes[c] + 3] == 0xb2)
+          unit.insert(unit.end(), held_.begin() + static_cast<ptrdiff_t>(codes[c]),
+                      held_.begin() + static_cast<ptrdiff_t>(codes[c + 1]));
       from = f.picture;
       first = false;
     }

@@ -264,6 +264,37 @@ TEST_F(Sources, DamagedSourcesAreCutOrRefusedCleanly) {
   }
 }
 
+// User data after a GOP header (captions of a recording) goes with a copied GOP.
+TEST(UserData, StaysWithCopiedGops) {
+  TempDir dir;
+  const std::string plain = dir.Path("plain.m2v"), path = dir.Path("captions.m2v");
+  ASSERT_TRUE(MakeOwnRecording(plain, 64, 48, 48, true));
+  const std::vector<uint8_t> es = ReadFile(plain);
+  std::vector<uint8_t> with;
+  const uint8_t kCaption[] = {0, 0, 1, 0xb2, 'c', 'c', '4', '2'};
+  size_t gops = 0;
+  for (size_t i = 0; i < es.size(); ++i) {
+    with.push_back(es[i]);
+    if (i >= 7 && es[i - 7] == 0 && es[i - 6] == 0 && es[i - 5] == 1 && es[i - 4] == 0xb8) {
+      with.insert(with.end(), kCaption, kCaption + sizeof kCaption);
+      ++gops;
+    }
+  }
+  ASSERT_GT(gops, 2u);
+  ASSERT_TRUE(WriteFile(path, with));
+  rateshift::FrameIndex index;
+  ASSERT_TRUE(IndexFile(path, &index));
+  std::vector<int> all;
+  for (uint32_t d = 0; d < index.display_count(); ++d) all.push_back(static_cast<int>(d));
+  CutResult r = RunCut(LinkedApi(), path, 2, 1, all);
+  ASSERT_EQ(r.finish, 0);
+  size_t captions = 0;
+  rateshift::ForEachStartCode(r.output, 0xb2, [&](size_t i) {
+    if (i + 8 <= r.output.size() && std::equal(kCaption, kCaption + 8, r.output.begin() + static_cast<ptrdiff_t>(i))) ++captions;
+  });
+  EXPECT_EQ(captions, gops);
+}
+
 TEST(TimeCodes, RoundTripAndShift) {
   struct Row {
     uint32_t frames;
