@@ -2,6 +2,7 @@
 
 #include <uuids.h>
 
+#include "dshow_utils.h"
 #include "encoder_config.h"
 #include "engine/library/presets/mpeg_preset.h"
 #include "filter_factory.h"
@@ -10,14 +11,6 @@
 namespace kiv {
 
 namespace {
-
-template <class T>
-void ReleaseRef(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
 
 // The largest segment the system encoder takes, in MiB.
 constexpr LONGLONG kMaxSegmentMiB = 4000;

@@ -18,14 +18,6 @@ namespace kiv {
 
 namespace {
 
-template <class T>
-void ReleaseRef(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 // How long a recording runs before its duration is checked at all.
 constexpr ULONGLONG kDurationGraceMs = 3000;
 
@@ -349,6 +341,17 @@ HRESULT CaptureGraph::Stop() {
   // client does too, and marks arrive on the event thread: one at a time.
   Lock();
   const HRESULT hr = GraphBase::Stop();
+  // The detector posts the blocks it has not settled yet while it stops:
+  // they belong to this recording, so they are taken from the queue now,
+  // before the cut list is written, instead of reaching the next one.
+  if (cut_list_ && media_event()) {
+    long code = 0;
+    LONG_PTR param1 = 0, param2 = 0;
+    while (media_event()->GetEvent(&code, &param1, &param2, 0) == S_OK) {
+      OnGraphEvent(code, param1, param2);
+      media_event()->FreeEventParams(code, param1, param2);
+    }
+  }
   if (cut_list_ && cut_list_->Count() > 0) cut_list_->SaveToFile(ReplaceExtension(file_name_, ".cutl"));
   cut_list_.reset();
   if (record_enabled_) {

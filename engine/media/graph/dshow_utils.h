@@ -41,6 +41,16 @@ void FreeMediaType(AM_MEDIA_TYPE& mt);
 // as DirectShow hands them out). Null is ignored.
 void DeleteMediaType(AM_MEDIA_TYPE* mt);
 
+// Releases a COM reference held in a slot and clears the slot; an empty
+// slot is left alone.
+template <class T>
+void ReleaseRef(T*& slot) {
+  if (slot) {
+    slot->Release();
+    slot = nullptr;
+  }
+}
+
 // Wide <-> ANSI (CP_ACP) conversions for names.
 std::wstring AnsiToWide(const std::string& text);
 std::string WideToAnsi(const wchar_t* text);

@@ -14,6 +14,8 @@
 
 namespace captest {
 
+using kiv::ReleaseRef;
+
 namespace {
 
 class ComEnvironment : public ::testing::Environment {
@@ -25,14 +27,6 @@ class ComEnvironment : public ::testing::Environment {
   void TearDown() override { CoUninitialize(); }
 };
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
-
-template <class T>
-void ReleaseRef(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
 
 std::string TestOut() {
   const char* d = getenv("KIV_TEST_OUT");

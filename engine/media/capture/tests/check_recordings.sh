@@ -2,7 +2,8 @@
 # Decodes the capture graph's recordings that the Windows test listed in
 # <dir>/recordings.txt (lines: file width height rate seconds) with ffprobe:
 # the whole file decodes, the video has the preset's size and rate, and the
-# pictures cover the recorded time within half a second.
+# pictures cover the recorded time within half a second (seconds "-": a
+# length the test does not fix).
 set -u
 dir=$1
 list="$dir/recordings.txt"
@@ -20,6 +21,7 @@ while read -r file width height rate seconds; do
   echo "$v" | grep -q "r_frame_rate=$rate" || fail "rate: $v"
   frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames \
            -of default=nw=1:nk=1 "$file")
+  [ "$seconds" = - ] && { [ $rc -eq 0 ] && echo "ok   $file: $frames pictures"; continue; }
   ok=$(awk -v n="${frames:-0}" -v r="$rate" -v s="$seconds" 'BEGIN { split(r, q, "/"); t = n * q[2] / q[1];
        d = t - s; if (d < 0) d = -d; print (d <= 0.5) ? "yes" : "no" }')
   [ "$ok" = yes ] || fail "$frames pictures at $rate, expected $seconds s within 0.5 s"
