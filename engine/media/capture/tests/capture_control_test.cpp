@@ -1,5 +1,6 @@
-// The capture graph's modes and controls over the test card: frame grabs, pausing, the duration stop, segmented output, and the
-// failures a recorder meets.
+// The capture graph's modes and controls over the test card: frame grabs,
+// pausing, the duration stop, segmented output, and the failures a
+// recorder meets.
 #include <gtest/gtest.h>
 
 #include <dshow.h>
