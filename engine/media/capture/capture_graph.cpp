@@ -2,6 +2,7 @@
 
 #include <uuids.h>
 #include <qedit.h>
+#include <evcode.h>
 
 #include <algorithm>
 
@@ -17,6 +18,11 @@
 namespace kiv {
 
 namespace {
+
+// The graph's own event that Stop posts behind the detector's last marks,
+// and how long it waits for the event thread to reach it.
+constexpr LONG kEventBarrier = EC_USER + 0xF01;
+constexpr DWORD kBarrierWaitMs = 3000;
 
 // How long a recording runs before its duration is checked at all.
 constexpr ULONGLONG kDurationGraceMs = 3000;
@@ -46,10 +52,11 @@ IAMAudioInputMixer* LineMixer(IBaseFilter* filter, const std::string& line) {
 
 }  // namespace
 
-CaptureGraph::CaptureGraph() = default;
+CaptureGraph::CaptureGraph() : barrier_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
 
 CaptureGraph::~CaptureGraph() {
   ShutDown();
+  if (barrier_) CloseHandle(barrier_);
   video_device_.reset();
   audio_device_.reset();
 }
@@ -337,13 +344,15 @@ HRESULT CaptureGraph::Run() {
 }
 
 HRESULT CaptureGraph::Stop() {
+  const HRESULT hr = GraphBase::Stop();
+  // The detector posts the blocks it has not settled yet while it stops.
+  // They belong to this recording: a barrier event posted behind them comes
+  // back once the event thread has handled them; called on the event thread
+  // itself (the duration stop), the queue is emptied here instead.
+  if (cut_list_ && event_thread() && GetCurrentThreadId() != event_thread_id()) WaitForQueuedEvents();
   // The duration check may stop the graph on the event thread while the
   // client does too, and marks arrive on the event thread: one at a time.
   Lock();
-  const HRESULT hr = GraphBase::Stop();
-  // The detector posts the blocks it has not settled yet while it stops:
-  // they belong to this recording, so they are taken from the queue now,
-  // before the cut list is written, instead of reaching the next one.
   if (cut_list_ && media_event()) {
     long code = 0;
     LONG_PTR param1 = 0, param2 = 0;
@@ -447,7 +456,21 @@ HRESULT CaptureGraph::DestroyGraph() {
 
 // ---- events and time ----
 
+void CaptureGraph::WaitForQueuedEvents() {
+  IMediaEventSink* sink = nullptr;
+  if (!graph_builder() || !barrier_ ||
+      FAILED(graph_builder()->QueryInterface(IID_IMediaEventSink, reinterpret_cast<void**>(&sink))))
+    return;
+  ResetEvent(barrier_);
+  if (SUCCEEDED(sink->Notify(kEventBarrier, 0, 0))) WaitForSingleObject(barrier_, kBarrierWaitMs);
+  sink->Release();
+}
+
 HRESULT CaptureGraph::OnGraphEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {
+  if (code == kEventBarrier) {
+    SetEvent(barrier_);
+    return S_OK;
+  }
   if (code == BC_EC_ADVERTISEMENT) {
     Lock();
     if (cut_list_) cut_list_->Append(int64_t(int32_t(param1)), int64_t(int32_t(param2)));

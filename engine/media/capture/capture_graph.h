@@ -175,6 +175,9 @@ class CaptureGraph : public GraphBase {
   HRESULT SetVideoDevice(const engine::CaptureDevice* video);
   HRESULT SetAudioDevice(const engine::CaptureDevice* audio);
   void ReleaseChain();
+  // Returns once the event thread has handled every event queued so far
+  // (or after a few seconds).
+  void WaitForQueuedEvents();
   // Build steps (capture_build.cpp).
   HRESULT StreamConfigVideo(long standard);
   void ConfigurePreviewPin(long standard);
@@ -232,6 +235,7 @@ class CaptureGraph : public GraphBase {
   std::string file_name_;
   std::string output_folder_;
   Preset* preset_ = nullptr;
+  HANDLE barrier_ = nullptr;  // set by the event thread at the barrier event
 };
 
 }  // namespace kiv

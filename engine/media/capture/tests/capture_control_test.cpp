@@ -1,6 +1,6 @@
 // The capture graph's modes and controls over the test card: frame grabs,
-// pausing, the duration stop, segmented output, and the failures a
-// recorder meets.
+// pausing, the duration stop, segmented output, the advertisement
+// detector's cut list, and the failures a recorder meets.
 #include <gtest/gtest.h>
 
 #include <dshow.h>
@@ -12,6 +12,8 @@
 #include "devices/broadcast/marker.h"
 #include "dshow_utils.h"
 #include "encoder_config.h"
+#include "outside_filters.h"
+#include "engine/library/cutlist/cut_range_list.h"
 #include "engine_state.h"
 #include "localized_text.h"
 #include "module_loader.h"
@@ -132,6 +134,38 @@ TEST(CaptureRecording, SegmentsAreNumberedFilesWithAnEventEach) {
   char next[32];
   snprintf(next, sizeof next, "\\film%04u.mpeg", unsigned(events.size() + 1));
   EXPECT_FALSE(FileExists(folder + next)) << "one event for every new file";
+}
+
+// KIV ONE's advertisement block runs from 20.48 s to 35.48 s of every
+// minute of the graph's stream time: frames 512 to 887 at 25 per second.
+TEST(CaptureRecording, TheDetectorsMarksBecomeTheCutListOfThatRecordingOnly) {
+  CaptureRig rig;
+  ASSERT_EQ(rig.Open(AnalogVideo_PAL_B, kKivOneHz), S_OK) << rig.listener.Log();
+  rig.graph->SetAdDetectorActive(1);
+  const std::string one = OutFolder("detector_one"), two = OutFolder("detector_two");
+  ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
+  ASSERT_EQ(rig.graph->SetFileName(one + "\\film.mpg"), S_OK);
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
+  Sleep(45000);
+  ASSERT_EQ(rig.graph->Stop(), S_OK);
+  kiv::engine::CutRangeList list;
+  ASSERT_EQ(list.LoadFromFile(one + "\\film.cutl"), S_OK)
+      << rig.listener.EventCount(BC_EC_ADVERTISEMENT) << " marks\n" << rig.listener.Log();
+  ASSERT_EQ(list.Count(), 1);
+  auto pos = list.GetHeadPosition();
+  const kiv::engine::CutRange block = list.GetNext(&pos);
+  EXPECT_NEAR(double(block.start), 512.0, 25.0);
+  EXPECT_NEAR(double(block.end), 887.0, 25.0);
+
+  // The same graph on KIV TWO, which has no breaks: no marks, and none of
+  // the first recording's carried over.
+  ASSERT_EQ(rig.Tune(AnalogVideo_PAL_B, kKivTwoHz), S_OK);
+  ASSERT_EQ(rig.graph->SetFileName(two + "\\film.mpg"), S_OK);
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK);
+  Sleep(45000);
+  ASSERT_EQ(rig.graph->Stop(), S_OK);
+  EXPECT_FALSE(FileExists(two + "\\film.cutl"));
+  EXPECT_TRUE(FileExists(two + "\\film.mpeg"));
 }
 
 TEST(CaptureFailures, MissingModuleBadPathAndUnpluggedCard) {

@@ -135,9 +135,13 @@ HRESULT CaptureRig::Open(long standard, ULONG hz) {
   for (int i = 0; i < sounds.Count(); ++i)
     if (sounds.GetItem(i)->GetFriendlyName() == sound_name) sound = sounds.GetItem(i);
   if (!sound) return E_FAIL;
-  HRESULT hr = graph->AssignDevices(card, sound);
+  const HRESULT hr = graph->AssignDevices(card, sound);
   if (FAILED(hr)) return hr;
+  return Tune(standard, hz);
+}
 
+HRESULT CaptureRig::Tune(long standard, ULONG hz) {
+  HRESULT hr;
   // The card's tuner, crossbar and decoder, upstream of its capture filter.
   IGraphBuilder* gb = nullptr;
   if (FAILED(hr = graph->QueryGraphInterface(IID_IGraphBuilder, reinterpret_cast<void**>(&gb)))) return hr;

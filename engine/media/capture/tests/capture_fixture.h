@@ -63,6 +63,8 @@ struct CaptureRig {
   // The card and its sound assigned; the tuner on the frequency, the
   // crossbar routing the tuner's sound, the decoder in the standard.
   HRESULT Open(long standard = AnalogVideo_PAL_B, ULONG hz = kKivTwoHz);
+  // The tuner, crossbar and decoder of the assigned card, as Open sets them.
+  HRESULT Tune(long standard, ULONG hz);
   // A preset of the list by its index (0 VCD, 1 SVCD, 2 DVD, 3 custom, 4 AVI).
   kiv::Preset* Preset(long index) { return presets.GetItem(index); }
 };
