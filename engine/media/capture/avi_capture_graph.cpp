@@ -65,12 +65,36 @@ HRESULT AviCaptureGraph::CreateSink() {
       ReleaseRef(encoder_filter_);
       return hr;
     }
-    if (FAILED(hr = AddFilter(CLSID_AviDest, &avi_mux_, nullptr))) ReleaseRef(encoder_filter_);
-    return hr;
+    if (FAILED(hr = AddFilter(CLSID_AviDest, &avi_mux_, nullptr))) {
+      ReleaseRef(encoder_filter_);
+      return hr;
+    }
+    // Full interleaving: the mode every AVI Mux runs in (Wine's runs in no
+    // other).
+    IConfigInterleaving* interleaving = nullptr;
+    if (SUCCEEDED(avi_mux_->QueryInterface(IID_IConfigInterleaving, reinterpret_cast<void**>(&interleaving)))) {
+      interleaving->put_Mode(INTERLEAVE_FULL);
+      interleaving->Release();
+    }
+    // The mux writes into the File Writer before any stream reaches it: an
+    // AVI Mux reconnects its inputs when its output connects, and inputs
+    // reconnected that way take no samples (Wine's). RenderCapture then
+    // ends the video at the mux.
+    return ConnectFilters(avi_mux_, file_writer());
   }
   HRESULT hr = AddFilter(CLSID_BcMpegSystemEncoder, &encoder_filter_, nullptr);
   if (SUCCEEDED(hr)) hr = preset()->Apply(encoder_filter_, GetTvStandard());
   SetSinkFileName(file_name());
+  return hr;
+}
+
+HRESULT AviCaptureGraph::ConnectFilters(IBaseFilter* from, IBaseFilter* to) {
+  IPin *out = nullptr, *in = nullptr;
+  HRESULT hr = capture_builder()->FindPin(from, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, &out);
+  if (SUCCEEDED(hr)) hr = capture_builder()->FindPin(to, PINDIR_INPUT, nullptr, nullptr, TRUE, 0, &in);
+  if (SUCCEEDED(hr)) hr = graph_builder()->ConnectDirect(out, in, nullptr);
+  ReleaseRef(out);
+  ReleaseRef(in);
   return hr;
 }
 

@@ -29,6 +29,26 @@ constexpr CLSID kClsidSampleGrabber = {0xC1F400A0, 0x3F08, 0x11D3, {0x9F, 0x0B, 
 constexpr CLSID kClsidNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 constexpr CLSID kClsidOverlayMixer = {0xCD8743A1, 0x3736, 0x11D0, {0x9E, 0x69, 0x00, 0xC0, 0x4F, 0xD7, 0xC1, 0x5B}};
 
+// True when one of from's output pins is connected to a pin of to.
+bool IsConnectedTo(IBaseFilter* from, IBaseFilter* to) {
+  IEnumPins* pins = nullptr;
+  if (FAILED(from->EnumPins(&pins))) return false;
+  bool connected = false;
+  IPin* pin = nullptr;
+  while (!connected && pins->Next(1, &pin, nullptr) == S_OK) {
+    IPin* peer = nullptr;
+    PIN_INFO info = {};
+    if (SUCCEEDED(pin->ConnectedTo(&peer)) && peer && SUCCEEDED(peer->QueryPinInfo(&info))) {
+      connected = info.pFilter == to;
+      if (info.pFilter) info.pFilter->Release();
+    }
+    ReleaseRef(peer);
+    pin->Release();
+  }
+  pins->Release();
+  return connected;
+}
+
 }  // namespace
 
 HRESULT CaptureGraph::BuildGraph() {
@@ -285,6 +305,8 @@ HRESULT CaptureGraph::RenderCapture() {
   IBaseFilter* sink = GetSinkFilter();
   IBaseFilter* encoder = GetEncoderFilter();
   if (mux == sink) mux = nullptr;  // the system encoder writes its own file
+  // A mux already connected to its sink is where the branch ends.
+  if (mux && sink && mux != sink && IsConnectedTo(mux, sink)) sink = nullptr;
   if (smart_tee_ && !IsEqualGUID(capture_type_, MEDIATYPE_Interleaved)) {
     IPin* pin = nullptr;
     const HRESULT hr = smart_tee_->FindPin(L"Capture", &pin);
@@ -295,7 +317,9 @@ HRESULT CaptureGraph::RenderCapture() {
   HRESULT result;
   if (mux && encoder && mux != encoder) {
     result = b->RenderStream(nullptr, nullptr, source, nullptr, encoder);
-    if (SUCCEEDED(result)) result = b->RenderStream(nullptr, nullptr, encoder, mux, sink);
+    if (SUCCEEDED(result))
+      result = sink ? b->RenderStream(nullptr, nullptr, encoder, mux, sink)
+                    : b->RenderStream(nullptr, nullptr, encoder, nullptr, mux);
   } else {
     result = b->RenderStream(nullptr, nullptr, source, mux, sink);
   }

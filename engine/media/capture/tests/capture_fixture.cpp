@@ -124,7 +124,7 @@ CaptureRig::CaptureRig() : graph(std::make_unique<kiv::AviCaptureGraph>()) {
 
 CaptureRig::~CaptureRig() { graph.reset(); }
 
-HRESULT CaptureRig::Open(long standard, ULONG hz) {
+HRESULT CaptureRig::Open(long standard, ULONG hz, bool with_sound) {
   kiv::engine::SupportedVideoDeviceList& cards = kiv::engine::VideoDeviceList();
   if (cards.Count() == 0) cards.Refresh();
   const kiv::engine::CaptureDevice* card = cards.GetItem(0);
@@ -135,7 +135,7 @@ HRESULT CaptureRig::Open(long standard, ULONG hz) {
   for (int i = 0; i < sounds.Count(); ++i)
     if (sounds.GetItem(i)->GetFriendlyName() == sound_name) sound = sounds.GetItem(i);
   if (!sound) return E_FAIL;
-  const HRESULT hr = graph->AssignDevices(card, sound);
+  const HRESULT hr = graph->AssignDevices(card, with_sound ? sound : nullptr);
   if (FAILED(hr)) return hr;
   return Tune(standard, hz);
 }

@@ -62,7 +62,8 @@ struct CaptureRig {
   ~CaptureRig();
   // The card and its sound assigned; the tuner on the frequency, the
   // crossbar routing the tuner's sound, the decoder in the standard.
-  HRESULT Open(long standard = AnalogVideo_PAL_B, ULONG hz = kKivTwoHz);
+  // Without sound the card's audio device is left unassigned.
+  HRESULT Open(long standard = AnalogVideo_PAL_B, ULONG hz = kKivTwoHz, bool sound = true);
   // The tuner, crossbar and decoder of the assigned card, as Open sets them.
   HRESULT Tune(long standard, ULONG hz);
   // A preset of the list by its index (0 VCD, 1 SVCD, 2 DVD, 3 custom, 4 AVI).
