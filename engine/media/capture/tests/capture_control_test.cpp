@@ -168,6 +168,23 @@ TEST(CaptureRecording, TheDetectorsMarksBecomeTheCutListOfThatRecordingOnly) {
   EXPECT_TRUE(FileExists(two + "\\film.mpeg"));
 }
 
+TEST(CaptureRecording, KeepsItsSoundWhenOnlyTheVideoDeviceIsAssignedAgain) {
+  CaptureRig rig;
+  ASSERT_EQ(rig.Open(), S_OK) << rig.listener.Log();
+  kiv::engine::SupportedVideoDeviceList& cards = kiv::engine::VideoDeviceList();
+  // Binding the video filter empties the graph; the held sound comes back.
+  ASSERT_EQ(rig.graph->AssignVideoDevice(cards.GetItem(0)), S_OK);
+  ASSERT_EQ(rig.Tune(AnalogVideo_PAL_B, kKivTwoHz), S_OK);
+  const std::string folder = OutFolder("video_again");
+  ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
+  ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
+  Sleep(4000);
+  ASSERT_EQ(rig.graph->Stop(), S_OK);
+  // The audio index holds entries only when sound was recorded.
+  EXPECT_GT(FileSize(folder + "\\film.adx"), 16);
+}
+
 TEST(CaptureFailures, MissingModuleBadPathAndUnpluggedCard) {
   {
     // The host program in a folder without the maker's filters.
