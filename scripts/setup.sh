@@ -53,3 +53,12 @@ if [ ! -f "$WINEPREFIX/.kiv-sound" ]; then
   wineserver -w
   touch "$WINEPREFIX/.kiv-sound"
 fi
+
+# The MJPEG compressor of the AVI preset as the system's "vidc.MJPG" Video
+# for Windows driver (Kivmjpg.dll in the program folder, built later).
+mjpg='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Drivers32'
+mjpg_dll="$(winepath -w "$top/build/win/bin/Kivmjpg.dll" 2>/dev/null)"
+if ! wine reg query "$mjpg" /v vidc.MJPG 2>/dev/null | grep -qF "$mjpg_dll"; then
+  wine reg add "$mjpg" /v vidc.MJPG /d "$mjpg_dll" /f >/dev/null 2>&1
+  wineserver -w
+fi

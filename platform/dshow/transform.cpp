@@ -60,6 +60,10 @@ HRESULT CTransformOutputPin::GetMediaType(int n, CMediaType* pmt) {
   return transform_->GetMediaType(n, pmt);
 }
 
+HRESULT CTransformOutputPin::DecideAllocator(IMemInputPin* pin, IMemAllocator** alloc) {
+  return transform_->DecideAllocator(pin, alloc);
+}
+
 HRESULT CTransformOutputPin::DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* request) {
   return transform_->DecideBufferSize(alloc, request);
 }

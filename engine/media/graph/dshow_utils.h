@@ -46,6 +46,16 @@ using ::DeleteMediaType;
 using ::kiv::com::AnsiToWide;
 using ::kiv::com::WideToAnsi;
 
+// Releases a COM reference held in a slot and clears the slot; an empty
+// slot is left alone.
+template <class T>
+void ReleaseRef(T*& slot) {
+  if (slot) {
+    slot->Release();
+    slot = nullptr;
+  }
+}
+
 }  // namespace kiv
 
 #endif

@@ -46,6 +46,12 @@ class CTransformOutputPin : public CBaseOutputPin {
   HRESULT CheckMediaType(const CMediaType* pmt) override;
   HRESULT GetMediaType(int n, CMediaType* pmt) override;
   HRESULT DecideBufferSize(IMemAllocator* alloc, ALLOCATOR_PROPERTIES* request) override;
+  // The filter's DecideAllocator hook.
+  HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** alloc) override;
+  // The base output pin's choice (the downstream allocator first).
+  HRESULT DefaultDecideAllocator(IMemInputPin* pin, IMemAllocator** alloc) {
+    return CBaseOutputPin::DecideAllocator(pin, alloc);
+  }
   STDMETHODIMP Notify(IBaseFilter* sender, Quality q) override;
 
  private:
@@ -75,6 +81,10 @@ class CTransformFilter : public CBaseFilter {
   virtual HRESULT StopStreaming() { return S_OK; }
   // The input type is known (connection complete).
   virtual HRESULT SetInputType(const CMediaType* in) { return S_OK; }
+  // The output pin's allocator choice; the base output pin's by default.
+  virtual HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** alloc) {
+    return output_.DefaultDecideAllocator(pin, alloc);
+  }
 
   // The whole receive step (see the header comment).
   virtual HRESULT Receive(IMediaSample* sample);

@@ -252,15 +252,16 @@ TEST_F(PresetTest, StandAloneEncodersStopThePresetWhereAnInterfaceIsMissing) {
   EXPECT_EQ(custom->Apply(nullptr, kPal), E_POINTER);
 }
 
-TEST_F(PresetTest, AviPresetWithoutCompressorStateLeavesTheFilterAlone) {
-  // No compressor of the AVI preset's name is installed here, so it holds no
-  // state and its application has nothing to send.
+TEST_F(PresetTest, AviPresetLeavesAnEncoderWithoutCompressDialogsAlone) {
+  // The MJPEG compressor that setup installs gives the AVI preset a state;
+  // an encoder without IAMVfwCompressDialogs (Muxpress) has none to take.
   PresetPtr avi(kiv::CreatePreset(kiv::kPresetTypeAvi, 1));
   auto* a = static_cast<kiv::AviPreset*>(avi.get());
-  EXPECT_TRUE(a->codec_state().empty());
-  IBaseFilter* f = reinterpret_cast<IBaseFilter*>(1);
-  EXPECT_EQ(a->CreateEncoder(&f), VFW_E_NOT_FOUND);
-  EXPECT_EQ(f, nullptr);
+  EXPECT_FALSE(a->codec_state().empty());
+  IBaseFilter* f = nullptr;
+  ASSERT_EQ(a->CreateEncoder(&f), S_OK) << "the compressor is found by its name";
+  ASSERT_NE(f, nullptr);
+  f->Release();
   Muxpress mux;
   ASSERT_NE(mux.filter, nullptr);
   const VideoEncoderSettings before = VideoOf(mux);

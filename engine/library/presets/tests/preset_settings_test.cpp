@@ -183,8 +183,8 @@ TEST_F(PresetTest, PlainAndAviPresetsUseTheirOwnSections) {
   EXPECT_EQ(KeysOf(text, "Preset_SVCD"), std::vector<std::string>{"Performance"});
   EXPECT_EQ(KeysOf(text, "Preset_DVD"), (std::vector<std::string>{"Performance", "FrameWidth", "FrameBothFields"}));
   EXPECT_EQ(KeysOf(text, "Preset_Custom").size(), 11u);
-  // No compressor state here (the compressor is not installed), so no state key.
-  EXPECT_EQ(KeysOf(text, "Preset_AVI"), (std::vector<std::string>{"FrameWidth", "FrameBothFields"}));
+  // The installed MJPEG compressor's state is kept with the frame size.
+  EXPECT_EQ(KeysOf(text, "Preset_AVI"), (std::vector<std::string>{"FrameWidth", "FrameBothFields", "VideoCodecData"}));
   EXPECT_NE(text.find("Performance=11"), std::string::npos);
 
   kiv::PresetList other;
