@@ -22,14 +22,6 @@ constexpr DWORD kFourccYuy2 = 0x32595559;
 constexpr LONG kEcComplete = 1;
 constexpr LONG kEcErrorAbort = 3;
 
-template <class T>
-void ReleaseRef(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 bool IsMpegName(const std::string& name) {
   std::string ext = PathExtension(name);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -18,14 +18,6 @@ namespace kiv {
 
 namespace {
 
-template <class T>
-void ReleaseRef(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 HRESULT UseFormat(IMediaSeeking* seeking, const GUID& format) {
   GUID current = GUID_NULL;
   if (SUCCEEDED(seeking->GetTimeFormat(&current)) && IsEqualGUID(current, format)) return S_OK;
