@@ -1,0 +1,81 @@
+// SSE2 entries of the routine table (the baseline of both builds).
+#include <emmintrin.h>
+
+#include "pixel_ops_paths.h"
+
+namespace kiv::dsp {
+namespace {
+
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+
+int Sad16(const uint8_t* a, int as, const uint8_t* b, int bs, int rows) {
+  __m128i acc = _mm_setzero_si128();
+  for (int j = 0; j < rows; ++j, a += as, b += bs) acc = _mm_add_epi64(acc, _mm_sad_epu8(Load16(a), Load16(b)));
+  return _mm_cvtsi128_si32(acc) + _mm_cvtsi128_si32(_mm_srli_si128(acc, 8));
+}
+
+// (a + b + c + d + 2) >> 2 exactly, in 16-bit lanes: pavgb twice rounds up
+// twice and is off by one for a quarter of the inputs.
+inline __m128i Avg4(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128i z = _mm_setzero_si128(), two = _mm_set1_epi16(2);
+  __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z)),
+                             _mm_add_epi16(_mm_unpacklo_epi8(c, z), _mm_unpacklo_epi8(d, z)));
+  __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z)),
+                             _mm_add_epi16(_mm_unpackhi_epi8(c, z), _mm_unpackhi_epi8(d, z)));
+  lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
+  hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
+  return _mm_packus_epi16(lo, hi);
+}
+
+template <int HX, int HY>
+void Pred16(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  for (int j = 0; j < rows; ++j, d += ds, s += ss) {
+    __m128i v;
+    if (!HX && !HY) v = Load16(s);
+    else if (HX && !HY) v = _mm_avg_epu8(Load16(s), Load16(s + 1));
+    else if (!HX && HY) v = _mm_avg_epu8(Load16(s), Load16(s + ss));
+    else v = Avg4(Load16(s), Load16(s + 1), Load16(s + ss), Load16(s + ss + 1));
+    Store16(d, v);
+  }
+}
+
+template <int HX, int HY>
+void Pred8(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  for (int j = 0; j < rows; ++j, d += ds, s += ss) {
+    __m128i v;
+    if (!HX && !HY) v = Load8(s);
+    else if (HX && !HY) v = _mm_avg_epu8(Load8(s), Load8(s + 1));
+    else if (!HX && HY) v = _mm_avg_epu8(Load8(s), Load8(s + ss));
+    else v = Avg4(Load8(s), Load8(s + 1), Load8(s + ss), Load8(s + ss + 1));
+    Store8(d, v);
+  }
+}
+
+void Avg16(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  for (int j = 0; j < rows; ++j, d += ds, s += ss) Store16(d, _mm_avg_epu8(Load16(d), Load16(s)));
+}
+
+void Avg8(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  for (int j = 0; j < rows; ++j, d += ds, s += ss) Store8(d, _mm_avg_epu8(Load8(d), Load8(s)));
+}
+
+}  // namespace
+
+void FillSse2(PixelOps& o) {
+  o.sad16 = Sad16;
+  o.pred16[0] = Pred16<0, 0>;
+  o.pred16[1] = Pred16<1, 0>;
+  o.pred16[2] = Pred16<0, 1>;
+  o.pred16[3] = Pred16<1, 1>;
+  o.pred8[0] = Pred8<0, 0>;
+  o.pred8[1] = Pred8<1, 0>;
+  o.pred8[2] = Pred8<0, 1>;
+  o.pred8[3] = Pred8<1, 1>;
+  o.avg16 = Avg16;
+  o.avg8 = Avg8;
+}
+
+}  // namespace kiv::dsp

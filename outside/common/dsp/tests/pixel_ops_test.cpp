@@ -1,0 +1,111 @@
+// Every routine a CPU path puts into the table against its portable twin:
+// random pictures and saturating ones (all 0, all 255, alternating), every
+// half-pel phase, each block height, and strides of either sign.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pixel_ops.h"
+
+namespace kiv::dsp {
+namespace {
+
+constexpr int kStride = 48, kLines = 40;
+
+struct Pattern {
+  const char* label;
+  int (*pixel)(int i, uint32_t r);
+};
+const Pattern kPatterns[] = {
+    {"random", [](int, uint32_t r) { return static_cast<int>(r >> 24); }},
+    {"all 255", [](int, uint32_t) { return 255; }},
+    {"all 0", [](int, uint32_t) { return 0; }},
+    {"0/255 alternating", [](int i, uint32_t) { return (i ^ (i / kStride)) & 1 ? 255 : 0; }},
+    {"254/255 noise", [](int, uint32_t r) { return 254 + static_cast<int>((r >> 30) & 1); }},
+};
+
+std::vector<uint8_t> Plane(const Pattern& p, uint32_t seed) {
+  std::vector<uint8_t> v(kStride * kLines);
+  for (int i = 0; i < static_cast<int>(v.size()); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    v[i] = static_cast<uint8_t>(p.pixel(i, seed));
+  }
+  return v;
+}
+
+struct Path {
+  CpuPath path;
+  PixelOps ops;
+};
+
+std::vector<Path> PathsHere() {
+  std::vector<Path> paths;
+  for (CpuPath p : {CpuPath::kSse2, CpuPath::kSsse3, CpuPath::kAvx2})
+    if (DetectedCpuPath() >= p) paths.push_back({p, OpsFor(p)});
+  return paths;
+}
+
+// Strides: forward, and backward from the last line (bottom-up pictures).
+struct Layout {
+  const char* label;
+  int offset, stride;
+};
+const Layout kLayouts[] = {{"forward", 2 * kStride + 3, kStride}, {"backward", (kLines - 3) * kStride + 5, -kStride}};
+
+TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  const std::vector<Path> paths = PathsHere();
+  ASSERT_FALSE(paths.empty()) << "the builds require SSE2";
+  int compared = 0;
+  for (const Path& path : paths)
+    for (const Pattern& pa : kPatterns)
+      for (const Pattern& pb : kPatterns)
+        for (const Layout& lay : kLayouts)
+          for (int rows = 1; rows <= 16; ++rows) {
+            SCOPED_TRACE(::testing::Message() << CpuPathName(path.path) << " " << pa.label << " / " << pb.label
+                                              << " " << lay.label << " rows " << rows);
+            const std::vector<uint8_t> a = Plane(pa, 11u + rows), b = Plane(pb, 977u * rows);
+            const uint8_t* pa0 = a.data() + lay.offset;
+            const uint8_t* pb0 = b.data() + lay.offset + 1;
+            if (path.ops.sad16 != ref.sad16) {
+              ASSERT_EQ(path.ops.sad16(pa0, lay.stride, pb0, lay.stride, rows),
+                        ref.sad16(pa0, lay.stride, pb0, lay.stride, rows));
+              ++compared;
+            }
+            for (int phase = 0; phase < 4; ++phase) {
+              SCOPED_TRACE(::testing::Message() << "phase " << phase);
+              struct Pred {
+                void (*fast)(uint8_t*, int, const uint8_t*, int, int);
+                void (*plain)(uint8_t*, int, const uint8_t*, int, int);
+                int width;
+              } preds[] = {{path.ops.pred16[phase], ref.pred16[phase], 16}, {path.ops.pred8[phase], ref.pred8[phase], 8}};
+              for (const Pred& p : preds) {
+                if (p.fast == p.plain) continue;
+                uint8_t x[16 * 16], y[16 * 16];
+                std::memset(x, 0xAA, sizeof x);
+                std::memset(y, 0xAA, sizeof y);
+                p.fast(x, 16, pa0, lay.stride, rows);
+                p.plain(y, 16, pa0, lay.stride, rows);
+                ASSERT_EQ(0, std::memcmp(x, y, sizeof x)) << "width " << p.width;
+                ++compared;
+              }
+            }
+            struct AvgCase {
+              void (*fast)(uint8_t*, int, const uint8_t*, int, int);
+              void (*plain)(uint8_t*, int, const uint8_t*, int, int);
+            } avgs[] = {{path.ops.avg16, ref.avg16}, {path.ops.avg8, ref.avg8}};
+            for (const AvgCase& c : avgs) {
+              if (c.fast == c.plain) continue;
+              std::vector<uint8_t> x = a, y = a;
+              c.fast(x.data() + lay.offset, lay.stride, pb0, lay.stride, rows);
+              c.plain(y.data() + lay.offset, lay.stride, pb0, lay.stride, rows);
+              ASSERT_EQ(x, y);
+              ++compared;
+            }
+          }
+  EXPECT_GT(compared, 0) << "no routine of any path differs from the portable one";
+}
+
+}  // namespace
+}  // namespace kiv::dsp
