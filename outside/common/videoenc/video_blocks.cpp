@@ -73,15 +73,42 @@ void MismatchOrOddify(const BlockCoding& c, int16_t coef[64], bool intra) {
 
 }  // namespace
 
+namespace {
+
+// n / d for 0 <= n < 2^15 and 0 < d < 2^12 as (n * m) >> 27 with
+// m = ceil(2^27 / d): exact over that range (the error term stays below 1/d).
+constexpr int kReciprocalShift = 27;
+
+struct Reciprocals {
+  uint32_t intra[32][64], inter[32][64];
+  Reciprocals() {
+    for (int q = 1; q < 32; ++q)
+      for (int i = 0; i < 64; ++i) {
+        intra[q][i] = Ceil(q * kDefaultIntraMatrix[i]);
+        inter[q][i] = Ceil(q * kDefaultNonIntraMatrix[i]);
+      }
+  }
+  static uint32_t Ceil(int d) { return static_cast<uint32_t>(((1ull << kReciprocalShift) + d - 1) / d); }
+};
+const Reciprocals& TheReciprocals() {
+  static const Reciprocals r;
+  return r;
+}
+
+inline int Divide(int n, uint32_t m) { return static_cast<int>((static_cast<uint64_t>(n) * m) >> kReciprocalShift); }
+
+}  // namespace
+
 bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
   const int mult = 8 >> c.intra_dc_precision;
   const int maxdc = (256 << c.intra_dc_precision) - 1;
   levels[0] = static_cast<int16_t>(Clamp((coef[0] + (coef[0] >= 0 ? mult / 2 : -mult / 2)) / mult, 0, maxdc));
   bool any = false;
   const int m = MaxLevel(c);
+  const uint32_t* recip = TheReciprocals().intra[q];
   for (int i = 1; i < 64; ++i) {
-    int d = q * kDefaultIntraMatrix[i];
-    int a = (8 * std::abs(coef[i]) + d / 2) / d;
+    const int d = q * kDefaultIntraMatrix[i];
+    int a = Divide(8 * std::abs(coef[i]) + d / 2, recip[i]);
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
     any |= a != 0;
@@ -92,9 +119,9 @@ bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
 bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
   bool any = false;
   const int m = MaxLevel(c);
+  const uint32_t* recip = TheReciprocals().inter[q];
   for (int i = 0; i < 64; ++i) {
-    int d = q * kDefaultNonIntraMatrix[i];
-    int a = 8 * std::abs(coef[i]) / d;
+    int a = Divide(8 * std::abs(coef[i]), recip[i]);
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
     any |= a != 0;

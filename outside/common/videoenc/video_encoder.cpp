@@ -151,192 +151,263 @@ int Encoder::FCodeFor(int distance, int* range_h, int* range_v) const {
   return f_code;
 }
 
+// The picture-wide settings every macroblock of one picture is coded with.
+struct Encoder::PictureCoding {
+  PictureType type;
+  bool backward_only;
+  int q_offset;
+  BlockCoding bc;
+  int f_fwd, f_bwd;
+  int fdist, bdist;
+  bool frame_pred_frame_dct;
+  SearchParams sp_f, sp_b;
+  const Picture* fref;
+  const Picture* bref;
+};
+
+// The coding state carried from one macroblock to the next inside a slice.
+struct Encoder::SliceState {
+  int q;
+  int dc_reset;
+  int dc_pred[3];
+  MotionVector pmv_f, pmv_b;
+  int prev_address = -1;    // column of the last coded macroblock in the slice
+  int prev_flags = kIntra;  // for B skipping: mode of the previous macroblock
+  MotionVector prev_f, prev_b;
+};
+
+// What the analysis decided for one macroblock.
+struct Encoder::MbDecision {
+  int flags = kIntra;
+  MotionVector mv_f, mv_b;
+  bool field_dct = false;
+  bool has_pred = false;
+  MbPrediction pred;
+  int16_t levels[6][64];
+  int cbp = 0;
+};
+
+void Encoder::AnalyseMacroblock(const Picture& cur, const PictureCoding& pc, const SliceState& ss, int mx, int my,
+                                MbDecision& d) {
+  const int mbw = cfg_.mb_width;
+  const int px = mx * 16, py = my * 16;
+  const int mb = my * mbw + mx;
+  d.flags = kIntra;
+  d.has_pred = false;
+  d.mv_f = d.mv_b = MotionVector{};
+  if (pc.type != kPictureI) {
+    MbPrediction pred_f, pred_b;
+    const int act = IntraActivity(cur, px, py);
+    // Co-located vector of the last P picture, scaled to this distance.
+    const MotionVector co = anchor_mv_.empty() ? MotionVector{} : anchor_mv_[mb];
+    const int ad = std::max(1, cfg_.anchor_distance);
+    int sad_f = 1 << 30, sad_b = 1 << 30, sad_i = 1 << 30;
+    if (!pc.backward_only) {
+      const MotionVector co_f = pc.type == kPictureP ? co : MotionVector{co.x * pc.fdist / ad, co.y * pc.fdist / ad};
+      MotionVector cands[5] = {ss.pmv_f, row_mv_fwd_[mx], MotionVector{},
+                               mx + 1 < mbw ? row_mv_fwd_[mx + 1] : ss.pmv_f, co_f};
+      d.mv_f = Search(cur, *pc.fref, px, py, pc.sp_f, cands, 5, &sad_f);
+      Predict(*pc.fref, px, py, d.mv_f, pred_f);
+    }
+    if (pc.type == kPictureB) {
+      const MotionVector co_b{-co.x * pc.bdist / ad, -co.y * pc.bdist / ad};
+      MotionVector cands[5] = {ss.pmv_b, row_mv_bwd_[mx], MotionVector{},
+                               mx + 1 < mbw ? row_mv_bwd_[mx + 1] : ss.pmv_b, co_b};
+      d.mv_b = Search(cur, *pc.bref, px, py, pc.sp_b, cands, 5, &sad_b);
+      Predict(*pc.bref, px, py, d.mv_b, pred_b);
+      if (!pc.backward_only) {
+        Average(pred_f, pred_b, d.pred);
+        sad_i = SadAgainst(cur, px, py, d.pred.y);
+      }
+    }
+    int best_sad;
+    if (sad_f <= sad_b && sad_f <= sad_i) {
+      d.flags = kForward;
+      best_sad = sad_f;
+      d.pred = pred_f;
+    } else if (sad_b <= sad_i) {
+      d.flags = kBackward;
+      best_sad = sad_b;
+      d.pred = pred_b;
+    } else {
+      d.flags = kForward | kBackward;
+      best_sad = sad_i;
+    }
+    if (act + 512 < best_sad) d.flags = kIntra;
+    else d.has_pred = true;
+  }
+  const bool intra = d.flags & kIntra;
+  const MbPrediction* use_pred = d.has_pred ? &d.pred : nullptr;
+  d.field_dct = cfg_.interlaced && cfg_.field_dct && PreferFieldDct(cur, px, py, use_pred);
+  int16_t blocks[6][64];
+  GatherBlocks(cur, px, py, use_pred, d.field_dct, blocks);
+  d.cbp = 0;
+  for (int b = 0; b < 6; ++b) {
+    if (!intra) {
+      // |F(u,v)| <= SAD / 4 (+1 for the fixed-point rounding), and a flat
+      // non-intra weight of 16 quantises anything below 2q to zero: such a
+      // block needs no transform at all.
+      int sad = 0;
+      for (int i = 0; i < 64; ++i) sad += std::abs(blocks[b][i]);
+      if (sad < 8 * ss.q - 4) {
+        std::memset(d.levels[b], 0, sizeof d.levels[b]);
+        continue;
+      }
+    }
+    int16_t coef[64];
+    ForwardDct(blocks[b], coef);
+    bool any = intra ? QuantizeIntra(pc.bc, coef, ss.q, d.levels[b]) : QuantizeInter(pc.bc, coef, ss.q, d.levels[b]);
+    if (pc.q_offset > 31 && any) {
+      // Last resort against a buffer underflow: DC only, no residual.
+      std::memset(d.levels[b] + (intra ? 1 : 0), 0, sizeof(int16_t) * (intra ? 63 : 64));
+      any = false;
+    }
+    if (any) d.cbp |= 1 << (5 - b);
+  }
+}
+
+bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
+                             Picture* recon) {
+  const int px = mx * 16, py = my * 16;
+  const bool intra = d.flags & kIntra;
+  const MbPrediction* use_pred = d.has_pred ? &d.pred : nullptr;
+  const bool first = mx == 0, last = mx == cfg_.mb_width - 1;
+  const PictureType type = pc.type;
+  // Skipped macroblocks.
+  if (!intra && d.cbp == 0 && !first && !last) {
+    bool skip = false;
+    if (type == kPictureP) skip = d.mv_f.x == 0 && d.mv_f.y == 0;
+    if (type == kPictureB)
+      skip = !(ss.prev_flags & kIntra) && (ss.prev_flags & (kForward | kBackward)) == d.flags &&
+             (!(d.flags & kForward) || d.mv_f == ss.prev_f) && (!(d.flags & kBackward) || d.mv_b == ss.prev_b);
+    if (skip) {
+      if (type == kPictureP) ss.pmv_f = MotionVector{};
+      ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
+      // A skipped macroblock is its prediction.
+      int16_t zero[6][64] = {};
+      StoreBlocks(*recon, px, py, use_pred, false, zero);
+      return false;
+    }
+  }
+  // Modes and their codes.
+  int code_flags = d.flags;
+  if (!intra) {
+    if (d.cbp) code_flags |= kPattern;
+    if (type == kPictureP && d.mv_f.x == 0 && d.mv_f.y == 0 && d.cbp) code_flags = kPattern;  // "no MC"
+  }
+  WriteAddressIncrement(bw, mx - ss.prev_address);
+  ss.prev_address = mx;
+  const Vlc& tv = MbTypeCode(type, code_flags);
+  bw.Put(tv.code, tv.length);
+  if (cfg_.mpeg2 && !pc.frame_pred_frame_dct) {
+    if (code_flags & (kForward | kBackward)) bw.Put(2, 2);  // frame_motion_type: frame
+    if (intra || (code_flags & kPattern)) bw.PutBit(d.field_dct);
+  }
+  if (code_flags & kForward) {
+    WriteMotionComponent(bw, d.mv_f.x - ss.pmv_f.x, pc.f_fwd);
+    WriteMotionComponent(bw, d.mv_f.y - ss.pmv_f.y, pc.f_fwd);
+    ss.pmv_f = d.mv_f;
+  }
+  if (code_flags & kBackward) {
+    WriteMotionComponent(bw, d.mv_b.x - ss.pmv_b.x, pc.f_bwd);
+    WriteMotionComponent(bw, d.mv_b.y - ss.pmv_b.y, pc.f_bwd);
+    ss.pmv_b = d.mv_b;
+  }
+  if (code_flags & kPattern) bw.Put(kCodedBlockPattern[d.cbp].code, kCodedBlockPattern[d.cbp].length);
+  // Reconstruction: what a decoder forms from the levels just written.
+  int16_t blocks[6][64];
+  if (intra) {
+    ss.pmv_f = ss.pmv_b = MotionVector{};
+    for (int b = 0; b < 6; ++b) {
+      const int comp = b < 4 ? 0 : b - 3;
+      WriteIntraBlock(pc.bc, bw, d.levels[b], b < 4, &ss.dc_pred[comp]);
+      int16_t coef[64];
+      DequantizeIntra(pc.bc, d.levels[b], ss.q, coef);
+      InverseDct(coef, blocks[b]);
+    }
+  } else {
+    if (type == kPictureP && !(code_flags & kForward)) ss.pmv_f = MotionVector{};
+    ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
+    for (int b = 0; b < 6; ++b) {
+      if (d.cbp & (1 << (5 - b))) {
+        WriteInterBlock(pc.bc, bw, d.levels[b]);
+        int16_t coef[64];
+        DequantizeInter(pc.bc, d.levels[b], ss.q, coef);
+        InverseDct(coef, blocks[b]);
+      } else {
+        std::memset(blocks[b], 0, sizeof blocks[b]);
+      }
+    }
+  }
+  StoreBlocks(*recon, px, py, intra ? nullptr : use_pred, d.field_dct, blocks);
+  ss.prev_flags = intra ? kIntra : (code_flags & (kForward | kBackward));
+  ss.prev_f = d.mv_f;
+  ss.prev_b = d.mv_b;
+  return true;
+}
+
 void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType type, int temporal_reference,
                               bool backward_only, int q_offset, Picture* recon, double* mean_q) {
-  const BlockCoding bc{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0};
+  PictureCoding pc{};
+  pc.type = type;
+  pc.backward_only = backward_only;
+  pc.q_offset = q_offset;
+  pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0};
   int fwd_h = 0, fwd_v = 0, bwd_h = 0, bwd_v = 0;
-  int fdist = 1, bdist = 1;
-  if (type == kPictureP) fdist = cfg_.anchor_distance;
+  pc.fdist = 1;
+  pc.bdist = 1;
+  if (type == kPictureP) pc.fdist = cfg_.anchor_distance;
   if (type == kPictureB) {
-    fdist = std::max(1, static_cast<int>(temporal_reference) % std::max(1, cfg_.anchor_distance));
-    bdist = std::max(1, cfg_.anchor_distance - fdist);
+    pc.fdist = std::max(1, static_cast<int>(temporal_reference) % std::max(1, cfg_.anchor_distance));
+    pc.bdist = std::max(1, cfg_.anchor_distance - pc.fdist);
   }
-  const int f_fwd = FCodeFor(fdist, &fwd_h, &fwd_v);
-  const int f_bwd = FCodeFor(bdist, &bwd_h, &bwd_v);
-  const bool frame_pred_frame_dct = !cfg_.interlaced;
+  pc.f_fwd = FCodeFor(pc.fdist, &fwd_h, &fwd_v);
+  pc.f_bwd = FCodeFor(pc.bdist, &bwd_h, &bwd_v);
+  pc.frame_pred_frame_dct = !cfg_.interlaced;
+  pc.sp_f = SearchParams{fwd_h, fwd_v, pc.f_fwd, cfg_.half_pel, cfg_.effort};
+  pc.sp_b = SearchParams{bwd_h, bwd_v, pc.f_bwd, cfg_.half_pel, cfg_.effort};
+  pc.fref = type == kPictureB ? &ref_old_ : &ref_new_;
+  pc.bref = &ref_new_;
 
   PictureHeader ph{};
   ph.mpeg2 = cfg_.mpeg2;
   ph.temporal_reference = temporal_reference;
   ph.type = type;
   ph.vbv_delay = rc_.VbvDelay();
-  ph.f_code_forward = f_fwd;
-  ph.f_code_backward = f_bwd;
-  ph.intra_dc_precision = bc.intra_dc_precision;
+  ph.f_code_forward = pc.f_fwd;
+  ph.f_code_backward = pc.f_bwd;
+  ph.intra_dc_precision = pc.bc.intra_dc_precision;
   ph.top_field_first = cfg_.interlaced && cfg_.top_field_first;
-  ph.frame_pred_frame_dct = frame_pred_frame_dct;
+  ph.frame_pred_frame_dct = pc.frame_pred_frame_dct;
   ph.progressive_frame = !cfg_.interlaced;
   WritePictureHeader(bw, ph);
 
-  const Picture& fref = type == kPictureB ? ref_old_ : ref_new_;
-  const Picture& bref = ref_new_;
   const int mbw = cfg_.mb_width, mbh = cfg_.mb_height;
   const int mb_total = mbw * mbh;
   row_mv_fwd_.assign(mbw, MotionVector{});
   row_mv_bwd_.assign(mbw, MotionVector{});
   std::vector<MotionVector> cur_fwd(mbw), cur_bwd(mbw);
+  if (type == kPictureP) picture_mv_.assign(mb_total, MotionVector{});
   const uint64_t start_bits = bw.BitCount();
   double q_sum = 0;
-
-  SearchParams sp_f{fwd_h, fwd_v, f_fwd, cfg_.half_pel, cfg_.effort};
-  SearchParams sp_b{bwd_h, bwd_v, f_bwd, cfg_.half_pel, cfg_.effort};
+  MbDecision d;
 
   for (int my = 0; my < mbh; ++my) {
-    int mb_done = my * mbw;
-    int q = rc_.SliceQuant(bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
-    q = std::clamp(q + std::min(q_offset, 31), 1, 31);
-    q_sum += q * mbw;
-    WriteSliceHeader(bw, my, q);
-    const int dc_reset = 1 << (7 + bc.intra_dc_precision);
-    int dc_pred[3] = {dc_reset, dc_reset, dc_reset};
-    MotionVector pmv_f{}, pmv_b{};
-    int prev_address = -1;      // column of the last coded macroblock in the slice
-    int prev_flags = kIntra;    // for B skipping: mode of the previous macroblock
-    MotionVector prev_f{}, prev_b{};
+    SliceState ss{};
+    const int mb_done = my * mbw;
+    ss.q = rc_.SliceQuant(bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
+    ss.q = std::clamp(ss.q + std::min(q_offset, 31), 1, 31);
+    q_sum += ss.q * mbw;
+    WriteSliceHeader(bw, my, ss.q);
+    ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
+    ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
     for (int mx = 0; mx < mbw; ++mx) {
-      const int px = mx * 16, py = my * 16;
-      int flags = kIntra;
-      MotionVector mv_f{}, mv_b{};
-      MbPrediction pred_f, pred_b, pred;
-      const MbPrediction* use_pred = nullptr;
-      if (type != kPictureI) {
-        const int act = IntraActivity(cur, px, py);
-        MotionVector cands[4] = {pmv_f, row_mv_fwd_[mx], MotionVector{}, mx + 1 < mbw ? row_mv_fwd_[mx + 1] : pmv_f};
-        int best_sad = 0;
-        int sad_f = 1 << 30, sad_b = 1 << 30, sad_i = 1 << 30;
-        if (!backward_only) {
-          mv_f = Search(cur, fref, px, py, sp_f, cands, 4, &sad_f);
-          Predict(fref, px, py, mv_f, pred_f);
-        }
-        if (type == kPictureB) {
-          MotionVector bc4[4] = {pmv_b, row_mv_bwd_[mx], MotionVector{}, mx + 1 < mbw ? row_mv_bwd_[mx + 1] : pmv_b};
-          mv_b = Search(cur, bref, px, py, sp_b, bc4, 4, &sad_b);
-          Predict(bref, px, py, mv_b, pred_b);
-          if (!backward_only) {
-            Average(pred_f, pred_b, pred);
-            sad_i = SadAgainst(cur, px, py, pred.y);
-          }
-        }
-        if (sad_f <= sad_b && sad_f <= sad_i) {
-          flags = kForward;
-          best_sad = sad_f;
-          pred = pred_f;
-        } else if (sad_b <= sad_i) {
-          flags = kBackward;
-          best_sad = sad_b;
-          pred = pred_b;
-        } else {
-          flags = kForward | kBackward;
-          best_sad = sad_i;
-        }
-        if (act + 512 < best_sad) {
-          flags = kIntra;
-        } else {
-          use_pred = &pred;
-        }
-      }
-      const bool intra = flags & kIntra;
-      const bool field_dct = cfg_.interlaced && cfg_.field_dct && PreferFieldDct(cur, px, py, use_pred);
-      int16_t blocks[6][64], levels[6][64];
-      GatherBlocks(cur, px, py, use_pred, field_dct, blocks);
-      int cbp = 0;
-      for (int b = 0; b < 6; ++b) {
-        int16_t coef[64];
-        ForwardDct(blocks[b], coef);
-        bool any = intra ? QuantizeIntra(bc, coef, q, levels[b]) : QuantizeInter(bc, coef, q, levels[b]);
-        if (q_offset > 31 && any) {
-          // Last resort against a buffer underflow: DC only, no residual.
-          std::memset(levels[b] + (intra ? 1 : 0), 0, sizeof(int16_t) * (intra ? 63 : 64));
-          any = false;
-        }
-        if (any) cbp |= 1 << (5 - b);
-      }
-      const bool first = mx == 0, last = mx == mbw - 1;
-      // Skipped macroblocks.
-      if (!intra && cbp == 0 && !first && !last) {
-        bool skip = false;
-        if (type == kPictureP) skip = mv_f.x == 0 && mv_f.y == 0;
-        if (type == kPictureB)
-          skip = !(prev_flags & kIntra) && (prev_flags & (kForward | kBackward)) == flags &&
-                 (!(flags & kForward) || mv_f == prev_f) && (!(flags & kBackward) || mv_b == prev_b);
-        if (skip) {
-          if (type == kPictureP) pmv_f = MotionVector{};
-          dc_pred[0] = dc_pred[1] = dc_pred[2] = dc_reset;
-          // A skipped macroblock is its prediction.
-          int16_t zero[6][64] = {};
-          StoreBlocks(*recon, px, py, use_pred, false, zero);
-          cur_fwd[mx] = mv_f;
-          cur_bwd[mx] = mv_b;
-          continue;
-        }
-      }
-      // Modes and their codes.
-      int code_flags = flags;
-      if (!intra) {
-        if (cbp) code_flags |= kPattern;
-        if (type == kPictureP && mv_f.x == 0 && mv_f.y == 0 && cbp) code_flags = kPattern;  // "no MC"
-      }
-      WriteAddressIncrement(bw, mx - prev_address);
-      prev_address = mx;
-      const Vlc& tv = MbTypeCode(type, code_flags);
-      bw.Put(tv.code, tv.length);
-      if (cfg_.mpeg2 && !frame_pred_frame_dct) {
-        if (code_flags & (kForward | kBackward)) bw.Put(2, 2);  // frame_motion_type: frame
-        if (intra || (code_flags & kPattern)) bw.PutBit(field_dct);
-      }
-      if (code_flags & kForward) {
-        WriteMotionComponent(bw, mv_f.x - pmv_f.x, f_fwd);
-        WriteMotionComponent(bw, mv_f.y - pmv_f.y, f_fwd);
-        pmv_f = mv_f;
-      }
-      if (code_flags & kBackward) {
-        WriteMotionComponent(bw, mv_b.x - pmv_b.x, f_bwd);
-        WriteMotionComponent(bw, mv_b.y - pmv_b.y, f_bwd);
-        pmv_b = mv_b;
-      }
-      if (code_flags & kPattern) bw.Put(kCodedBlockPattern[cbp].code, kCodedBlockPattern[cbp].length);
-      if (intra) {
-        pmv_f = pmv_b = MotionVector{};
-        for (int b = 0; b < 6; ++b) {
-          int comp = b < 4 ? 0 : b - 3;
-          WriteIntraBlock(bc, bw, levels[b], b < 4, &dc_pred[comp]);
-          DequantizeIntra(bc, levels[b], q, blocks[b]);
-          int16_t px_out[64];
-          InverseDct(blocks[b], px_out);
-          std::memcpy(blocks[b], px_out, sizeof px_out);
-        }
-        StoreBlocks(*recon, px, py, nullptr, field_dct, blocks);
-      } else {
-        if (type == kPictureP && !(code_flags & kForward)) pmv_f = MotionVector{};
-        dc_pred[0] = dc_pred[1] = dc_pred[2] = dc_reset;
-        for (int b = 0; b < 6; ++b) {
-          if (cbp & (1 << (5 - b))) {
-            WriteInterBlock(bc, bw, levels[b]);
-            DequantizeInter(bc, levels[b], q, blocks[b]);
-            int16_t px_out[64];
-            InverseDct(blocks[b], px_out);
-            std::memcpy(blocks[b], px_out, sizeof px_out);
-          } else {
-            std::memset(blocks[b], 0, sizeof blocks[b]);
-          }
-        }
-        StoreBlocks(*recon, px, py, use_pred, field_dct, blocks);
-      }
-      prev_flags = intra ? kIntra : (code_flags & (kForward | kBackward));
-      prev_f = mv_f;
-      prev_b = mv_b;
-      cur_fwd[mx] = intra ? MotionVector{} : mv_f;
-      cur_bwd[mx] = intra ? MotionVector{} : mv_b;
+      AnalyseMacroblock(cur, pc, ss, mx, my, d);
+      const bool coded = CodeMacroblock(bw, pc, ss, mx, my, d, recon);
+      const bool intra = coded && (d.flags & kIntra);
+      cur_fwd[mx] = intra ? MotionVector{} : d.mv_f;
+      cur_bwd[mx] = intra ? MotionVector{} : d.mv_b;
+      if (type == kPictureP) picture_mv_[mb_done + mx] = cur_fwd[mx];
     }
     row_mv_fwd_.swap(cur_fwd);
     row_mv_bwd_.swap(cur_bwd);
@@ -412,6 +483,9 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
   int tref = static_cast<int>(slot.display_index - gop_first_display_);
   r = CodePicture(slot.picture, type, tref, false, &recon_);
   if (r != VID_OK) return r;
+  recon_.Reduce();
+  if (type == kPictureP) anchor_mv_.swap(picture_mv_);
+  else anchor_mv_.clear();
   std::swap(ref_old_, ref_new_);
   std::swap(ref_new_, recon_);
   last_anchor_display_ = slot.display_index;
@@ -461,6 +535,7 @@ int Encoder::PutFrame(const SourceFrame& frame, int frame_value) {
     last_error_ = "The frame cannot be read in its format.";
     return VID_ERR_FRAME;
   }
+  slot->picture.Reduce();
   slot->display_index = display_count_++;
   PictureType type;
   if (display_count_ == 1 || gop_pos_ >= cfg_.gop_size || (frame_value & 1)) {

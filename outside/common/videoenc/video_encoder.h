@@ -79,6 +79,16 @@ class Encoder {
   int CodeAnchor(Slot& slot, PictureType type);
   int CodePendingB(bool backward_only);
   int CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only, Picture* recon);
+  struct PictureCoding;
+  struct SliceState;
+  struct MbDecision;
+  // Decides one macroblock's mode, vectors and levels...
+  void AnalyseMacroblock(const Picture& cur, const PictureCoding& pc, const SliceState& ss, int mx, int my,
+                         MbDecision& d);
+  // ...then writes it (or skips it) and reconstructs it into recon. False
+  // when the macroblock was skipped.
+  bool CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
+                      Picture* recon);
   void CodePictureBody(BitWriter& bw, const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
                        int q_offset, Picture* recon, double* mean_q);
   int Emit(BitWriter& bw);
@@ -98,6 +108,8 @@ class Encoder {
   std::vector<std::unique_ptr<Slot>> free_slots_;
   Picture ref_old_, ref_new_, recon_;
   std::vector<MotionVector> row_mv_fwd_, row_mv_bwd_;  // vectors of the macroblock row above
+  std::vector<MotionVector> picture_mv_;  // forward vectors of the P picture being coded
+  std::vector<MotionVector> anchor_mv_;   // those of the last P picture (none after an I)
   std::string last_error_;
 };
 
