@@ -1,5 +1,6 @@
 #include "dct.h"
 
+#include "dct_paths.h"
 #include "pixel_ops.h"
 
 namespace kiv::dsp {
@@ -14,6 +15,34 @@ constexpr int kIRowShift = 11, kIColShift = 20;  // 2^(11+20) = 8 * 2^28, the sc
 // 9-bit input with 13-bit constants.
 constexpr int kF1 = 11363, kF2 = 10703, kF3 = 9633, kF4 = 8192, kF5 = 6436, kF6 = 4433, kF7 = 2260;
 constexpr int kFRowShift = 10, kFColShift = 19;  // 2^(26+3) / 2^10
+
+}  // namespace
+
+// The two transforms as integer matrices (out[k] = sum of m[k][n] in[n]):
+// exactly the sums the butterflies above form, for the vector paths.
+DctMatrices::DctMatrices() {
+  const int fw[8] = {kF4, kF1, kF2, kF3, kF4, kF5, kF6, kF7};
+  const int iw[8] = {kI4, kI1, kI2, kI3, kI4, kI5, kI6, kI7};
+  for (int k = 0; k < 8; ++k)
+    for (int n = 0; n < 8; ++n) {
+      // cos((2n+1) k pi / 16) = sign * cos(j pi / 16) with j in 0..8.
+      int j = ((2 * n + 1) * k) % 32, sign = 1;
+      if (j > 16) j = 32 - j;
+      if (j > 8) {
+        j = 16 - j;
+        sign = -1;
+      }
+      const int f = j == 8 ? 0 : fw[j == 0 ? 0 : j], i = j == 8 ? 0 : iw[j == 0 ? 0 : j];
+      forward[k][n] = static_cast<int16_t>(sign * f);
+      inverse[n][k] = static_cast<int16_t>(sign * i);
+    }
+}
+const DctMatrices& TheDctMatrices() {
+  static const DctMatrices m;
+  return m;
+}
+
+namespace {
 
 inline int Clip(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -92,6 +121,9 @@ void InverseDctPortable(int16_t block[64]) {
       continue;
     }
     Inverse8(in, 1, t, 1, kIRowShift);
+    // The row results are kept in 16 bits (they only leave it for damaged
+    // input), as the vector paths keep them.
+    for (int i = 0; i < 8; ++i) t[i] = Clip(t[i], -32768, 32767);
   }
   for (int c = 0; c < 8; ++c) {
     int32_t col[8];
@@ -102,7 +134,8 @@ void InverseDctPortable(int16_t block[64]) {
 
 void ForwardDctPortable(const int16_t in[64], int16_t out[64]) {
   int32_t src[64], tmp[64], res[64];
-  for (int i = 0; i < 64; ++i) src[i] = in[i];
+  // Samples and residuals lie in -256..255; anything beyond is held there.
+  for (int i = 0; i < 64; ++i) src[i] = Clip(in[i], -256, 255);
   for (int r = 0; r < 8; ++r) Forward8(src + 8 * r, 1, tmp + 8 * r, 1, kFRowShift);
   for (int c = 0; c < 8; ++c) Forward8(tmp + c, 8, res + c, 8, kFColShift);
   for (int i = 0; i < 64; ++i) out[i] = static_cast<int16_t>(Clip(res[i], -2048, 2047));

@@ -1,6 +1,7 @@
 // SSE2 entries of the routine table (the baseline of both builds).
 #include <emmintrin.h>
 
+#include "dct_paths.h"
 #include "pixel_ops_paths.h"
 
 namespace kiv::dsp {
@@ -76,6 +77,8 @@ void FillSse2(PixelOps& o) {
   o.pred8[3] = Pred8<1, 1>;
   o.avg16 = Avg16;
   o.avg8 = Avg8;
+  o.fdct = ForwardDctSse2;
+  o.idct = InverseDctSse2;
 }
 
 }  // namespace kiv::dsp

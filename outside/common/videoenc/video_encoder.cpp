@@ -53,40 +53,54 @@ void GatherBlocks(const Picture& cur, int px, int py, const MbPrediction* pred, 
   const int w = cur.width, cw = w / 2;
   for (int b = 0; b < 4; ++b)
     for (int j = 0; j < 8; ++j) {
-      int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
-      for (int i = 0; i < 8; ++i) {
-        int col = (b & 1) * 8 + i;
-        int v = cur.y[static_cast<size_t>(py + line) * w + px + col];
-        if (pred) v -= pred->y[line * 16 + col];
-        blocks[b][j * 8 + i] = static_cast<int16_t>(v);
+      const int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
+      const int col = (b & 1) * 8;
+      const uint8_t* src = cur.y.data() + static_cast<size_t>(py + line) * w + px + col;
+      int16_t* out = blocks[b] + j * 8;
+      if (pred) {
+        const uint8_t* p = pred->y + line * 16 + col;
+        for (int i = 0; i < 8; ++i) out[i] = static_cast<int16_t>(src[i] - p[i]);
+      } else {
+        for (int i = 0; i < 8; ++i) out[i] = src[i];
       }
     }
-  for (int j = 0; j < 8; ++j)
+  for (int j = 0; j < 8; ++j) {
+    const size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2;
+    const uint8_t* su = cur.u.data() + o;
+    const uint8_t* sv = cur.v.data() + o;
+    int16_t* ou = blocks[4] + j * 8;
+    int16_t* ov = blocks[5] + j * 8;
     for (int i = 0; i < 8; ++i) {
-      size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2 + i;
-      blocks[4][j * 8 + i] = static_cast<int16_t>(cur.u[o] - (pred ? pred->u[j * 8 + i] : 0));
-      blocks[5][j * 8 + i] = static_cast<int16_t>(cur.v[o] - (pred ? pred->v[j * 8 + i] : 0));
+      ou[i] = static_cast<int16_t>(su[i] - (pred ? pred->u[j * 8 + i] : 0));
+      ov[i] = static_cast<int16_t>(sv[i] - (pred ? pred->v[j * 8 + i] : 0));
     }
+  }
+}
+
+inline uint8_t Clip255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// One 8-sample line of a block onto the picture: prediction plus residual.
+inline void StoreLine(uint8_t* out, const uint8_t* pred, const int16_t* res) {
+  if (pred)
+    for (int i = 0; i < 8; ++i) out[i] = Clip255(pred[i] + res[i]);
+  else
+    for (int i = 0; i < 8; ++i) out[i] = Clip255(res[i]);
 }
 
 void StoreBlocks(Picture& out, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64]) {
   const int w = out.width, cw = w / 2;
-  auto clip = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
   for (int b = 0; b < 4; ++b)
     for (int j = 0; j < 8; ++j) {
-      int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
-      for (int i = 0; i < 8; ++i) {
-        int col = (b & 1) * 8 + i;
-        int v = blocks[b][j * 8 + i] + (pred ? pred->y[line * 16 + col] : 0);
-        out.y[static_cast<size_t>(py + line) * w + px + col] = clip(v);
-      }
+      const int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
+      const int col = (b & 1) * 8;
+      StoreLine(out.y.data() + static_cast<size_t>(py + line) * w + px + col, pred ? pred->y + line * 16 + col : nullptr,
+                blocks[b] + j * 8);
     }
-  for (int j = 0; j < 8; ++j)
-    for (int i = 0; i < 8; ++i) {
-      size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2 + i;
-      out.u[o] = clip(blocks[4][j * 8 + i] + (pred ? pred->u[j * 8 + i] : 0));
-      out.v[o] = clip(blocks[5][j * 8 + i] + (pred ? pred->v[j * 8 + i] : 0));
-    }
+  for (int j = 0; j < 8; ++j) {
+    const size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2;
+    StoreLine(out.u.data() + o, pred ? pred->u + j * 8 : nullptr, blocks[4] + j * 8);
+    StoreLine(out.v.data() + o, pred ? pred->v + j * 8 : nullptr, blocks[5] + j * 8);
+  }
 }
 
 // Field DCT pays when the lines of one field resemble each other more than
@@ -233,6 +247,7 @@ void Encoder::AnalyseMacroblock(const Picture& cur, const PictureCoding& pc, con
       d.flags = kForward | kBackward;
       best_sad = sad_i;
     }
+    sad_sum_ += best_sad;
     if (act + 512 < best_sad) d.flags = kIntra;
     else d.has_pred = true;
   }
@@ -364,8 +379,12 @@ void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType typ
   pc.f_fwd = FCodeFor(pc.fdist, &fwd_h, &fwd_v);
   pc.f_bwd = FCodeFor(pc.bdist, &bwd_h, &bwd_v);
   pc.frame_pred_frame_dct = !cfg_.interlaced;
-  pc.sp_f = SearchParams{fwd_h, fwd_v, pc.f_fwd, cfg_.half_pel, cfg_.effort};
-  pc.sp_b = SearchParams{bwd_h, bwd_v, pc.f_bwd, cfg_.half_pel, cfg_.effort};
+  // The reduced pictures are searched where the predictors do clearly worse
+  // than the previous picture of this type did on average.
+  const int coarse_above = mean_sad_[type] * 3 / 2;
+  pc.sp_f = SearchParams{fwd_h, fwd_v, pc.f_fwd, cfg_.half_pel, cfg_.effort, coarse_above};
+  pc.sp_b = SearchParams{bwd_h, bwd_v, pc.f_bwd, cfg_.half_pel, cfg_.effort, coarse_above};
+  sad_sum_ = 0;
   pc.fref = type == kPictureB ? &ref_old_ : &ref_new_;
   pc.bref = &ref_new_;
 
@@ -413,6 +432,7 @@ void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType typ
     row_mv_bwd_.swap(cur_bwd);
   }
   *mean_q = q_sum / mb_total;
+  if (type != kPictureI) mean_sad_[type] = static_cast<int>(sad_sum_ / mb_total);
 }
 
 int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only,

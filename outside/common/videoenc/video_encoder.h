@@ -110,6 +110,8 @@ class Encoder {
   std::vector<MotionVector> row_mv_fwd_, row_mv_bwd_;  // vectors of the macroblock row above
   std::vector<MotionVector> picture_mv_;  // forward vectors of the P picture being coded
   std::vector<MotionVector> anchor_mv_;   // those of the last P picture (none after an I)
+  int mean_sad_[4] = {};                  // mean best luma SAD of the last P and B picture
+  int64_t sad_sum_ = 0;                   // of the picture being coded
   std::string last_error_;
 };
 

@@ -138,7 +138,7 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
   // Predictors first: the neighbours' and the co-located vectors, in full pels.
   for (int i = 0; i < candidate_count; ++i) try_vec({candidates[i].x & ~1, candidates[i].y & ~1});
   // A block this close needs no wider look (about one level step per sample).
-  const int good_enough = 256 * (2 + (15 - p.effort) / 4);
+  const int good_enough = std::max(256 * (2 + (15 - p.effort) / 4), p.coarse_above);
   if (best_sad > good_enough) {
     // Long motion the predictors miss: the reduced pictures, then a large
     // diamond at full resolution around what they found.

@@ -107,5 +107,45 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
   EXPECT_GT(compared, 0) << "no routine of any path differs from the portable one";
 }
 
+// The transforms of each path against the portable ones: random, sparse,
+// saturated and (for the forward transform) out-of-range blocks.
+TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  int compared = 0;
+  for (const Path& path : PathsHere()) {
+    if (path.ops.fdct == ref.fdct && path.ops.idct == ref.idct) continue;
+    uint32_t seed = 5;
+    for (int n = 0; n < 6000; ++n) {
+      int16_t in[64], f1[64], f2[64];
+      for (int i = 0; i < 64; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int r = static_cast<int>(seed >> 23) - 256;
+        const int v = n == 0 ? 255 : n == 1 ? -256 : n == 2 ? (i & 1 ? 255 : -256) : n == 3 ? (i & 1 ? 32767 : -32768) : r;
+        in[i] = static_cast<int16_t>(v);
+      }
+      path.ops.fdct(in, f1);
+      ref.fdct(in, f2);
+      ASSERT_EQ(0, std::memcmp(f1, f2, sizeof f1)) << CpuPathName(path.path) << " forward, block " << n;
+      int16_t c1[64], c2[64];
+      for (int i = 0; i < 64; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        int v;
+        switch (n % 4) {
+          case 0: v = f2[i]; break;                                                          // a picture's
+          case 1: v = (seed >> 28) == 0 ? static_cast<int>(seed >> 20) - 2048 : 0; break;   // sparse
+          case 2: v = i & 1 ? 2047 : -2048; break;                                            // saturated
+          default: v = static_cast<int>(seed >> 20) - 2048; break;                            // dense, any
+        }
+        c1[i] = c2[i] = static_cast<int16_t>(v);
+      }
+      path.ops.idct(c1);
+      ref.idct(c2);
+      ASSERT_EQ(0, std::memcmp(c1, c2, sizeof c1)) << CpuPathName(path.path) << " inverse, block " << n;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0) << "no path has its own transforms";
+}
+
 }  // namespace
 }  // namespace kiv::dsp
