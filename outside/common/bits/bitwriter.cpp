@@ -5,14 +5,16 @@
 namespace kiv {
 
 void BitWriter::Put(uint32_t value, int n) {
-  for (int i = n - 1; i >= 0; --i) {
-    acc_ = (acc_ << 1) | ((value >> i) & 1u);
-    if (++fill_ == 8) {
-      bytes_.push_back(static_cast<uint8_t>(acc_));
-      acc_ = 0;
-      fill_ = 0;
-    }
+  if (n <= 0) return;
+  const uint64_t bits = n >= 32 ? value : value & ((1u << n) - 1);
+  uint64_t acc = (static_cast<uint64_t>(acc_) << n) | bits;
+  int fill = fill_ + n;
+  while (fill >= 8) {
+    fill -= 8;
+    bytes_.push_back(static_cast<uint8_t>(acc >> fill));
   }
+  acc_ = static_cast<uint32_t>(acc & ((1u << fill) - 1));
+  fill_ = fill;
 }
 
 void BitWriter::AlignZero() {

@@ -38,6 +38,25 @@ void Avg(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
     for (int i = 0; i < W; ++i) d[i] = static_cast<uint8_t>((d[i] + s[i] + 1) >> 1);
 }
 
+bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level) {
+  bool any = false;
+  for (int i = 0; i < 64; ++i) {
+    int a = std::abs(in[i]) / divisor;
+    a = a > max_level ? max_level : a;
+    out[i] = static_cast<int16_t>(in[i] < 0 ? -a : a);
+    any |= a != 0;
+  }
+  return any;
+}
+
+void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64]) {
+  for (int j = 0; j < 8; ++j, d += ds, p += ps, res += 8)
+    for (int i = 0; i < 8; ++i) {
+      const int v = p[i] + res[i];
+      d[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+}
+
 PixelOps Portable() {
   PixelOps o{};
   o.sad16 = Sad16;
@@ -53,6 +72,8 @@ PixelOps Portable() {
   o.avg8 = Avg<8>;
   o.fdct = ForwardDctPortable;
   o.idct = InverseDctPortable;
+  o.quant_flat = QuantFlat;
+  o.add_block = AddBlock;
   return o;
 }
 

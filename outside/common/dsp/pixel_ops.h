@@ -29,6 +29,14 @@ struct PixelOps {
   void (*avg8)(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
   void (*fdct)(const int16_t in[64], int16_t out[64]);
   void (*idct)(int16_t block[64]);
+  // Quantisation with one divisor for all 64 coefficients (a flat weight
+  // matrix): out = sign(in) * min(|in| / divisor, max_level), truncating.
+  // in: -2048..2047; divisor 1..62; max_level 1..2047. True when any out
+  // is non-zero.
+  bool (*quant_flat)(const int16_t in[64], int16_t out[64], int divisor, int max_level);
+  // Prediction plus residual, clipped to 0..255, into one 8x8 block of a
+  // picture (reconstruction): dst = clip(pred + res); pred has stride 16.
+  void (*add_block)(uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride, const int16_t res[64]);
 };
 
 // The widest path this processor and system run (SSE2 at least in the

@@ -1,7 +1,9 @@
 #include "video_blocks.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "pixel_ops.h"
 #include "video_tables.h"
 
 namespace kiv::video {
@@ -117,6 +119,10 @@ bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
 }
 
 bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
+  // The default weights are a flat 16: 8|c| / 16q is |c| / 2q.
+  static const bool flat = std::all_of(kDefaultNonIntraMatrix, kDefaultNonIntraMatrix + 64,
+                                       [](int w) { return w == 16; });
+  if (flat) return dsp::Ops().quant_flat(coef, levels, 2 * q, MaxLevel(c));
   bool any = false;
   const int m = MaxLevel(c);
   const uint32_t* recip = TheReciprocals().inter[q];

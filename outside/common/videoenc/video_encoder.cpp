@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pixel_ops.h"
 #include "video_blocks.h"
 #include "video_dct.h"
 #include "video_tables.h"
@@ -77,30 +78,19 @@ void GatherBlocks(const Picture& cur, int px, int py, const MbPrediction* pred, 
   }
 }
 
-inline uint8_t Clip255(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
-
-// One 8-sample line of a block onto the picture: prediction plus residual.
-inline void StoreLine(uint8_t* out, const uint8_t* pred, const int16_t* res) {
-  if (pred)
-    for (int i = 0; i < 8; ++i) out[i] = Clip255(pred[i] + res[i]);
-  else
-    for (int i = 0; i < 8; ++i) out[i] = Clip255(res[i]);
-}
-
 void StoreBlocks(Picture& out, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64]) {
+  const dsp::PixelOps& ops = dsp::Ops();
+  static const uint8_t kNoPrediction[16] = {};  // intra: residual only (stride 0)
   const int w = out.width, cw = w / 2;
-  for (int b = 0; b < 4; ++b)
-    for (int j = 0; j < 8; ++j) {
-      const int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
-      const int col = (b & 1) * 8;
-      StoreLine(out.y.data() + static_cast<size_t>(py + line) * w + px + col, pred ? pred->y + line * 16 + col : nullptr,
-                blocks[b] + j * 8);
-    }
-  for (int j = 0; j < 8; ++j) {
-    const size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2;
-    StoreLine(out.u.data() + o, pred ? pred->u + j * 8 : nullptr, blocks[4] + j * 8);
-    StoreLine(out.v.data() + o, pred ? pred->v + j * 8 : nullptr, blocks[5] + j * 8);
+  for (int b = 0; b < 4; ++b) {
+    const int line = field_dct ? (b >> 1) : (b >> 1) * 8, col = (b & 1) * 8;
+    const int step = field_dct ? 2 : 1;
+    ops.add_block(out.y.data() + static_cast<size_t>(py + line) * w + px + col, step * w,
+                  pred ? pred->y + line * 16 + col : kNoPrediction, pred ? step * 16 : 0, blocks[b]);
   }
+  const size_t o = static_cast<size_t>(py / 2) * cw + px / 2;
+  ops.add_block(out.u.data() + o, cw, pred ? pred->u : kNoPrediction, pred ? 8 : 0, blocks[4]);
+  ops.add_block(out.v.data() + o, cw, pred ? pred->v : kNoPrediction, pred ? 8 : 0, blocks[5]);
 }
 
 // Field DCT pays when the lines of one field resemble each other more than

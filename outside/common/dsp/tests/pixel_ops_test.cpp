@@ -147,5 +147,43 @@ TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
   EXPECT_GT(compared, 0) << "no path has its own transforms";
 }
 
+// Quantisation and reconstruction of each path against the portable ones:
+// every divisor, both level limits, coefficients at the range ends.
+TEST(PixelOps, QuantisationAndReconstructionMatchThePortableOnes) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  int compared = 0;
+  for (const Path& path : PathsHere()) {
+    uint32_t seed = 3;
+    for (int n = 0; n < 400; ++n) {
+      int16_t in[64], res[64];
+      for (int i = 0; i < 64; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int extreme[] = {-2048, 2047, -1, 1, 0};
+        in[i] = static_cast<int16_t>(n % 5 == 0 ? extreme[(seed >> 20) % 5] : static_cast<int>(seed >> 20) - 2048);
+        res[i] = static_cast<int16_t>(n % 7 == 0 ? (i & 1 ? 32767 : -32768) : static_cast<int>((seed >> 7) % 601) - 300);
+      }
+      if (path.ops.quant_flat != ref.quant_flat)
+        for (int divisor = 1; divisor <= 62; ++divisor)
+          for (int max_level : {255, 2047}) {
+            int16_t a[64], b[64];
+            const bool fa = path.ops.quant_flat(in, a, divisor, max_level);
+            const bool fb = ref.quant_flat(in, b, divisor, max_level);
+            ASSERT_EQ(fa, fb) << CpuPathName(path.path) << " divisor " << divisor << " block " << n;
+            ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " divisor " << divisor;
+            ++compared;
+          }
+      if (path.ops.add_block != ref.add_block) {
+        const std::vector<uint8_t> pred = Plane(kPatterns[n % 5], seed);
+        std::vector<uint8_t> x = Plane(kPatterns[(n + 1) % 5], n), y = x;
+        path.ops.add_block(x.data() + 5, kStride, pred.data() + 1, 16, res);
+        ref.add_block(y.data() + 5, kStride, pred.data() + 1, 16, res);
+        ASSERT_EQ(x, y) << CpuPathName(path.path) << " block " << n;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
 }  // namespace
 }  // namespace kiv::dsp
