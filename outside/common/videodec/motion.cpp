@@ -183,22 +183,22 @@ void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct
     uint8_t* out = v.base + (mby * size) * v.stride + mbx * size;
     const uint8_t* p = !pred ? nullptr : c == 0 ? pred->y : c == 1 ? pred->cb : pred->cr;
     // Luma: four blocks, frame or field organised; chroma: one block.
+    const dsp::PixelOps& ops = dsp::Ops();
+    static const uint8_t kNoPrediction[16] = {};
+    static const int16_t kNoResidual[64] = {};
     const int first = c == 0 ? 0 : 3 + c, last = c == 0 ? 3 : 3 + c;
     for (int b = first; b <= last; ++b) {
-      const int col = c == 0 ? (b & 1) * 8 : 0;
-      const int16_t* res = (cbp & (32 >> b)) ? blocks[b] : nullptr;
-      for (int by = 0; by < 8; ++by) {
-        const int y = c != 0 ? by : field_dct ? 2 * by + (b >> 1) : (b >> 1) * 8 + by;
-        uint8_t* o = out + y * v.stride + col;
-        const uint8_t* pr = p ? p + y * size + col : nullptr;
-        const int16_t* r = res ? res + by * 8 : nullptr;
-        if (intra) {
-          for (int x = 0; x < 8; ++x) o[x] = static_cast<uint8_t>(Clamp(r ? r[x] : 0, 0, 255));
-        } else if (r) {
-          for (int x = 0; x < 8; ++x) o[x] = static_cast<uint8_t>(Clamp(pr[x] + r[x], 0, 255));
-        } else {
-          std::memcpy(o, pr, 8);
-        }
+      const bool field = c == 0 && field_dct;
+      const int line = c != 0 ? 0 : field ? (b >> 1) : (b >> 1) * 8, col = c == 0 ? (b & 1) * 8 : 0;
+      const int step = field ? 2 : 1;
+      uint8_t* o = out + line * v.stride + col;
+      const bool coded = cbp & (32 >> b);
+      if (intra) {
+        ops.add_block(o, step * v.stride, kNoPrediction, 0, coded ? blocks[b] : kNoResidual);
+      } else if (coded) {
+        ops.add_block(o, step * v.stride, p + line * size + col, step * size, blocks[b]);
+      } else {
+        ops.pred8[0](o, step * v.stride, p + line * size + col, step * size, 8);
       }
     }
   }

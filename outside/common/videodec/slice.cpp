@@ -46,7 +46,7 @@ class SliceDecoder {
       // Macroblock address increment, with escapes and MPEG-1 stuffing.
       int increment = 0;
       for (;;) {
-        if (br_.BitsLeft() < 1 || br_.overrun()) throw SliceError{};
+        if (br_.BitsLeft() < 1 || br_.overrun) throw SliceError{};
         int v = DecodeVlc(br_, AddressIncrementTable());
         if (v == kAddressStuffing) continue;
         if (v == kAddressEscape) {
@@ -64,7 +64,7 @@ class SliceDecoder {
       // A slice ends where 23 zero bits (the next start code or the end of
       // its bytes) follow.
       if (br_.Peek(23) == 0) break;
-      if (br_.overrun()) throw SliceError{};
+      if (br_.overrun) throw SliceError{};
     }
   }
 
