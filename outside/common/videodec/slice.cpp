@@ -138,7 +138,9 @@ class SliceDecoder {
     int16_t blocks[6][64];
     for (int b = 0; b < 6; ++b) {
       if (!(cbp & (32 >> b))) continue;
-      std::memset(blocks[b], 0, sizeof blocks[b]);
+      // A copy of zeros compiles to a few vector stores, a memset to a slow string store.
+      static const int16_t kZero[64] = {};
+      std::memcpy(blocks[b], kZero, sizeof blocks[b]);
       if (intra)
         IntraBlock(b, blocks[b]);
       else

@@ -145,6 +145,17 @@ void DequantizeIntra(const BlockCoding& c, const int16_t levels[64], int q, int1
 }
 
 void DequantizeInter(const BlockCoding& c, const int16_t levels[64], int q, int16_t coef[64]) {
+  static const bool flat = std::all_of(kDefaultNonIntraMatrix, kDefaultNonIntraMatrix + 64,
+                                       [](int w) { return w == 16; });
+  if (flat) {
+    // (2l + sign) * q * 16 / 16 needs no division.
+    for (int i = 0; i < 64; ++i) {
+      const int l = levels[i];
+      coef[i] = static_cast<int16_t>(l == 0 ? 0 : Clamp((2 * l + (l > 0 ? 1 : -1)) * q, -2048, 2047));
+    }
+    MismatchOrOddify(c, coef, false);
+    return;
+  }
   for (int i = 0; i < 64; ++i) {
     int l = levels[i];
     int v = l == 0 ? 0 : ((2 * l + (l > 0 ? 1 : -1)) * q * kDefaultNonIntraMatrix[i]) / 16;

@@ -137,13 +137,16 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
   };
   // Predictors first: the neighbours' and the co-located vectors, in full pels.
   for (int i = 0; i < candidate_count; ++i) try_vec({candidates[i].x & ~1, candidates[i].y & ~1});
-  // A block this close needs no wider look (about one level step per sample).
+  // What the effort buys, step by step: the coarse look at the reduced
+  // pictures and the diagonal half-pel positions (1 and up: they pay most),
+  // longer hexagon descents and the full-pel square around the result (6
+  // and up).
   const int good_enough = std::max(256 * (2 + (15 - p.effort) / 4), p.coarse_above);
-  if (best_sad > good_enough) {
+  if (p.effort >= 1 && best_sad > good_enough) {
     // Long motion the predictors miss: the reduced pictures, then a large
     // diamond at full resolution around what they found.
     MotionVector coarse;
-    if (p.effort > 0 && CoarseSearch(cur, ref, px, py, lim, &coarse) && try_vec(coarse))
+    if (CoarseSearch(cur, ref, px, py, lim, &coarse) && try_vec(coarse))
       for (int r : {4, 2}) {
         const MotionVector c = best;
         try_vec({c.x + r, c.y});
@@ -152,26 +155,28 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
         try_vec({c.x, c.y - r});
       }
   }
-  // Small hexagon descent in full pels, then the square around its centre.
+  // Small hexagon descent in full pels.
   static const MotionVector kHexagon[6] = {{4, 0}, {2, 4}, {-2, 4}, {-4, 0}, {-2, -4}, {2, -4}};
-  const int max_steps = 4 + p.effort;
+  const int max_steps = 2 + p.effort / 2;
   for (int s = 0; s < max_steps && best_sad > 0; ++s) {
     const MotionVector c = best;
     bool moved = false;
     for (const MotionVector& h : kHexagon) moved |= try_vec({c.x + h.x, c.y + h.y});
     if (!moved) break;
   }
-  {
+  // The cross (and with effort the square) around its centre, in full pels
+  // and then in half pels.
+  const int full_step = 2, half_step = 1;
+  for (int step : {full_step, half_step}) {
+    if (step == half_step && !p.half_pel) break;
     const MotionVector c = best;
-    for (int dy = -2; dy <= 2; dy += 2)
-      for (int dx = -2; dx <= 2; dx += 2)
-        if (dx || dy) try_vec({c.x + dx, c.y + dy});
-  }
-  if (p.half_pel) {
-    const MotionVector c = best;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (dx || dy) try_vec({c.x + dx, c.y + dy});
+    try_vec({c.x + step, c.y});
+    try_vec({c.x - step, c.y});
+    try_vec({c.x, c.y + step});
+    try_vec({c.x, c.y - step});
+    if (p.effort >= (step == full_step ? 6 : 1))
+      for (int dy : {-step, step})
+        for (int dx : {-step, step}) try_vec({c.x + dx, c.y + dy});
   }
   if (sad) *sad = best_sad;
   return best;
