@@ -65,6 +65,10 @@ encode() {
   printf "  %-30s %8s fps  PSNR Y/avg %s dB  %s bytes\n" "ffmpeg, one thread" "$FF1" "$(psnr "$WORK/ff1.mpg" ${w}x${h} "$in")" "$(stat -c %s "$WORK/ff1.mpg")"
   printf "  %-30s %8s fps  PSNR Y/avg %s dB  %s bytes\n" "ffmpeg, default threads" "$FFN" "$(psnr "$WORK/ffn.mpg" ${w}x${h} "$in")" "$(stat -c %s "$WORK/ffn.mpg")"
   echo "  Vidcodec (one thread; it has no threads yet) / ffmpeg one thread: $(ratio $KIV $FF1)x, / ffmpeg threads: $(ratio $KIV $FFN)x"
+  "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/vbr.mpv" 17 vbr >/dev/null
+  target=$(echo "$rate / 8 * $FRAMES / 25" | bc -l)
+  printf "  %-30s %s bytes, %s of the target (CBR: %s)\n" "Vidcodec VBR, same average" "$(stat -c %s "$WORK/vbr.mpv")" \
+    "$(ratio $(stat -c %s "$WORK/vbr.mpv") $target)" "$(ratio $(stat -c %s "$WORK/kiv.mpv") $target)"
   for level in $LEVELS; do
     T0=$(now); "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/lvl.mpv" $level >/dev/null; T1=$(now)
     printf "  %-30s %8s fps  PSNR Y/avg %s dB\n" "Vidcodec level $level" "$(fps $T0 $T1)" "$(psnr "$WORK/lvl.mpv" ${w}x${h} "$in")"

@@ -70,6 +70,11 @@ int Video(int argc, char** argv) {
   s.gop_size = gop;
   s.progressive_frame = 1;  // the benchmark input is progressive
   if (argc > 9) vidcodec_performance(&s, 0, atoi(argv[9]), 0);
+  if (argc > 10 && !strcmp(argv[10], "vbr")) {  // variable rate at the same average, peak 1.5 x
+    s.rate_mode = 0;
+    s.avg_bit_rate = rate;
+    s.max_bit_rate = rate * 1.5;
+  }
   VidEncoder* enc = vidcodec_create(nullptr, &s, 0, 0, 0, 0);
   if (!enc) return 1;
   FILE* out = fopen(argv[8], "wb");
@@ -179,7 +184,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && !strcmp(argv[1], "audio")) return Audio(argc, argv);
   if (argc > 1 && !strcmp(argv[1], "snr")) return Snr(argc, argv);
   fprintf(stderr,
-          "usage: %s video in.yuv width height type bitrate gop out.m2v [level]\n"
+          "usage: %s video in.yuv width height type bitrate gop out.m2v [level [vbr]]\n"
           "       %s audio in.raw rate channels bitrate_index out.mp2\n"
           "       %s snr reference.raw decoded.raw channels\n"
           "       %s psnr reference.yuv decoded.yuv width height\n",
