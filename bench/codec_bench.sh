@@ -19,7 +19,7 @@ SECONDS_AUDIO=${2:-20}
 mkdir -p "$WORK"
 C="$ROOT/outside/common"
 # The product's processor baseline and word size.
-FLAGS="-O2 -m32 -msse2 -mfpmath=sse -std=c++20"
+FLAGS="-O2 -m32 -msse2 -mfpmath=sse -std=c++20 -pthread"
 g++ $FLAGS -I"$ROOT/include" -I"$C/bits" -I"$C/dsp" -I"$C/videoenc" -I"$C/audioenc" \
   "$ROOT/bench/codec_bench_tool.cpp" "$ROOT/outside/vidcodec/vidcodec_entries.cpp" "$ROOT/outside/audcodec/audcodec_entries.cpp" \
   "$C"/bits/*.cpp "$C"/dsp/*.cpp "$C"/videoenc/*.cpp "$C"/audioenc/*.cpp -o "$WORK/tool"
@@ -80,9 +80,11 @@ encode "video VCD 352x288 MPEG-1 1150 kbit/s GOP 12, 2 B" 352 288 1 1150000 "$WO
 echo "decoding ffmpeg's D1 stream, $FRAMES frames:"
 ffmpeg -nostdin -v error -f rawvideo -s ${W}x${H} -r 25 -pix_fmt yuv420p -i "$WORK/d1.yuv" -c:v mpeg2video -threads 1 \
   -b:v 6000000 -minrate 6000000 -maxrate 6000000 -bufsize 1835008 -g 12 -bf 2 -y "$WORK/ff.m2v"
-T0=$(now); "$WORK/dectool" video "$WORK/ff.m2v" /dev/null >/dev/null; T1=$(now); OURS=$(fps $T0 $T1)
+T0=$(now); "$WORK/dectool" video "$WORK/ff.m2v" /dev/null 1 >/dev/null; T1=$(now); OURS=$(fps $T0 $T1)
+T0=$(now); "$WORK/dectool" video "$WORK/ff.m2v" /dev/null 0 >/dev/null; T1=$(now); OURS_N=$(fps $T0 $T1)
 T0=$(now); ffmpeg -nostdin -v error -threads 1 -i "$WORK/ff.m2v" -f null - ; T1=$(now); FFD=$(fps $T0 $T1)
-printf "  %-30s %8s fps\n" "ours" "$OURS"
+printf "  %-30s %8s fps\n" "ours, one thread" "$OURS"
+printf "  %-30s %8s fps\n" "ours, slices on every core" "$OURS_N"
 printf "  %-30s %8s fps\n" "ffmpeg, one thread" "$FFD"
 if command -v mpeg2dec >/dev/null; then
   T0=$(now); mpeg2dec -o null "$WORK/ff.m2v" >/dev/null 2>&1; T1=$(now); M2D=$(fps $T0 $T1)

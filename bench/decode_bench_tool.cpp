@@ -1,10 +1,11 @@
 // Decoding speed of our MPEG video decoder and our Layer I/II decoder on an
 // elementary stream, for decode_bench.sh. Prints frames per second (video)
 // or times real time (audio).
-//   decode_bench_tool video <file.m2v> <out.yuv>
+//   decode_bench_tool video <file.m2v> <out.yuv> [threads, 0 = one per processor]
 //   decode_bench_tool audio <file.mp2> <out.raw>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,7 +16,7 @@
 #include "mpegparse/audio_framer.h"
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
   std::string mode = argv[1];
   FILE* out = fopen(argv[3], "wb");
   if (!out) return 1;
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     FILE* in = fopen(argv[2], "rb");
     if (!in) return 1;
     kiv::videodec::VideoDecoder dec;
+    dec.SetThreads(argc > 4 ? atoi(argv[4]) : 1);
     kiv::videodec::Frame f;
     std::vector<uint8_t> piece(65536);
     auto drain = [&] {

@@ -19,6 +19,11 @@ class BitReader {
   uint32_t Peek(int n) const {
     if (n <= 0) return 0;
     const size_t byte = pos_ >> 3;
+    if (n <= 25 && byte + 4 <= size_) {  // the common case: one 32-bit load
+      uint32_t w;
+      std::memcpy(&w, data_ + byte, 4);
+      return (__builtin_bswap32(w) << (pos_ & 7)) >> (32 - n);
+    }
     uint64_t v;
     if (byte + 8 <= size_) {
       std::memcpy(&v, data_ + byte, 8);

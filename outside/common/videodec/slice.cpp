@@ -59,6 +59,9 @@ class SliceDecoder {
       if (!first && increment > 1) Skipped(address + 1, address + increment - 1);
       address += increment;
       if (address >= s_.mb_width * s_.mb_rows) throw SliceError{};
+      // An MPEG-2 slice stays within its macroblock row; one that leaves it
+      // is damaged (and could overwrite a row another thread decodes).
+      if (mpeg2_ && address / s_.mb_width != vertical_position - 1) throw SliceError{};
       first = false;
       Macroblock(address);
       // A slice ends where 23 zero bits (the next start code or the end of
@@ -366,7 +369,6 @@ bool DecodeSlice(VideoDecoder::State& state, int slice_vertical_position, const 
   try {
     d.Decode(slice_vertical_position);
   } catch (const SliceError&) {
-    state.damaged = true;
     return false;
   }
   return true;

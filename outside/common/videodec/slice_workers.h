@@ -1,0 +1,46 @@
+// A small pool of helper threads for the slices of one picture: Run hands
+// out job indices to the helpers and the calling thread and returns when
+// every job is done. Jobs must not share what they write.
+#ifndef KIV_VIDEODEC_SLICE_WORKERS_H
+#define KIV_VIDEODEC_SLICE_WORKERS_H
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kiv::videodec {
+
+class SliceWorkers {
+ public:
+  // threads: all threads that work, the caller included (1: no helpers).
+  explicit SliceWorkers(int threads);
+  ~SliceWorkers();
+  SliceWorkers(const SliceWorkers&) = delete;
+  SliceWorkers& operator=(const SliceWorkers&) = delete;
+
+  int threads() const { return static_cast<int>(helpers_.size()) + 1; }
+  // Calls job(i) once for every i in [0, count).
+  void Run(int count, const std::function<void(int)>& job);
+
+ private:
+  void Work();
+  void HelperLoop();
+
+  std::vector<std::thread> helpers_;
+  std::mutex mutex_;
+  std::condition_variable start_, finished_;
+  const std::function<void(int)>* job_ = nullptr;
+  int count_ = 0;
+  std::atomic<int> next_{0};
+  int busy_ = 0;             // helpers still in the current round
+  uint64_t round_ = 0;
+  bool stop_ = false;
+};
+
+}  // namespace kiv::videodec
+
+#endif
