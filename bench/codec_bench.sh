@@ -9,6 +9,7 @@
 #   1150 kbit/s. fps, PSNR (Y and average of Y, U, V) and the ratios.
 #   Decoders: ours against mpeg2dec and ffmpeg (one thread) on ffmpeg's D1 stream.
 # Run by hand: bench/codec_bench.sh [frames (1500 = 60 s)] [seconds of audio]
+# (levels are measured on one thread: KIV_BENCH_THREADS=1 for the tool).
 # with LEVELS="0 8 17 31" in the environment to measure performance levels.
 # mpeg2dec is taken from the Debian package of that name when installed.
 set -e
@@ -51,8 +52,11 @@ fi
 encode() {
   label=$1; w=$2; h=$3; type=$4; rate=$5; in=$6; codec=$7; buf=$8
   echo "$label, $FRAMES frames:"
-  T0=$(now); "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/kiv.mpv" >/dev/null; T1=$(now)
+  T0=$(now); KIV_BENCH_THREADS=1 "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/kiv.mpv" >/dev/null; T1=$(now)
   KIV=$(fps $T0 $T1)
+  T0=$(now); "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/kivn.mpv" >/dev/null; T1=$(now)
+  KIVN=$(fps $T0 $T1)
+  cmp -s "$WORK/kiv.mpv" "$WORK/kivn.mpv" || echo "  (!) the stream differs between one thread and all threads"
   T0=$(now)
   ffmpeg -nostdin -v error -f rawvideo -s ${w}x${h} -r 25 -pix_fmt yuv420p -i "$in" -c:v $codec -threads 1 \
     -b:v $rate -minrate $rate -maxrate $rate -bufsize $buf -g 12 -bf 2 -f mpeg2video -y "$WORK/ff1.mpg"
@@ -61,16 +65,17 @@ encode() {
   ffmpeg -nostdin -v error -f rawvideo -s ${w}x${h} -r 25 -pix_fmt yuv420p -i "$in" -c:v $codec \
     -b:v $rate -minrate $rate -maxrate $rate -bufsize $buf -g 12 -bf 2 -f mpeg2video -y "$WORK/ffn.mpg"
   T1=$(now); FFN=$(fps $T0 $T1)
-  printf "  %-30s %8s fps  PSNR Y/avg %s dB  %s bytes\n" "Vidcodec (default level)" "$KIV" "$(psnr "$WORK/kiv.mpv" ${w}x${h} "$in")" "$(stat -c %s "$WORK/kiv.mpv")"
+  printf "  %-30s %8s fps  PSNR Y/avg %s dB  %s bytes\n" "Vidcodec, one thread" "$KIV" "$(psnr "$WORK/kiv.mpv" ${w}x${h} "$in")" "$(stat -c %s "$WORK/kiv.mpv")"
+  printf "  %-30s %8s fps  (the same stream)\n" "Vidcodec, every core" "$KIVN"
   printf "  %-30s %8s fps  PSNR Y/avg %s dB  %s bytes\n" "ffmpeg, one thread" "$FF1" "$(psnr "$WORK/ff1.mpg" ${w}x${h} "$in")" "$(stat -c %s "$WORK/ff1.mpg")"
   printf "  %-30s %8s fps  PSNR Y/avg %s dB  %s bytes\n" "ffmpeg, default threads" "$FFN" "$(psnr "$WORK/ffn.mpg" ${w}x${h} "$in")" "$(stat -c %s "$WORK/ffn.mpg")"
-  echo "  Vidcodec (one thread; it has no threads yet) / ffmpeg one thread: $(ratio $KIV $FF1)x, / ffmpeg threads: $(ratio $KIV $FFN)x"
-  "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/vbr.mpv" 17 vbr >/dev/null
+  echo "  Vidcodec / ffmpeg, one thread each: $(ratio $KIV $FF1)x; every core / ffmpeg default threads: $(ratio $KIVN $FFN)x"
+  KIV_BENCH_THREADS=1 "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/vbr.mpv" 17 vbr >/dev/null
   target=$(echo "$rate / 8 * $FRAMES / 25" | bc -l)
   printf "  %-30s %s bytes, %s of the target (CBR: %s)\n" "Vidcodec VBR, same average" "$(stat -c %s "$WORK/vbr.mpv")" \
     "$(ratio $(stat -c %s "$WORK/vbr.mpv") $target)" "$(ratio $(stat -c %s "$WORK/kiv.mpv") $target)"
   for level in $LEVELS; do
-    T0=$(now); "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/lvl.mpv" $level >/dev/null; T1=$(now)
+    T0=$(now); KIV_BENCH_THREADS=1 "$WORK/tool" video "$in" $w $h $type $rate 12 "$WORK/lvl.mpv" $level >/dev/null; T1=$(now)
     printf "  %-30s %8s fps  PSNR Y/avg %s dB\n" "Vidcodec level $level" "$(fps $T0 $T1)" "$(psnr "$WORK/lvl.mpv" ${w}x${h} "$in")"
   done
 }

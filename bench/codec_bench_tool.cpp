@@ -12,6 +12,7 @@
 
 #include "audcodec_api.h"
 #include "vidcodec_api.h"
+#include "video_encoder.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ std::vector<uint8_t> ReadAll(const char* path) {
   return d;
 }
 
+// Through the encoder core rather than the C entries, for its thread count.
 int Video(int argc, char** argv) {
   if (argc < 9) return 2;
   const char* in = argv[2];
@@ -75,22 +77,25 @@ int Video(int argc, char** argv) {
     s.avg_bit_rate = rate;
     s.max_bit_rate = rate * 1.5;
   }
-  VidEncoder* enc = vidcodec_create(nullptr, &s, 0, 0, 0, 0);
-  if (!enc) return 1;
+  kiv::video::EncoderConfig cfg;
+  if (!kiv::video::ConfigFromSettings(s, cfg, nullptr)) return 1;
+  const char* threads = getenv("KIV_BENCH_THREADS");  // 0 or unset: one per processor
+  cfg.threads = threads ? atoi(threads) : 0;
+  kiv::video::Encoder enc(cfg);
   FILE* out = fopen(argv[8], "wb");
   FileSink sink(out);
-  vidcodec_start(enc, &sink.bs, 0, nullptr);
+  if (enc.Start(&sink.bs, 0) != VID_OK) return 1;
   FILE* f = fopen(in, "rb");
   std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 3 / 2);
   int frames = 0;
   double t0 = Now();
   while (fread(frame.data(), 1, frame.size(), f) == frame.size()) {
-    if (vidcodec_put_picture(enc, frame.data(), w, w, h, VID_FOURCC('I', '4', '2', '0'), 0) != 0) return 1;
+    const kiv::video::SourceFrame sf{frame.data(), w, w, h, VID_FOURCC('I', '4', '2', '0')};
+    if (enc.PutFrame(sf, 0) != VID_OK) return 1;
     ++frames;
   }
-  vidcodec_finish(enc, 0);
+  enc.Finish(false);
   double t = Now() - t0;
-  vidcodec_free(enc);
   fclose(f);
   fclose(out);
   printf("%.1f\n", frames / t);

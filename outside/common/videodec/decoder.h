@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "headers.h"
-#include "slice_workers.h"
+#include "worker_pool.h"
 
 namespace kiv::videodec {
 
@@ -99,7 +99,7 @@ class VideoDecoder {
   // With helper threads, a picture's slices are held (copied, as the input
   // buffer moves on) until the picture ends, then decoded row by row.
   int threads_ = 1;
-  std::unique_ptr<SliceWorkers> workers_;
+  std::unique_ptr<dsp::WorkerPool> workers_;
   struct HeldSlice {
     int vertical_position;
     size_t offset, size;  // in held_bytes_

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "pixel_ops.h"
 #include "video_blocks.h"
@@ -13,8 +14,6 @@
 
 namespace kiv::video {
 namespace {
-
-enum MbFlags { kQuant = 1, kForward = 2, kBackward = 4, kPattern = 8, kIntra = 16 };
 
 const Vlc& MbTypeCode(PictureType t, int flags) {
   const MbTypeVlc* table = t == kPictureI ? kMbTypeI : t == kPictureP ? kMbTypeP : kMbTypeB;
@@ -48,36 +47,6 @@ void WriteMotionComponent(BitWriter& bw, int delta, int f_code) {
   if (r_size) bw.Put(static_cast<uint32_t>(a & (f - 1)), r_size);
 }
 
-// Residual or source blocks of a macroblock: four luma (frame or field
-// organised) then Cb, Cr.
-void GatherBlocks(const Picture& cur, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64]) {
-  const int w = cur.width, cw = w / 2;
-  for (int b = 0; b < 4; ++b)
-    for (int j = 0; j < 8; ++j) {
-      const int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
-      const int col = (b & 1) * 8;
-      const uint8_t* src = cur.y.data() + static_cast<size_t>(py + line) * w + px + col;
-      int16_t* out = blocks[b] + j * 8;
-      if (pred) {
-        const uint8_t* p = pred->y + line * 16 + col;
-        for (int i = 0; i < 8; ++i) out[i] = static_cast<int16_t>(src[i] - p[i]);
-      } else {
-        for (int i = 0; i < 8; ++i) out[i] = src[i];
-      }
-    }
-  for (int j = 0; j < 8; ++j) {
-    const size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2;
-    const uint8_t* su = cur.u.data() + o;
-    const uint8_t* sv = cur.v.data() + o;
-    int16_t* ou = blocks[4] + j * 8;
-    int16_t* ov = blocks[5] + j * 8;
-    for (int i = 0; i < 8; ++i) {
-      ou[i] = static_cast<int16_t>(su[i] - (pred ? pred->u[j * 8 + i] : 0));
-      ov[i] = static_cast<int16_t>(sv[i] - (pred ? pred->v[j * 8 + i] : 0));
-    }
-  }
-}
-
 void StoreBlocks(Picture& out, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64]) {
   const dsp::PixelOps& ops = dsp::Ops();
   static const uint8_t kNoPrediction[16] = {};  // intra: residual only (stride 0)
@@ -91,21 +60,6 @@ void StoreBlocks(Picture& out, int px, int py, const MbPrediction* pred, bool fi
   const size_t o = static_cast<size_t>(py / 2) * cw + px / 2;
   ops.add_block(out.u.data() + o, cw, pred ? pred->u : kNoPrediction, pred ? 8 : 0, blocks[4]);
   ops.add_block(out.v.data() + o, cw, pred ? pred->v : kNoPrediction, pred ? 8 : 0, blocks[5]);
-}
-
-// Field DCT pays when the lines of one field resemble each other more than
-// neighbouring lines of the frame do.
-bool PreferFieldDct(const Picture& cur, int px, int py, const MbPrediction* pred) {
-  auto at = [&](int line, int col) {
-    int v = cur.y[static_cast<size_t>(py + line) * cur.width + px + col];
-    return pred ? v - pred->y[line * 16 + col] : v;
-  };
-  long frame = 0, field = 0;
-  for (int col = 0; col < 16; ++col) {
-    for (int line = 0; line < 15; ++line) frame += std::abs(at(line, col) - at(line + 1, col));
-    for (int line = 0; line < 14; ++line) field += std::abs(at(line, col) - at(line + 2, col));
-  }
-  return field * 15 < frame * 14 - 256;
 }
 
 }  // namespace
@@ -125,6 +79,15 @@ Encoder::Encoder(const EncoderConfig& cfg) : cfg_(cfg) {
   rp.fixed_quant = cfg_.fixed_quant;
   rp.min_quant = cfg_.mpeg2 ? 1 : 2;
   rc_.Init(rp);
+}
+
+dsp::WorkerPool* Encoder::Workers() {
+  if (!workers_ && cfg_.threads != 1 && cfg_.mb_height > 1) {
+    int n = cfg_.threads > 0 ? cfg_.threads : static_cast<int>(std::thread::hardware_concurrency());
+    n = std::clamp(n, 1, std::min(16, cfg_.mb_height));
+    if (n > 1) workers_ = std::make_unique<dsp::WorkerPool>(n);
+  }
+  return workers_.get();
 }
 
 int Encoder::Start(bufstream_t* bs, uint32_t option) {
@@ -158,15 +121,10 @@ int Encoder::FCodeFor(int distance, int* range_h, int* range_v) const {
 // The picture-wide settings every macroblock of one picture is coded with.
 struct Encoder::PictureCoding {
   PictureType type;
-  bool backward_only;
   int q_offset;
   BlockCoding bc;
   int f_fwd, f_bwd;
-  int fdist, bdist;
   bool frame_pred_frame_dct;
-  SearchParams sp_f, sp_b;
-  const Picture* fref;
-  const Picture* bref;
 };
 
 // The coding state carried from one macroblock to the next inside a slice.
@@ -180,87 +138,28 @@ struct Encoder::SliceState {
   MotionVector prev_f, prev_b;
 };
 
-// What the analysis decided for one macroblock.
+// What the quantiser makes of one analysed macroblock.
 struct Encoder::MbDecision {
-  int flags = kIntra;
-  MotionVector mv_f, mv_b;
-  bool field_dct = false;
-  bool has_pred = false;
-  MbPrediction pred;
+  const MbAnalysis* a;
   int16_t levels[6][64];
   int cbp = 0;
 };
 
-void Encoder::AnalyseMacroblock(const Picture& cur, const PictureCoding& pc, const SliceState& ss, int mx, int my,
-                                MbDecision& d) {
-  const int mbw = cfg_.mb_width;
-  const int px = mx * 16, py = my * 16;
-  const int mb = my * mbw + mx;
-  d.flags = kIntra;
-  d.has_pred = false;
-  d.mv_f = d.mv_b = MotionVector{};
-  if (pc.type != kPictureI) {
-    MbPrediction pred_f, pred_b;
-    const int act = IntraActivity(cur, px, py);
-    // Co-located vector of the last P picture, scaled to this distance.
-    const MotionVector co = anchor_mv_.empty() ? MotionVector{} : anchor_mv_[mb];
-    const int ad = std::max(1, cfg_.anchor_distance);
-    int sad_f = 1 << 30, sad_b = 1 << 30, sad_i = 1 << 30;
-    if (!pc.backward_only) {
-      const MotionVector co_f = pc.type == kPictureP ? co : MotionVector{co.x * pc.fdist / ad, co.y * pc.fdist / ad};
-      MotionVector cands[5] = {ss.pmv_f, row_mv_fwd_[mx], MotionVector{},
-                               mx + 1 < mbw ? row_mv_fwd_[mx + 1] : ss.pmv_f, co_f};
-      d.mv_f = Search(cur, *pc.fref, px, py, pc.sp_f, cands, 5, &sad_f);
-      Predict(*pc.fref, px, py, d.mv_f, pred_f);
-    }
-    if (pc.type == kPictureB) {
-      const MotionVector co_b{-co.x * pc.bdist / ad, -co.y * pc.bdist / ad};
-      MotionVector cands[5] = {ss.pmv_b, row_mv_bwd_[mx], MotionVector{},
-                               mx + 1 < mbw ? row_mv_bwd_[mx + 1] : ss.pmv_b, co_b};
-      d.mv_b = Search(cur, *pc.bref, px, py, pc.sp_b, cands, 5, &sad_b);
-      Predict(*pc.bref, px, py, d.mv_b, pred_b);
-      if (!pc.backward_only) {
-        Average(pred_f, pred_b, d.pred);
-        sad_i = SadAgainst(cur, px, py, d.pred.y);
-      }
-    }
-    int best_sad;
-    if (sad_f <= sad_b && sad_f <= sad_i) {
-      d.flags = kForward;
-      best_sad = sad_f;
-      d.pred = pred_f;
-    } else if (sad_b <= sad_i) {
-      d.flags = kBackward;
-      best_sad = sad_b;
-      d.pred = pred_b;
-    } else {
-      d.flags = kForward | kBackward;
-      best_sad = sad_i;
-    }
-    sad_sum_ += best_sad;
-    if (act + 512 < best_sad) d.flags = kIntra;
-    else d.has_pred = true;
-  }
-  const bool intra = d.flags & kIntra;
-  const MbPrediction* use_pred = d.has_pred ? &d.pred : nullptr;
-  d.field_dct = cfg_.interlaced && cfg_.field_dct && PreferFieldDct(cur, px, py, use_pred);
-  int16_t blocks[6][64];
-  GatherBlocks(cur, px, py, use_pred, d.field_dct, blocks);
+void Encoder::QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d) {
+  const MbAnalysis& a = *d.a;
+  const bool intra = a.flags & kIntra;
   d.cbp = 0;
   for (int b = 0; b < 6; ++b) {
-    if (!intra) {
-      // |F(u,v)| <= SAD / 4 (+1 for the fixed-point rounding), and a flat
-      // non-intra weight of 16 quantises anything below 2q to zero: such a
-      // block needs no transform at all.
-      int sad = 0;
-      for (int i = 0; i < 64; ++i) sad += std::abs(blocks[b][i]);
-      if (sad < 8 * ss.q - 4) {
-        std::memset(d.levels[b], 0, sizeof d.levels[b]);
-        continue;
-      }
+    if (!intra && a.block_sad[b] < ZeroBlockSad(ss.q)) {
+      std::memset(d.levels[b], 0, sizeof d.levels[b]);
+      continue;
     }
-    int16_t coef[64];
-    ForwardDct(blocks[b], coef);
+    int16_t late[64];
+    const int16_t* coef = a.coef[b];
+    if (!a.transformed[b]) {
+      ForwardDct(a.coef[b], late);
+      coef = late;
+    }
     bool any = intra ? QuantizeIntra(pc.bc, coef, ss.q, d.levels[b]) : QuantizeInter(pc.bc, coef, ss.q, d.levels[b]);
     if (pc.q_offset > 31 && any) {
       // Last resort against a buffer underflow: DC only, no residual.
@@ -274,17 +173,18 @@ void Encoder::AnalyseMacroblock(const Picture& cur, const PictureCoding& pc, con
 bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
                              Picture* recon) {
   const int px = mx * 16, py = my * 16;
-  const bool intra = d.flags & kIntra;
-  const MbPrediction* use_pred = d.has_pred ? &d.pred : nullptr;
+  const MbAnalysis& a = *d.a;
+  const bool intra = a.flags & kIntra;
+  const MbPrediction* use_pred = a.has_pred ? &a.pred : nullptr;
   const bool first = mx == 0, last = mx == cfg_.mb_width - 1;
   const PictureType type = pc.type;
   // Skipped macroblocks.
   if (!intra && d.cbp == 0 && !first && !last) {
     bool skip = false;
-    if (type == kPictureP) skip = d.mv_f.x == 0 && d.mv_f.y == 0;
+    if (type == kPictureP) skip = a.mv_f.x == 0 && a.mv_f.y == 0;
     if (type == kPictureB)
-      skip = !(ss.prev_flags & kIntra) && (ss.prev_flags & (kForward | kBackward)) == d.flags &&
-             (!(d.flags & kForward) || d.mv_f == ss.prev_f) && (!(d.flags & kBackward) || d.mv_b == ss.prev_b);
+      skip = !(ss.prev_flags & kIntra) && (ss.prev_flags & (kForward | kBackward)) == a.flags &&
+             (!(a.flags & kForward) || a.mv_f == ss.prev_f) && (!(a.flags & kBackward) || a.mv_b == ss.prev_b);
     if (skip) {
       if (type == kPictureP) ss.pmv_f = MotionVector{};
       ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
@@ -295,10 +195,10 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
     }
   }
   // Modes and their codes.
-  int code_flags = d.flags;
+  int code_flags = a.flags;
   if (!intra) {
     if (d.cbp) code_flags |= kPattern;
-    if (type == kPictureP && d.mv_f.x == 0 && d.mv_f.y == 0 && d.cbp) code_flags = kPattern;  // "no MC"
+    if (type == kPictureP && a.mv_f.x == 0 && a.mv_f.y == 0 && d.cbp) code_flags = kPattern;  // "no MC"
   }
   WriteAddressIncrement(bw, mx - ss.prev_address);
   ss.prev_address = mx;
@@ -306,17 +206,17 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
   bw.Put(tv.code, tv.length);
   if (cfg_.mpeg2 && !pc.frame_pred_frame_dct) {
     if (code_flags & (kForward | kBackward)) bw.Put(2, 2);  // frame_motion_type: frame
-    if (intra || (code_flags & kPattern)) bw.PutBit(d.field_dct);
+    if (intra || (code_flags & kPattern)) bw.PutBit(a.field_dct);
   }
   if (code_flags & kForward) {
-    WriteMotionComponent(bw, d.mv_f.x - ss.pmv_f.x, pc.f_fwd);
-    WriteMotionComponent(bw, d.mv_f.y - ss.pmv_f.y, pc.f_fwd);
-    ss.pmv_f = d.mv_f;
+    WriteMotionComponent(bw, a.mv_f.x - ss.pmv_f.x, pc.f_fwd);
+    WriteMotionComponent(bw, a.mv_f.y - ss.pmv_f.y, pc.f_fwd);
+    ss.pmv_f = a.mv_f;
   }
   if (code_flags & kBackward) {
-    WriteMotionComponent(bw, d.mv_b.x - ss.pmv_b.x, pc.f_bwd);
-    WriteMotionComponent(bw, d.mv_b.y - ss.pmv_b.y, pc.f_bwd);
-    ss.pmv_b = d.mv_b;
+    WriteMotionComponent(bw, a.mv_b.x - ss.pmv_b.x, pc.f_bwd);
+    WriteMotionComponent(bw, a.mv_b.y - ss.pmv_b.y, pc.f_bwd);
+    ss.pmv_b = a.mv_b;
   }
   if (code_flags & kPattern) bw.Put(kCodedBlockPattern[d.cbp].code, kCodedBlockPattern[d.cbp].length);
   // Reconstruction: what a decoder forms from the levels just written.
@@ -344,39 +244,49 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
       }
     }
   }
-  StoreBlocks(*recon, px, py, intra ? nullptr : use_pred, d.field_dct, blocks);
+  StoreBlocks(*recon, px, py, intra ? nullptr : use_pred, a.field_dct, blocks);
   ss.prev_flags = intra ? kIntra : (code_flags & (kForward | kBackward));
-  ss.prev_f = d.mv_f;
-  ss.prev_b = d.mv_b;
+  ss.prev_f = a.mv_f;
+  ss.prev_b = a.mv_b;
   return true;
 }
 
-void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType type, int temporal_reference,
-                              bool backward_only, int q_offset, Picture* recon, double* mean_q) {
-  PictureCoding pc{};
-  pc.type = type;
-  pc.backward_only = backward_only;
-  pc.q_offset = q_offset;
-  pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0};
-  int fwd_h = 0, fwd_v = 0, bwd_h = 0, bwd_v = 0;
-  pc.fdist = 1;
-  pc.bdist = 1;
-  if (type == kPictureP) pc.fdist = cfg_.anchor_distance;
+AnalysisParams Encoder::AnalysisFor(PictureType type, int temporal_reference, bool backward_only, int* f_fwd,
+                                    int* f_bwd) const {
+  AnalysisParams ap{};
+  ap.type = type;
+  ap.backward_only = backward_only;
+  ap.fdist = 1;
+  ap.bdist = 1;
+  if (type == kPictureP) ap.fdist = cfg_.anchor_distance;
   if (type == kPictureB) {
-    pc.fdist = std::max(1, static_cast<int>(temporal_reference) % std::max(1, cfg_.anchor_distance));
-    pc.bdist = std::max(1, cfg_.anchor_distance - pc.fdist);
+    ap.fdist = std::max(1, static_cast<int>(temporal_reference) % std::max(1, cfg_.anchor_distance));
+    ap.bdist = std::max(1, cfg_.anchor_distance - ap.fdist);
   }
-  pc.f_fwd = FCodeFor(pc.fdist, &fwd_h, &fwd_v);
-  pc.f_bwd = FCodeFor(pc.bdist, &bwd_h, &bwd_v);
-  pc.frame_pred_frame_dct = !cfg_.interlaced;
+  ap.anchor_distance = cfg_.anchor_distance;
+  int fwd_h = 0, fwd_v = 0, bwd_h = 0, bwd_v = 0;
+  *f_fwd = FCodeFor(ap.fdist, &fwd_h, &fwd_v);
+  *f_bwd = FCodeFor(ap.bdist, &bwd_h, &bwd_v);
   // The reduced pictures are searched where the predictors do clearly worse
   // than the previous picture of this type did on average.
   const int coarse_above = mean_sad_[type] * 3 / 2;
-  pc.sp_f = SearchParams{fwd_h, fwd_v, pc.f_fwd, cfg_.half_pel, cfg_.effort, coarse_above};
-  pc.sp_b = SearchParams{bwd_h, bwd_v, pc.f_bwd, cfg_.half_pel, cfg_.effort, coarse_above};
-  sad_sum_ = 0;
-  pc.fref = type == kPictureB ? &ref_old_ : &ref_new_;
-  pc.bref = &ref_new_;
+  ap.sp_f = SearchParams{fwd_h, fwd_v, *f_fwd, cfg_.half_pel, cfg_.effort, coarse_above};
+  ap.sp_b = SearchParams{bwd_h, bwd_v, *f_bwd, cfg_.half_pel, cfg_.effort, coarse_above};
+  ap.fref = type == kPictureB ? &ref_old_ : &ref_new_;
+  ap.bref = &ref_new_;
+  ap.field_dct = cfg_.interlaced && cfg_.field_dct;
+  return ap;
+}
+
+void Encoder::CodePictureBody(BitWriter& bw, PictureType type, int temporal_reference, int f_fwd, int f_bwd,
+                              int q_offset, Picture* recon, double* mean_q) {
+  PictureCoding pc{};
+  pc.type = type;
+  pc.q_offset = q_offset;
+  pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0};
+  pc.f_fwd = f_fwd;
+  pc.f_bwd = f_bwd;
+  pc.frame_pred_frame_dct = !cfg_.interlaced;
 
   PictureHeader ph{};
   ph.mpeg2 = cfg_.mpeg2;
@@ -393,10 +303,6 @@ void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType typ
 
   const int mbw = cfg_.mb_width, mbh = cfg_.mb_height;
   const int mb_total = mbw * mbh;
-  row_mv_fwd_.assign(mbw, MotionVector{});
-  row_mv_bwd_.assign(mbw, MotionVector{});
-  std::vector<MotionVector> cur_fwd(mbw), cur_bwd(mbw);
-  if (type == kPictureP) picture_mv_.assign(mb_total, MotionVector{});
   const uint64_t start_bits = bw.BitCount();
   double q_sum = 0;
   MbDecision d;
@@ -411,23 +317,30 @@ void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType typ
     ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
     ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
     for (int mx = 0; mx < mbw; ++mx) {
-      AnalyseMacroblock(cur, pc, ss, mx, my, d);
-      const bool coded = CodeMacroblock(bw, pc, ss, mx, my, d, recon);
-      const bool intra = coded && (d.flags & kIntra);
-      cur_fwd[mx] = intra ? MotionVector{} : d.mv_f;
-      cur_bwd[mx] = intra ? MotionVector{} : d.mv_b;
-      if (type == kPictureP) picture_mv_[mb_done + mx] = cur_fwd[mx];
+      d.a = &analysis_[static_cast<size_t>(mb_done + mx)];
+      QuantiseMacroblock(pc, ss, d);
+      CodeMacroblock(bw, pc, ss, mx, my, d, recon);
     }
-    row_mv_fwd_.swap(cur_fwd);
-    row_mv_bwd_.swap(cur_bwd);
   }
   *mean_q = q_sum / mb_total;
-  if (type != kPictureI) mean_sad_[type] = static_cast<int>(sad_sum_ / mb_total);
 }
 
 int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
                          Picture* recon) {
   const int mb_total = cfg_.mb_width * cfg_.mb_height;
+  // Decide first (the same for every attempt below), then code.
+  int f_fwd = 1, f_bwd = 1;
+  const AnalysisParams ap = AnalysisFor(type, temporal_reference, backward_only, &f_fwd, &f_bwd);
+  AnalysePicture(cur, ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, Workers(), analysis_);
+  if (type != kPictureI) {
+    int64_t sad_sum = 0;
+    for (const MbAnalysis& a : analysis_) sad_sum += a.best_sad;
+    mean_sad_[type] = static_cast<int>(sad_sum / mb_total);
+  }
+  if (type == kPictureP) {
+    picture_mv_.resize(analysis_.size());
+    for (size_t i = 0; i < analysis_.size(); ++i) picture_mv_[i] = analysis_[i].mv_f;
+  }
   rc_.StartPicture(type, mb_total);
   BitWriter bw;
   double mean_q = 0;
@@ -437,7 +350,7 @@ int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_refe
   static const int kOffsets[] = {0, 8, 31, 32};
   for (int q_offset : kOffsets) {
     bw.Clear();
-    CodePictureBody(bw, cur, type, temporal_reference, backward_only, q_offset, recon, &mean_q);
+    CodePictureBody(bw, type, temporal_reference, f_fwd, f_bwd, q_offset, recon, &mean_q);
     bw.AlignZero();
     if (static_cast<double>(bw.BitCount()) <= limit) break;
   }

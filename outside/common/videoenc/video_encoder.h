@@ -20,6 +20,7 @@
 
 #include "bitwriter.h"
 #include "bufstream.h"
+#include "video_analysis.h"
 #include "video_headers.h"
 #include "video_motion.h"
 #include "video_picture.h"
@@ -54,6 +55,9 @@ struct EncoderConfig {
   int search_h[8] = {}, search_v[8] = {};
   bool half_pel = true;
   int effort = 4;
+  // Threads that analyse a picture's rows (0: one per processor). The stream
+  // is the same for any count.
+  int threads = 0;
 };
 
 // Checks the block and derives the configuration. Every problem found is
@@ -82,15 +86,18 @@ class Encoder {
   struct PictureCoding;
   struct SliceState;
   struct MbDecision;
-  // Decides one macroblock's mode, vectors and levels...
-  void AnalyseMacroblock(const Picture& cur, const PictureCoding& pc, const SliceState& ss, int mx, int my,
-                         MbDecision& d);
+  // The quantiser-free decisions of a picture's macroblocks (video_analysis.h).
+  AnalysisParams AnalysisFor(PictureType type, int temporal_reference, bool backward_only, int* f_fwd,
+                             int* f_bwd) const;
+  // Levels and coded blocks of one analysed macroblock at the slice's quantiser...
+  void QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d);
   // ...then writes it (or skips it) and reconstructs it into recon. False
   // when the macroblock was skipped.
   bool CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
                       Picture* recon);
-  void CodePictureBody(BitWriter& bw, const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
-                       int q_offset, Picture* recon, double* mean_q);
+  void CodePictureBody(BitWriter& bw, PictureType type, int temporal_reference, int f_fwd, int f_bwd, int q_offset,
+                       Picture* recon, double* mean_q);
+  dsp::WorkerPool* Workers();
   int Emit(BitWriter& bw);
   int FCodeFor(int distance, int* range_h, int* range_v) const;
 
@@ -107,11 +114,11 @@ class Encoder {
   std::vector<std::unique_ptr<Slot>> pending_b_;
   std::vector<std::unique_ptr<Slot>> free_slots_;
   Picture ref_old_, ref_new_, recon_;
-  std::vector<MotionVector> row_mv_fwd_, row_mv_bwd_;  // vectors of the macroblock row above
   std::vector<MotionVector> picture_mv_;  // forward vectors of the P picture being coded
   std::vector<MotionVector> anchor_mv_;   // those of the last P picture (none after an I)
   int mean_sad_[4] = {};                  // mean best luma SAD of the last P and B picture
-  int64_t sad_sum_ = 0;                   // of the picture being coded
+  std::vector<MbAnalysis> analysis_;      // of the picture being coded
+  std::unique_ptr<dsp::WorkerPool> workers_;
   std::string last_error_;
 };
 

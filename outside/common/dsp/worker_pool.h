@@ -1,8 +1,9 @@
-// A small pool of helper threads for the slices of one picture: Run hands
-// out job indices to the helpers and the calling thread and returns when
-// every job is done. Jobs must not share what they write.
-#ifndef KIV_VIDEODEC_SLICE_WORKERS_H
-#define KIV_VIDEODEC_SLICE_WORKERS_H
+// A small pool of helper threads for the rows or slices of one picture: Run
+// hands out job indices in increasing order to the helpers and the calling
+// thread and returns when every job is done. Jobs must not share what they
+// write (or must order it themselves, as a wavefront does).
+#ifndef KIV_DSP_WORKER_POOL_H
+#define KIV_DSP_WORKER_POOL_H
 
 #include <atomic>
 #include <condition_variable>
@@ -12,15 +13,15 @@
 #include <thread>
 #include <vector>
 
-namespace kiv::videodec {
+namespace kiv::dsp {
 
-class SliceWorkers {
+class WorkerPool {
  public:
   // threads: all threads that work, the caller included (1: no helpers).
-  explicit SliceWorkers(int threads);
-  ~SliceWorkers();
-  SliceWorkers(const SliceWorkers&) = delete;
-  SliceWorkers& operator=(const SliceWorkers&) = delete;
+  explicit WorkerPool(int threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
 
   int threads() const { return static_cast<int>(helpers_.size()) + 1; }
   // Calls job(i) once for every i in [0, count).
@@ -41,6 +42,6 @@ class SliceWorkers {
   bool stop_ = false;
 };
 
-}  // namespace kiv::videodec
+}  // namespace kiv::dsp
 
 #endif

@@ -1,12 +1,12 @@
-#include "slice_workers.h"
+#include "worker_pool.h"
 
-namespace kiv::videodec {
+namespace kiv::dsp {
 
-SliceWorkers::SliceWorkers(int threads) {
+WorkerPool::WorkerPool(int threads) {
   for (int i = 1; i < threads; ++i) helpers_.emplace_back([this] { HelperLoop(); });
 }
 
-SliceWorkers::~SliceWorkers() {
+WorkerPool::~WorkerPool() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -15,11 +15,11 @@ SliceWorkers::~SliceWorkers() {
   for (std::thread& t : helpers_) t.join();
 }
 
-void SliceWorkers::Work() {
+void WorkerPool::Work() {
   for (int i = next_++; i < count_; i = next_++) (*job_)(i);
 }
 
-void SliceWorkers::Run(int count, const std::function<void(int)>& job) {
+void WorkerPool::Run(int count, const std::function<void(int)>& job) {
   if (helpers_.empty() || count <= 1) {
     for (int i = 0; i < count; ++i) job(i);
     return;
@@ -39,7 +39,7 @@ void SliceWorkers::Run(int count, const std::function<void(int)>& job) {
   job_ = nullptr;
 }
 
-void SliceWorkers::HelperLoop() {
+void WorkerPool::HelperLoop() {
   uint64_t seen = 0;
   for (;;) {
     {
@@ -57,4 +57,4 @@ void SliceWorkers::HelperLoop() {
   }
 }
 
-}  // namespace kiv::videodec
+}  // namespace kiv::dsp
