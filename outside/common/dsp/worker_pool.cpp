@@ -39,6 +39,28 @@ void WorkerPool::Run(int count, const std::function<void(int)>& job) {
   job_ = nullptr;
 }
 
+void WorkerPool::Start(int count, const std::function<void(int)>& job) {
+  if (helpers_.empty()) {
+    for (int i = 0; i < count; ++i) job(i);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = &job;
+    count_ = count;
+    next_ = 0;
+    busy_ = static_cast<int>(helpers_.size());
+    ++round_;
+  }
+  start_.notify_all();
+}
+
+void WorkerPool::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  finished_.wait(lock, [this] { return busy_ == 0; });
+  job_ = nullptr;
+}
+
 void WorkerPool::HelperLoop() {
   uint64_t seen = 0;
   for (;;) {

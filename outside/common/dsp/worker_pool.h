@@ -26,6 +26,11 @@ class WorkerPool {
   int threads() const { return static_cast<int>(helpers_.size()) + 1; }
   // Calls job(i) once for every i in [0, count).
   void Run(int count, const std::function<void(int)>& job);
+  // The same on the helpers alone, returning at once: the caller goes on with
+  // other work and then calls Wait (job must live until then). Without
+  // helpers Start runs every job itself.
+  void Start(int count, const std::function<void(int)>& job);
+  void Wait();
 
  private:
   void Work();

@@ -139,28 +139,46 @@ void AnalyseMacroblock(const Picture& cur, const AnalysisParams& p, const std::v
 
 }  // namespace
 
-void AnalysePicture(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated,
-                    int mbw, int mbh, dsp::WorkerPool* pool, std::vector<MbAnalysis>& out) {
-  out.resize(static_cast<size_t>(mbw) * mbh);
-  if (!pool || pool->threads() == 1 || mbh < 2) {
-    for (int my = 0; my < mbh; ++my)
-      for (int mx = 0; mx < mbw; ++mx) AnalyseMacroblock(cur, p, colocated, mbw, mx, my, out);
-    return;
+void PictureAnalysis::Start(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated,
+                            int mbw, int mbh, dsp::WorkerPool* pool) {
+  cur_ = &cur;
+  p_ = &p;
+  colocated_ = &colocated;
+  mbw_ = mbw;
+  mbh_ = mbh;
+  pool_ = pool;
+  mbs_.resize(static_cast<size_t>(mbw) * mbh);
+  if (done_rows_ != mbh) {
+    done_.reset(new std::atomic<int>[mbh]);
+    done_rows_ = mbh;
   }
-  // Wavefront: a macroblock waits until the row above has done the one above
-  // right of it (rows are handed out in order, so the row above is under way).
-  std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[mbh]);
-  for (int i = 0; i < mbh; ++i) done[i].store(0, std::memory_order_relaxed);
-  pool->Run(mbh, [&](int my) {
-    for (int mx = 0; mx < mbw; ++mx) {
-      if (my > 0) {
-        const int need = std::min(mbw, mx + 2);
-        while (done[my - 1].load(std::memory_order_acquire) < need) std::this_thread::yield();
-      }
-      AnalyseMacroblock(cur, p, colocated, mbw, mx, my, out);
-      done[my].store(mx + 1, std::memory_order_release);
+  for (int i = 0; i < mbh; ++i) done_[i].store(0, std::memory_order_relaxed);
+  job_ = [this](int my) { AnalyseRow(my); };
+  if (pool_) pool_->Start(mbh, job_);
+  else
+    for (int my = 0; my < mbh; ++my) AnalyseRow(my);
+}
+
+// Wavefront: a macroblock waits until the row above has done the one above
+// right of it (rows are handed out in order, so the row above is under way).
+void PictureAnalysis::AnalyseRow(int my) {
+  for (int mx = 0; mx < mbw_; ++mx) {
+    if (my > 0) {
+      const int need = std::min(mbw_, mx + 2);
+      while (done_[my - 1].load(std::memory_order_acquire) < need) std::this_thread::yield();
     }
-  });
+    AnalyseMacroblock(*cur_, *p_, *colocated_, mbw_, mx, my, mbs_);
+    done_[my].store(mx + 1, std::memory_order_release);
+  }
+}
+
+void PictureAnalysis::WaitRow(int my) const {
+  while (done_[my].load(std::memory_order_acquire) < mbw_) std::this_thread::yield();
+}
+
+void PictureAnalysis::Finish() {
+  if (pool_) pool_->Wait();
+  pool_ = nullptr;
 }
 
 }  // namespace kiv::video

@@ -7,7 +7,10 @@
 #ifndef KIV_VIDEOENC_ANALYSIS_H
 #define KIV_VIDEOENC_ANALYSIS_H
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "video_headers.h"
@@ -52,11 +55,35 @@ struct MbAnalysis {
 // quantises anything below 2q to zero.
 inline int ZeroBlockSad(int q) { return 8 * q - 4; }
 
-// Analyses every macroblock of cur (mb_width x mb_height of them) into out.
-// colocated: forward vectors of the last P picture per macroblock (empty:
-// none). pool: helper threads for the rows (null: this thread only).
-void AnalysePicture(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated,
-                    int mb_width, int mb_height, dsp::WorkerPool* pool, std::vector<MbAnalysis>& out);
+// Analyses every macroblock of cur (mb_width x mb_height of them). With a
+// pool the rows are analysed by its helpers while the caller codes the rows
+// already done (WaitRow); without one, Start analyses them all at once.
+class PictureAnalysis {
+ public:
+  // colocated: forward vectors of the last P picture per macroblock (empty:
+  // none). cur, p and colocated must stay until Finish.
+  void Start(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated, int mb_width,
+             int mb_height, dsp::WorkerPool* pool);
+  // Returns once row my is analysed.
+  void WaitRow(int my) const;
+  // Returns once every row is analysed.
+  void Finish();
+  const MbAnalysis& at(int mb) const { return mbs_[static_cast<size_t>(mb)]; }
+  const std::vector<MbAnalysis>& all() const { return mbs_; }
+
+ private:
+  void AnalyseRow(int my);
+
+  const Picture* cur_ = nullptr;
+  const AnalysisParams* p_ = nullptr;
+  const std::vector<MotionVector>* colocated_ = nullptr;
+  int mbw_ = 0, mbh_ = 0;
+  dsp::WorkerPool* pool_ = nullptr;
+  std::vector<MbAnalysis> mbs_;
+  std::unique_ptr<std::atomic<int>[]> done_;  // macroblocks analysed per row
+  int done_rows_ = 0;                         // size of done_
+  std::function<void(int)> job_;
+};
 
 }  // namespace kiv::video
 

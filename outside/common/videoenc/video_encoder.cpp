@@ -316,8 +316,9 @@ void Encoder::CodePictureBody(BitWriter& bw, PictureType type, int temporal_refe
     WriteSliceHeader(bw, my, ss.q);
     ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
     ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
+    analysis_.WaitRow(my);
     for (int mx = 0; mx < mbw; ++mx) {
-      d.a = &analysis_[static_cast<size_t>(mb_done + mx)];
+      d.a = &analysis_.at(mb_done + mx);
       QuantiseMacroblock(pc, ss, d);
       CodeMacroblock(bw, pc, ss, mx, my, d, recon);
     }
@@ -331,16 +332,8 @@ int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_refe
   // Decide first (the same for every attempt below), then code.
   int f_fwd = 1, f_bwd = 1;
   const AnalysisParams ap = AnalysisFor(type, temporal_reference, backward_only, &f_fwd, &f_bwd);
-  AnalysePicture(cur, ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, Workers(), analysis_);
-  if (type != kPictureI) {
-    int64_t sad_sum = 0;
-    for (const MbAnalysis& a : analysis_) sad_sum += a.best_sad;
-    mean_sad_[type] = static_cast<int>(sad_sum / mb_total);
-  }
-  if (type == kPictureP) {
-    picture_mv_.resize(analysis_.size());
-    for (size_t i = 0; i < analysis_.size(); ++i) picture_mv_[i] = analysis_[i].mv_f;
-  }
+  // The helpers analyse the rows while this thread codes those done.
+  analysis_.Start(cur, ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, Workers());
   rc_.StartPicture(type, mb_total);
   BitWriter bw;
   double mean_q = 0;
@@ -351,8 +344,19 @@ int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_refe
   for (int q_offset : kOffsets) {
     bw.Clear();
     CodePictureBody(bw, type, temporal_reference, f_fwd, f_bwd, q_offset, recon, &mean_q);
+    analysis_.Finish();
     bw.AlignZero();
     if (static_cast<double>(bw.BitCount()) <= limit) break;
+  }
+  const std::vector<MbAnalysis>& mbs = analysis_.all();
+  if (type != kPictureI) {
+    int64_t sad_sum = 0;
+    for (const MbAnalysis& a : mbs) sad_sum += a.best_sad;
+    mean_sad_[type] = static_cast<int>(sad_sum / mb_total);
+  }
+  if (type == kPictureP) {
+    picture_mv_.resize(mbs.size());
+    for (size_t i = 0; i < mbs.size(); ++i) picture_mv_[i] = mbs[i].mv_f;
   }
   uint32_t stuffing = rc_.EndPicture(type, bw.BitCount(), mean_q);
   bw.MutableBytes().insert(bw.MutableBytes().end(), stuffing, 0);

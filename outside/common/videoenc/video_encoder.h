@@ -117,7 +117,7 @@ class Encoder {
   std::vector<MotionVector> picture_mv_;  // forward vectors of the P picture being coded
   std::vector<MotionVector> anchor_mv_;   // those of the last P picture (none after an I)
   int mean_sad_[4] = {};                  // mean best luma SAD of the last P and B picture
-  std::vector<MbAnalysis> analysis_;      // of the picture being coded
+  PictureAnalysis analysis_;              // of the picture being coded
   std::unique_ptr<dsp::WorkerPool> workers_;
   std::string last_error_;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "dct.h"
 #include "pixel_ops.h"
@@ -125,6 +126,11 @@ void CheckAccuracy(void (*idct)(int16_t*), const char* path) {
     for (int sign : {1, -1}) {
       const Errors e = Measure(idct, r.low, r.high, sign, 10000);
       SCOPED_TRACE(::testing::Message() << path << " range " << r.label << " sign " << sign);
+      ::testing::Test::RecordProperty(std::string(path) + " " + r.label + (sign > 0 ? " +" : " -"),
+                                      (::testing::Message() << "peak " << e.peak << " pmse " << e.worst_position_mse
+                                                            << " omse " << e.overall_mse << " pme "
+                                                            << e.worst_position_mean << " ome " << e.overall_mean)
+                                          .GetString());
       EXPECT_LE(e.peak, lim.peak);
       EXPECT_LE(e.worst_position_mse, lim.position_mse);
       EXPECT_LE(e.overall_mse, lim.overall_mse);
