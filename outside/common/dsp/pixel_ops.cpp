@@ -19,6 +19,13 @@ int Sad16(const uint8_t* a, int as, const uint8_t* b, int bs, int rows) {
   return sad;
 }
 
+int Sad4x4(const uint8_t* a, int as, const uint8_t* b, int bs) {
+  int sad = 0;
+  for (int j = 0; j < 4; ++j, a += as, b += bs)
+    for (int i = 0; i < 4; ++i) sad += std::abs(a[i] - b[i]);
+  return sad;
+}
+
 template <int W, int HX, int HY>
 void Pred(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
   for (int j = 0; j < rows; ++j, d += ds, s += ss)
@@ -60,6 +67,7 @@ void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64
 PixelOps Portable() {
   PixelOps o{};
   o.sad16 = Sad16;
+  o.sad4x4 = Sad4x4;
   o.pred16[0] = Pred<16, 0, 0>;
   o.pred16[1] = Pred<16, 1, 0>;
   o.pred16[2] = Pred<16, 0, 1>;

@@ -19,8 +19,9 @@ namespace kiv::dsp {
 enum class CpuPath { kPortable = 0, kSse2 = 1, kSsse3 = 2, kAvx2 = 3 };
 
 struct PixelOps {
-  // Sum of absolute differences of a 16-wide block.
+  // Sum of absolute differences of a 16-wide block, and of a 4x4 block.
   int (*sad16)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int rows);
+  int (*sad4x4)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
   // Half-pel prediction of a 16- or 8-wide block from src into dst.
   void (*pred16[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
   void (*pred8[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);

@@ -1,6 +1,8 @@
 // SSE2 entries of the routine table (the baseline of both builds).
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include "dct_paths.h"
 #include "pixel_ops_paths.h"
 
@@ -18,17 +20,24 @@ int Sad16(const uint8_t* a, int as, const uint8_t* b, int bs, int rows) {
   return _mm_cvtsi128_si32(acc) + _mm_cvtsi128_si32(_mm_srli_si128(acc, 8));
 }
 
-// (a + b + c + d + 2) >> 2 exactly, in 16-bit lanes: pavgb twice rounds up
-// twice and is off by one for a quarter of the inputs.
+inline __m128i Load4x4(const uint8_t* p, int stride) {
+  int32_t r[4];
+  for (int j = 0; j < 4; ++j) std::memcpy(&r[j], p + j * stride, 4);
+  return _mm_set_epi32(r[3], r[2], r[1], r[0]);
+}
+
+int Sad4x4(const uint8_t* a, int as, const uint8_t* b, int bs) {
+  const __m128i s = _mm_sad_epu8(Load4x4(a, as), Load4x4(b, bs));
+  return _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
+}
+
+// (a + b + c + d + 2) >> 2 exactly. Two pavgb round up twice and give one
+// too many where the first averages both rounded and their sum is odd:
+// avg(avg(a,b), avg(c,d)) - (((a^b) | (c^d)) & (avg(a,b) ^ avg(c,d)) & 1).
 inline __m128i Avg4(__m128i a, __m128i b, __m128i c, __m128i d) {
-  const __m128i z = _mm_setzero_si128(), two = _mm_set1_epi16(2);
-  __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, z), _mm_unpacklo_epi8(b, z)),
-                             _mm_add_epi16(_mm_unpacklo_epi8(c, z), _mm_unpacklo_epi8(d, z)));
-  __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, z), _mm_unpackhi_epi8(b, z)),
-                             _mm_add_epi16(_mm_unpackhi_epi8(c, z), _mm_unpackhi_epi8(d, z)));
-  lo = _mm_srli_epi16(_mm_add_epi16(lo, two), 2);
-  hi = _mm_srli_epi16(_mm_add_epi16(hi, two), 2);
-  return _mm_packus_epi16(lo, hi);
+  const __m128i x = _mm_avg_epu8(a, b), y = _mm_avg_epu8(c, d);
+  const __m128i odd = _mm_and_si128(_mm_or_si128(_mm_xor_si128(a, b), _mm_xor_si128(c, d)), _mm_xor_si128(x, y));
+  return _mm_sub_epi8(_mm_avg_epu8(x, y), _mm_and_si128(odd, _mm_set1_epi8(1)));
 }
 
 template <int HX, int HY>
@@ -96,6 +105,7 @@ void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64
 
 void FillSse2(PixelOps& o) {
   o.sad16 = Sad16;
+  o.sad4x4 = Sad4x4;
   o.pred16[0] = Pred16<0, 0>;
   o.pred16[1] = Pred16<1, 0>;
   o.pred16[2] = Pred16<0, 1>;

@@ -58,10 +58,7 @@ int QuarterSad(const Picture& cur, const Picture& ref, int qx, int qy, int dx, i
   const int w = cur.quarter_width;
   const uint8_t* c = cur.quarter.data() + static_cast<size_t>(qy) * w + qx;
   const uint8_t* r = ref.quarter.data() + static_cast<size_t>(qy + dy) * w + qx + dx;
-  int sad = 0;
-  for (int j = 0; j < 4; ++j, c += w, r += w)
-    for (int i = 0; i < 4; ++i) sad += std::abs(c[i] - r[i]);
-  return sad;
+  return dsp::Ops().sad4x4(c, w, r, w);
 }
 
 // Best full-pel vector on the reduced planes within the limits (every fourth
@@ -122,10 +119,22 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
   MotionVector best{};
   int best_sad = SadVector(cur, ref, px, py, best);
   int best_cost = best_sad + VectorCost(best, pred);
+  // Vectors already tried (a small direct-mapped memory: the descents revisit
+  // their neighbours' points, the predictors often coincide).
+  MotionVector seen[64];
+  bool seen_used[64] = {};
+  auto tried = [&](MotionVector v) {
+    const unsigned slot = (static_cast<unsigned>(v.x) * 7u + static_cast<unsigned>(v.y) * 61u) & 63u;
+    if (seen_used[slot] && seen[slot] == v) return true;
+    seen_used[slot] = true;
+    seen[slot] = v;
+    return false;
+  };
+  tried(best);
   auto try_vec = [&](MotionVector v) {
     if (!Inside(lim, v)) return false;
     const int vc = VectorCost(v, pred);
-    if (vc >= best_cost) return false;
+    if (vc >= best_cost || tried(v)) return false;
     const int s = SadVector(cur, ref, px, py, v);
     if (s + vc < best_cost) {
       best_cost = s + vc;

@@ -68,6 +68,11 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
             const std::vector<uint8_t> a = Plane(pa, 11u + rows), b = Plane(pb, 977u * rows);
             const uint8_t* pa0 = a.data() + lay.offset;
             const uint8_t* pb0 = b.data() + lay.offset + 1;
+            if (path.ops.sad4x4 != ref.sad4x4 && rows <= 4) {
+              ASSERT_EQ(path.ops.sad4x4(pa0, lay.stride, pb0 + rows, lay.stride),
+                        ref.sad4x4(pa0, lay.stride, pb0 + rows, lay.stride));
+              ++compared;
+            }
             if (path.ops.sad16 != ref.sad16) {
               ASSERT_EQ(path.ops.sad16(pa0, lay.stride, pb0, lay.stride, rows),
                         ref.sad16(pa0, lay.stride, pb0, lay.stride, rows));
