@@ -17,15 +17,14 @@ void PutVlc(BitWriter& bw, const Vlc& v) { bw.Put(v.code, v.length); }
 
 void WriteRunLevel(const BlockCoding& c, BitWriter& bw, int run, int level, bool first_inter) {
   int a = std::abs(level);
+  // The code and its sign bit in one write.
   if (first_inter && run == 0 && a == 1) {
-    bw.Put(1, 1);
-    bw.PutBit(level < 0);
+    bw.Put(2u | (level < 0), 2);
     return;
   }
   Vlc v = RunLevelCode(run, a);
   if (v.length) {
-    PutVlc(bw, v);
-    bw.PutBit(level < 0);
+    bw.Put((static_cast<uint32_t>(v.code) << 1) | (level < 0), v.length + 1);
     return;
   }
   PutVlc(bw, kEscape);
