@@ -1,6 +1,8 @@
 // The MPEG-1 / MPEG-2 video encoder: GOP structure and picture reordering,
-// the macroblock loop (motion search, mode decision, transform, quantisation,
-// reconstruction) and the stream output into a bufstream.
+// the macroblock loop and the stream output into a bufstream. Each picture
+// is first analysed (motion search, mode decision, transform: video_analysis.h,
+// rows on helper threads), then quantised, written and reconstructed in
+// order by the rate control's slice quantisers.
 //
 // What this encoder does not do (yet): field pictures and field motion
 // prediction (interlaced material is coded as frame pictures with a
@@ -9,7 +11,9 @@
 // quantiser), dual prime, 4:2:2, the VBV model for variable bit rate
 // (VBR streams are only held to their average rate), the noise sensitivity
 // field (no pre-filter) and the refinement ranges of the motion search
-// records (a fixed one-pel descent and half-pel step are used).
+// records (the search refines by its own hexagon, cross and half-pel steps),
+// and threads for the coding half of a picture (the rate control's slice
+// quantisers follow the bits written so far).
 #ifndef KIV_VIDEOENC_ENCODER_H
 #define KIV_VIDEOENC_ENCODER_H
 
