@@ -86,7 +86,7 @@ dsp::WorkerPool* Encoder::Workers() {
     int n = cfg_.threads > 0 ? cfg_.threads : static_cast<int>(std::thread::hardware_concurrency());
     // A row's analysis is short: beyond about one thread per four rows (and
     // eight in all) the hand-over costs more than it brings.
-    n = std::clamp(n, 1, std::min(8, cfg_.mb_height / 4));
+    n = std::clamp(n, 1, std::max(1, std::min(8, cfg_.mb_height / 4)));
     if (n > 1) workers_ = std::make_unique<dsp::WorkerPool>(n);
   }
   return workers_.get();
