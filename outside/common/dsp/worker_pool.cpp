@@ -55,6 +55,14 @@ void WorkerPool::Start(int count, const std::function<void(int)>& job) {
   start_.notify_all();
 }
 
+bool WorkerPool::HelpOne() {
+  if (!job_) return false;
+  const int i = next_++;
+  if (i >= count_) return false;
+  (*job_)(i);
+  return true;
+}
+
 void WorkerPool::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   finished_.wait(lock, [this] { return busy_ == 0; });

@@ -31,6 +31,9 @@ class WorkerPool {
   // helpers Start runs every job itself.
   void Start(int count, const std::function<void(int)>& job);
   void Wait();
+  // Between Start and Wait: runs one job nobody has taken yet on the calling
+  // thread; false when none is left.
+  bool HelpOne();
 
  private:
   void Work();

@@ -173,7 +173,9 @@ void PictureAnalysis::AnalyseRow(int my) {
 }
 
 void PictureAnalysis::WaitRow(int my) const {
-  while (done_[my].load(std::memory_order_acquire) < mbw_) std::this_thread::yield();
+  // Rather than wait, the caller analyses rows no helper has taken yet.
+  while (done_[my].load(std::memory_order_acquire) < mbw_)
+    if (!pool_ || !pool_->HelpOne()) std::this_thread::yield();
 }
 
 void PictureAnalysis::Finish() {
