@@ -162,7 +162,8 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
     if (in_picture_) {
       // MPEG-1 slices may run over several rows: those are decoded in order.
       if (threads_ > 1 && seq_.mpeg2 && !workers_)
-        workers_ = std::make_unique<dsp::WorkerPool>(std::min({threads_, 8, std::max(1, state_->mb_rows / 4)}));
+        // Each picture waits for its slowest helper: a few threads do best.
+        workers_ = std::make_unique<dsp::WorkerPool>(std::min({threads_, 4, std::max(1, state_->mb_rows / 4)}));
       if (workers_ && seq_.mpeg2) {
         held_slices_.push_back(HeldSlice{code, held_bytes_.size(), size});
         held_bytes_.insert(held_bytes_.end(), data, data + size);

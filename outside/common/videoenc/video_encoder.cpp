@@ -84,9 +84,9 @@ Encoder::Encoder(const EncoderConfig& cfg) : cfg_(cfg) {
 dsp::WorkerPool* Encoder::Workers() {
   if (!workers_ && cfg_.threads != 1 && cfg_.mb_height > 1) {
     int n = cfg_.threads > 0 ? cfg_.threads : static_cast<int>(std::thread::hardware_concurrency());
-    // A row's analysis is short: beyond about one thread per four rows (and
-    // eight in all) the hand-over costs more than it brings.
-    n = std::clamp(n, 1, std::max(1, std::min(8, cfg_.mb_height / 4)));
+    // The coding thread bounds the gain at about twice one thread: beyond
+    // four threads (and one per four rows) they only wait for each other.
+    n = std::clamp(n, 1, std::max(1, std::min(4, cfg_.mb_height / 4)));
     if (n > 1) workers_ = std::make_unique<dsp::WorkerPool>(n);
   }
   return workers_.get();
