@@ -13,6 +13,7 @@
 #include "audcodec_api.h"
 #include "file_sink.h"
 #include "vidcodec_api.h"
+#include "video_encoder.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Through the encoder core rather than the C entries, for its thread count.
 int Video(int argc, char** argv) {
   if (argc < 9) return 2;
   const char* in = argv[2];
@@ -35,22 +37,31 @@ int Video(int argc, char** argv) {
   s.bit_rate = rate;
   s.gop_size = gop;
   s.progressive_frame = 1;  // the benchmark input is progressive
-  VidEncoder* enc = vidcodec_create(nullptr, &s, 0, 0, 0, 0);
-  if (!enc) return 1;
+  if (argc > 9) vidcodec_performance(&s, 0, atoi(argv[9]), 0);
+  if (argc > 10 && !strcmp(argv[10], "vbr")) {  // variable rate at the same average, peak 1.5 x
+    s.rate_mode = 0;
+    s.avg_bit_rate = rate;
+    s.max_bit_rate = rate * 1.5;
+  }
+  kiv::video::EncoderConfig cfg;
+  if (!kiv::video::ConfigFromSettings(s, cfg, nullptr)) return 1;
+  const char* threads = getenv("KIV_BENCH_THREADS");  // 0 or unset: one per processor
+  cfg.threads = threads ? atoi(threads) : 0;
+  kiv::video::Encoder enc(cfg);
   FILE* out = fopen(argv[8], "wb");
   FileSink sink(out);
-  vidcodec_start(enc, &sink.bs, 0, nullptr);
+  if (enc.Start(&sink.bs, 0) != VID_OK) return 1;
   FILE* f = fopen(in, "rb");
   std::vector<uint8_t> frame(static_cast<size_t>(w) * h * 3 / 2);
   int frames = 0;
   double t0 = Now();
   while (fread(frame.data(), 1, frame.size(), f) == frame.size()) {
-    if (vidcodec_put_picture(enc, frame.data(), w, w, h, VID_FOURCC('I', '4', '2', '0'), 0) != 0) return 1;
+    const kiv::video::SourceFrame sf{frame.data(), w, w, h, VID_FOURCC('I', '4', '2', '0')};
+    if (enc.PutFrame(sf, 0) != VID_OK) return 1;
     ++frames;
   }
-  vidcodec_finish(enc, 0);
+  enc.Finish(false);
   double t = Now() - t0;
-  vidcodec_free(enc);
   fclose(f);
   fclose(out);
   printf("%.1f\n", frames / t);
@@ -144,7 +155,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && !strcmp(argv[1], "audio")) return Audio(argc, argv);
   if (argc > 1 && !strcmp(argv[1], "snr")) return Snr(argc, argv);
   fprintf(stderr,
-          "usage: %s video in.yuv width height type bitrate gop out.m2v\n"
+          "usage: %s video in.yuv width height type bitrate gop out.m2v [level [vbr]]\n"
           "       %s audio in.raw rate channels bitrate_index out.mp2\n"
           "       %s snr reference.raw decoded.raw channels\n"
           "       %s psnr reference.yuv decoded.yuv width height\n",

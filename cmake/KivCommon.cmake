@@ -21,6 +21,11 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# SSE2 is the baseline processor of both builds (Pentium 4, Athlon 64 or later):
+# floating point runs on the SSE unit, not the x87 stack. Wider vector paths
+# (SSSE3, AVX2) are compiled per function and chosen at run time from CPUID.
+add_compile_options(-msse2 -mfpmath=sse)
+
 if(KIV_WIN)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501 WINVER=0x0501 _WIN32_IE=0x0600)
   # The binaries must run on a Windows machine that has no mingw runtime.

@@ -4,20 +4,17 @@
 
 namespace kiv {
 
-// A byte's worth of bits at a time: as many of the value's top bits as the
-// pending byte has room for.
 void BitWriter::Put(uint32_t value, int n) {
-  while (n > 0) {
-    const int take = n < 8 - fill_ ? n : 8 - fill_;
-    acc_ = (acc_ << take) | ((value >> (n - take)) & ((1u << take) - 1u));
-    fill_ += take;
-    n -= take;
-    if (fill_ == 8) {
-      bytes_.push_back(static_cast<uint8_t>(acc_));
-      acc_ = 0;
-      fill_ = 0;
-    }
+  if (n <= 0) return;
+  const uint64_t bits = n >= 32 ? value : value & ((1u << n) - 1);
+  uint64_t acc = (static_cast<uint64_t>(acc_) << n) | bits;
+  int fill = fill_ + n;
+  while (fill >= 8) {
+    fill -= 8;
+    bytes_.push_back(static_cast<uint8_t>(acc >> fill));
   }
+  acc_ = static_cast<uint32_t>(acc & ((1u << fill) - 1));
+  fill_ = fill;
 }
 
 void BitWriter::AlignZero() {

@@ -1,6 +1,8 @@
 #include "decoder.h"
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "macroblock.h"
 #include "motion.h"
@@ -38,7 +40,42 @@ constexpr int kMaxWidth = 1920, kMaxHeight = 1152;
 
 }  // namespace
 
-VideoDecoder::VideoDecoder() : state_(new State) {}
+VideoDecoder::VideoDecoder() : state_(new State) { SetThreads(0); }
+
+void VideoDecoder::SetThreads(int threads) {
+  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, 16);
+  if (threads == threads_) return;
+  if (in_picture_) DecodeHeldSlices();
+  threads_ = threads;
+  workers_.reset();  // started again with the first picture that needs them
+}
+
+void VideoDecoder::DecodeHeldSlices() {
+  if (held_slices_.empty()) return;
+  State& s = *state_;
+  // The slices of one row go to one thread, in stream order.
+  std::vector<std::vector<size_t>> rows(static_cast<size_t>(s.mb_rows) + 1);
+  for (size_t i = 0; i < held_slices_.size(); ++i) {
+    const int v = held_slices_[i].vertical_position;
+    rows[v >= 1 && v <= s.mb_rows ? v : 0].push_back(i);
+  }
+  std::vector<uint8_t> failed(held_slices_.size(), 0);
+  auto decode_row = [&](int row) {
+    for (size_t i : rows[static_cast<size_t>(row)]) {
+      const HeldSlice& h = held_slices_[i];
+      failed[i] = !DecodeSlice(s, h.vertical_position, held_bytes_.data() + h.offset, h.size);
+    }
+  };
+  workers_->Run(static_cast<int>(rows.size()), decode_row);
+  for (uint8_t f : failed)
+    if (f) {
+      ++stats_.concealed_slices;
+      s.damaged = true;
+    }
+  held_slices_.clear();
+  held_bytes_.clear();
+}
 VideoDecoder::~VideoDecoder() = default;
 
 void VideoDecoder::Feed(const uint8_t* data, size_t size, int64_t pts) {
@@ -64,6 +101,8 @@ void VideoDecoder::EndSequence() {
 
 void VideoDecoder::Reset() {
   buf_.clear();
+  held_slices_.clear();
+  held_bytes_.clear();
   pts_marks_.clear();
   in_picture_ = false;
   second_field_ = false;
@@ -121,7 +160,17 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
   BitReader br(data, size);
   if (code >= kSliceFirst && code <= kSliceLast) {
     if (in_picture_) {
-      if (!DecodeSlice(*state_, code, data, size)) ++stats_.concealed_slices;
+      // MPEG-1 slices may run over several rows: those are decoded in order.
+      if (threads_ > 1 && seq_.mpeg2 && !workers_)
+        // Each picture waits for its slowest helper: a few threads do best.
+        workers_ = std::make_unique<dsp::WorkerPool>(std::min({threads_, 4, std::max(1, state_->mb_rows / 4)}));
+      if (workers_ && seq_.mpeg2) {
+        held_slices_.push_back(HeldSlice{code, held_bytes_.size(), size});
+        held_bytes_.insert(held_bytes_.end(), data, data + size);
+      } else if (!DecodeSlice(*state_, code, data, size)) {
+        ++stats_.concealed_slices;
+        state_->damaged = true;
+      }
     }
     return;
   }
@@ -275,6 +324,7 @@ void VideoDecoder::CompleteFrame() {
 }
 
 void VideoDecoder::FinishPicture() {
+  DecodeHeldSlices();
   in_picture_ = false;
   State& s = *state_;
   ConcealMissing(s);

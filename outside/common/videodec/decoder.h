@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "headers.h"
+#include "worker_pool.h"
 
 namespace kiv::videodec {
 
@@ -62,6 +63,11 @@ class VideoDecoder {
   const SequenceHeader& sequence() const { return seq_; }
   const DecoderStats& stats() const { return stats_; }
 
+  // Threads that decode the slices of an MPEG-2 picture (0: one per
+  // processor, the default; 1: all on the caller's thread). The frames are
+  // the same for any count.
+  void SetThreads(int threads);
+
   struct Picture;   // a frame store
   struct State;     // decoding state of the current picture
 
@@ -73,6 +79,7 @@ class VideoDecoder {
   void FinishPicture();
   void CompleteFrame();
   void Output(Picture* p);
+  void DecodeHeldSlices();
 
   std::vector<uint8_t> buf_;
   std::deque<std::pair<size_t, int64_t>> pts_marks_;  // byte offset in buf_, pts
@@ -89,6 +96,16 @@ class VideoDecoder {
   int64_t pending_pts_ = -1;
   std::deque<Frame> ready_;
   DecoderStats stats_;
+  // With helper threads, a picture's slices are held (copied, as the input
+  // buffer moves on) until the picture ends, then decoded row by row.
+  int threads_ = 1;
+  std::unique_ptr<dsp::WorkerPool> workers_;
+  struct HeldSlice {
+    int vertical_position;
+    size_t offset, size;  // in held_bytes_
+  };
+  std::vector<HeldSlice> held_slices_;
+  std::vector<uint8_t> held_bytes_;
 };
 
 }  // namespace kiv::videodec

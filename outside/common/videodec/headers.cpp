@@ -37,7 +37,7 @@ bool ParseSequenceHeader(BitReader& br, SequenceHeader* seq) {
   DefaultMatrices(&s);
   if (br.ReadFlag()) ReadMatrix(br, s.intra_matrix);
   if (br.ReadFlag()) ReadMatrix(br, s.non_intra_matrix);
-  if (br.overrun() || s.width == 0 || s.height == 0 || s.frame_rate_code == 0 || s.frame_rate_code > 8 ||
+  if (br.overrun || s.width == 0 || s.height == 0 || s.frame_rate_code == 0 || s.frame_rate_code > 8 ||
       !ValidMatrix(s.intra_matrix) || !ValidMatrix(s.non_intra_matrix))
     return false;
   *seq = s;  // an extension that follows turns it into MPEG-2
@@ -56,7 +56,7 @@ bool ParseSequenceExtension(BitReader& br, SequenceHeader* seq) {
   br.Skip(1);  // low_delay
   seq->frame_rate_ext_n = static_cast<int>(br.Read(2));
   seq->frame_rate_ext_d = static_cast<int>(br.Read(5));
-  if (br.overrun() || seq->chroma_format != 1) return false;  // 4:2:0 only (main profile)
+  if (br.overrun || seq->chroma_format != 1) return false;  // 4:2:0 only (main profile)
   seq->mpeg2 = true;
   return true;
 }
@@ -76,7 +76,7 @@ bool ParsePictureHeader(BitReader& br, PictureHeader* pic) {
     p.f_code[1][0] = p.f_code[1][1] = static_cast<int>(br.Read(3));
     if (p.f_code[1][0] == 0) return false;
   }
-  if (br.overrun() || p.coding_type < 1 || p.coding_type > 4) return false;
+  if (br.overrun || p.coding_type < 1 || p.coding_type > 4) return false;
   *pic = p;
   return true;
 }
@@ -96,7 +96,7 @@ bool ParsePictureCodingExtension(BitReader& br, PictureHeader* pic) {
   p.repeat_first_field = br.ReadFlag();
   br.Skip(1);  // chroma_420_type
   p.progressive_frame = br.ReadFlag();
-  if (br.overrun() || p.picture_structure == 0) return false;
+  if (br.overrun || p.picture_structure == 0) return false;
   // f_code 15 means "not used"; other values outside 1..9 are reserved.
   for (int s = 0; s < 2; ++s)
     for (int t = 0; t < 2; ++t)
@@ -111,7 +111,7 @@ bool ParseQuantMatrixExtension(BitReader& br, SequenceHeader* seq) {
   if (br.ReadFlag()) ReadMatrix(br, s.intra_matrix);
   if (br.ReadFlag()) ReadMatrix(br, s.non_intra_matrix);
   // Chroma matrices are 4:2:2/4:4:4 only and skipped.
-  if (br.overrun() || !ValidMatrix(s.intra_matrix) || !ValidMatrix(s.non_intra_matrix)) return false;
+  if (br.overrun || !ValidMatrix(s.intra_matrix) || !ValidMatrix(s.non_intra_matrix)) return false;
   std::memcpy(seq->intra_matrix, s.intra_matrix, 64);
   std::memcpy(seq->non_intra_matrix, s.non_intra_matrix, 64);
   return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "macroblock.h"
+#include "pixel_ops.h"
 
 namespace kiv::videodec {
 namespace {
@@ -13,21 +14,34 @@ inline int ChromaVector(int v) { return v / 2; }  // truncates toward zero
 
 // Predicts a w x h block whose top-left lies at (bx, by) of the view, moved
 // by (mvx, mvy) half pels, into dst; with average, the result is averaged
-// with what dst holds.
+// with what dst holds. Blocks whose reads stay inside the view go through
+// the routine table; the rest repeat the edge samples.
 void PredictBlock(const PlaneView& ref, int bx, int by, int w, int h, int mvx, int mvy, uint8_t* dst,
                   int dst_stride, bool average) {
   int x0 = bx + (mvx >> 1), y0 = by + (mvy >> 1);
   int hx = mvx & 1, hy = mvy & 1;
   bool inside = x0 >= 0 && y0 >= 0 && x0 + w + hx <= ref.width && y0 + h + hy <= ref.height;
+  if (inside && (w == 16 || w == 8)) {
+    const dsp::PixelOps& ops = dsp::Ops();
+    const uint8_t* src = ref.base + y0 * ref.stride + x0;
+    const int phase = hx | (hy << 1);
+    auto pred = w == 16 ? ops.pred16[phase] : ops.pred8[phase];
+    if (!average) {
+      pred(dst, dst_stride, src, ref.stride, h);
+    } else {
+      uint8_t tmp[16 * 16];
+      pred(tmp, 16, src, ref.stride, h);
+      (w == 16 ? ops.avg16 : ops.avg8)(dst, dst_stride, tmp, 16, h);
+    }
+    return;
+  }
   for (int y = 0; y < h; ++y) {
     uint8_t* d = dst + y * dst_stride;
     for (int x = 0; x < w; ++x) {
-      int p;
       auto at = [&](int xx, int yy) -> int {
-        if (inside) return ref.base[yy * ref.stride + xx];
         return ref.base[Clamp(yy, 0, ref.height - 1) * ref.stride + Clamp(xx, 0, ref.width - 1)];
       };
-      int xx = x0 + x, yy = y0 + y;
+      int xx = x0 + x, yy = y0 + y, p;
       if (!hx && !hy)
         p = at(xx, yy);
       else if (hx && !hy)
@@ -167,29 +181,26 @@ void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct
     PlaneView v = frame_picture ? FrameView(s.cur, c) : FieldView(s.cur, c, parity);
     int size = c == 0 ? 16 : 8;
     uint8_t* out = v.base + (mby * size) * v.stride + mbx * size;
-    const uint8_t* p = c == 0 ? (pred ? pred->y : nullptr) : c == 1 ? (pred ? pred->cb : nullptr)
-                                                                    : (pred ? pred->cr : nullptr);
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) {
-        // Which block and which of its samples this pixel is.
-        int b, bx = x & 7, by;
-        if (c == 0) {
-          int col = x >> 3;
-          if (field_dct) {
-            b = (y & 1) * 2 + col;
-            by = y >> 1;
-          } else {
-            b = (y >> 3) * 2 + col;
-            by = y & 7;
-          }
-        } else {
-          b = 3 + c;
-          by = y;
-        }
-        int residual = (cbp & (32 >> b)) ? blocks[b][by * 8 + bx] : 0;
-        int value = intra ? residual : p[y * size + x] + residual;
-        out[y * v.stride + x] = static_cast<uint8_t>(Clamp(value, 0, 255));
+    const uint8_t* p = !pred ? nullptr : c == 0 ? pred->y : c == 1 ? pred->cb : pred->cr;
+    // Luma: four blocks, frame or field organised; chroma: one block.
+    const dsp::PixelOps& ops = dsp::Ops();
+    static const uint8_t kNoPrediction[16] = {};
+    static const int16_t kNoResidual[64] = {};
+    const int first = c == 0 ? 0 : 3 + c, last = c == 0 ? 3 : 3 + c;
+    for (int b = first; b <= last; ++b) {
+      const bool field = c == 0 && field_dct;
+      const int line = c != 0 ? 0 : field ? (b >> 1) : (b >> 1) * 8, col = c == 0 ? (b & 1) * 8 : 0;
+      const int step = field ? 2 : 1;
+      uint8_t* o = out + line * v.stride + col;
+      const bool coded = cbp & (32 >> b);
+      if (intra) {
+        ops.add_block(o, step * v.stride, kNoPrediction, 0, coded ? blocks[b] : kNoResidual);
+      } else if (coded) {
+        ops.add_block(o, step * v.stride, p + line * size + col, step * size, blocks[b]);
+      } else {
+        ops.pred8[0](o, step * v.stride, p + line * size + col, step * size, 8);
       }
+    }
   }
 }
 

@@ -55,7 +55,9 @@ struct VideoDecoder::State {
 
 // Decodes one slice (the bytes after its start code). Marks the macroblocks
 // it decoded in state.mb_done; returns false when the slice was damaged (the
-// rest of it is left for concealment).
+// rest of it is left for concealment; the caller marks the state damaged).
+// Slices of different macroblock rows of an MPEG-2 picture touch disjoint
+// parts of the state and may be decoded at the same time.
 bool DecodeSlice(VideoDecoder::State& state, int slice_vertical_position, const uint8_t* data, size_t size);
 
 // Fills every macroblock of the current picture that no slice decoded, from

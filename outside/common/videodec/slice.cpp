@@ -46,7 +46,7 @@ class SliceDecoder {
       // Macroblock address increment, with escapes and MPEG-1 stuffing.
       int increment = 0;
       for (;;) {
-        if (br_.BitsLeft() < 1 || br_.overrun()) throw SliceError{};
+        if (br_.BitsLeft() < 1 || br_.overrun) throw SliceError{};
         int v = DecodeVlc(br_, AddressIncrementTable());
         if (v == kAddressStuffing) continue;
         if (v == kAddressEscape) {
@@ -59,12 +59,15 @@ class SliceDecoder {
       if (!first && increment > 1) Skipped(address + 1, address + increment - 1);
       address += increment;
       if (address >= s_.mb_width * s_.mb_rows) throw SliceError{};
+      // An MPEG-2 slice stays within its macroblock row; one that leaves it
+      // is damaged (and could overwrite a row another thread decodes).
+      if (mpeg2_ && address / s_.mb_width != vertical_position - 1) throw SliceError{};
       first = false;
       Macroblock(address);
       // A slice ends where 23 zero bits (the next start code or the end of
       // its bytes) follow.
       if (br_.Peek(23) == 0) break;
-      if (br_.overrun()) throw SliceError{};
+      if (br_.overrun) throw SliceError{};
     }
   }
 
@@ -138,7 +141,9 @@ class SliceDecoder {
     int16_t blocks[6][64];
     for (int b = 0; b < 6; ++b) {
       if (!(cbp & (32 >> b))) continue;
-      std::memset(blocks[b], 0, sizeof blocks[b]);
+      // A copy of zeros compiles to a few vector stores, a memset to a slow string store.
+      static const int16_t kZero[64] = {};
+      std::memcpy(blocks[b], kZero, sizeof blocks[b]);
       if (intra)
         IntraBlock(b, blocks[b]);
       else
@@ -364,7 +369,6 @@ bool DecodeSlice(VideoDecoder::State& state, int slice_vertical_position, const 
   try {
     d.Decode(slice_vertical_position);
   } catch (const SliceError&) {
-    state.damaged = true;
     return false;
   }
   return true;

@@ -13,6 +13,15 @@ VlcTable::VlcTable(const VlcCode* codes, int count, int bits) : bits_(bits), tab
       e = Entry{c.value, c.length};
     }
   }
+  if (bits > kShortBits) {
+    const int rest = bits - kShortBits;
+    short_.assign(size_t(1) << kShortBits, Entry{0, 0});
+    for (size_t i = 0; i < short_.size(); ++i) {
+      const Entry& e = table_[i << rest];
+      // A code that fits the short peek fills every entry that shares it.
+      short_[i] = (e.length != 0 && e.length <= kShortBits) ? e : Entry{0, kLonger};
+    }
+  }
 }
 
 }  // namespace kiv::videodec

@@ -26,13 +26,22 @@ class VlcTable {
   };
   VlcTable(const VlcCode* codes, int count, int bits);
   int bits() const { return bits_; }
-  const Entry& Lookup(uint32_t peek) const { return table_[peek]; }
+  // peek: the next bits() bits. Codes of up to kShortBits bits are found in
+  // a small first table that stays in the cache; longer ones in the full one.
+  const Entry& Lookup(uint32_t peek) const {
+    if (short_.empty()) return table_[peek];
+    const Entry& e = short_[peek >> (bits_ - kShortBits)];
+    return e.length != kLonger ? e : table_[peek];
+  }
   // False when two codes of the list overlap (a table error).
   bool prefix_free() const { return prefix_free_; }
 
  private:
+  static constexpr int kShortBits = 10;
+  static constexpr uint8_t kLonger = 0xFF;  // short-table mark: the code is longer
   int bits_;
   std::vector<Entry> table_;
+  std::vector<Entry> short_;
   bool prefix_free_ = true;
 };
 

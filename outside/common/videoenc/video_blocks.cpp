@@ -1,7 +1,9 @@
 #include "video_blocks.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "pixel_ops.h"
 #include "video_tables.h"
 
 namespace kiv::video {
@@ -15,15 +17,14 @@ void PutVlc(BitWriter& bw, const Vlc& v) { bw.Put(v.code, v.length); }
 
 void WriteRunLevel(const BlockCoding& c, BitWriter& bw, int run, int level, bool first_inter) {
   int a = std::abs(level);
+  // The code and its sign bit in one write.
   if (first_inter && run == 0 && a == 1) {
-    bw.Put(1, 1);
-    bw.PutBit(level < 0);
+    bw.Put(2u | (level < 0), 2);
     return;
   }
   Vlc v = RunLevelCode(run, a);
   if (v.length) {
-    PutVlc(bw, v);
-    bw.PutBit(level < 0);
+    bw.Put((static_cast<uint32_t>(v.code) << 1) | (level < 0), v.length + 1);
     return;
   }
   PutVlc(bw, kEscape);
@@ -73,15 +74,42 @@ void MismatchOrOddify(const BlockCoding& c, int16_t coef[64], bool intra) {
 
 }  // namespace
 
+namespace {
+
+// n / d for 0 <= n < 2^15 and 0 < d < 2^12 as (n * m) >> 27 with
+// m = ceil(2^27 / d): exact over that range (the error term stays below 1/d).
+constexpr int kReciprocalShift = 27;
+
+struct Reciprocals {
+  uint32_t intra[32][64], inter[32][64];
+  Reciprocals() {
+    for (int q = 1; q < 32; ++q)
+      for (int i = 0; i < 64; ++i) {
+        intra[q][i] = Ceil(q * kDefaultIntraMatrix[i]);
+        inter[q][i] = Ceil(q * kDefaultNonIntraMatrix[i]);
+      }
+  }
+  static uint32_t Ceil(int d) { return static_cast<uint32_t>(((1ull << kReciprocalShift) + d - 1) / d); }
+};
+const Reciprocals& TheReciprocals() {
+  static const Reciprocals r;
+  return r;
+}
+
+inline int Divide(int n, uint32_t m) { return static_cast<int>((static_cast<uint64_t>(n) * m) >> kReciprocalShift); }
+
+}  // namespace
+
 bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
   const int mult = 8 >> c.intra_dc_precision;
   const int maxdc = (256 << c.intra_dc_precision) - 1;
   levels[0] = static_cast<int16_t>(Clamp((coef[0] + (coef[0] >= 0 ? mult / 2 : -mult / 2)) / mult, 0, maxdc));
   bool any = false;
   const int m = MaxLevel(c);
+  const uint32_t* recip = TheReciprocals().intra[q];
   for (int i = 1; i < 64; ++i) {
-    int d = q * kDefaultIntraMatrix[i];
-    int a = (8 * std::abs(coef[i]) + d / 2) / d;
+    const int d = q * kDefaultIntraMatrix[i];
+    int a = Divide(8 * std::abs(coef[i]) + d / 2, recip[i]);
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
     any |= a != 0;
@@ -90,11 +118,15 @@ bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
 }
 
 bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
+  // The default weights are a flat 16: 8|c| / 16q is |c| / 2q.
+  static const bool flat = std::all_of(kDefaultNonIntraMatrix, kDefaultNonIntraMatrix + 64,
+                                       [](int w) { return w == 16; });
+  if (flat) return dsp::Ops().quant_flat(coef, levels, 2 * q, MaxLevel(c));
   bool any = false;
   const int m = MaxLevel(c);
+  const uint32_t* recip = TheReciprocals().inter[q];
   for (int i = 0; i < 64; ++i) {
-    int d = q * kDefaultNonIntraMatrix[i];
-    int a = 8 * std::abs(coef[i]) / d;
+    int a = Divide(8 * std::abs(coef[i]), recip[i]);
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
     any |= a != 0;
@@ -112,6 +144,17 @@ void DequantizeIntra(const BlockCoding& c, const int16_t levels[64], int q, int1
 }
 
 void DequantizeInter(const BlockCoding& c, const int16_t levels[64], int q, int16_t coef[64]) {
+  static const bool flat = std::all_of(kDefaultNonIntraMatrix, kDefaultNonIntraMatrix + 64,
+                                       [](int w) { return w == 16; });
+  if (flat) {
+    // (2l + sign) * q * 16 / 16 needs no division.
+    for (int i = 0; i < 64; ++i) {
+      const int l = levels[i];
+      coef[i] = static_cast<int16_t>(l == 0 ? 0 : Clamp((2 * l + (l > 0 ? 1 : -1)) * q, -2048, 2047));
+    }
+    MismatchOrOddify(c, coef, false);
+    return;
+  }
   for (int i = 0; i < 64; ++i) {
     int l = levels[i];
     int v = l == 0 ? 0 : ((2 * l + (l > 0 ? 1 : -1)) * q * kDefaultNonIntraMatrix[i]) / 16;

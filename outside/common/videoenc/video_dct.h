@@ -1,6 +1,7 @@
-// 8x8 forward and inverse DCT (portable floating point). The forward DCT is
-// scaled as in MPEG (F[0][0] = 8 x the block mean); the inverse rounds and
-// keeps the result within [-256, 255] as a decoder does.
+// 8x8 forward and inverse DCT of the encoder: the codec core's fixed-point
+// transforms (dct.h), so the reconstruction is exactly what our decoder
+// forms. The forward DCT is scaled as in MPEG (F[0][0] = 8 x the block
+// mean); the inverse rounds and keeps the result within [-256, 255].
 #ifndef KIV_VIDEOENC_DCT_H
 #define KIV_VIDEOENC_DCT_H
 

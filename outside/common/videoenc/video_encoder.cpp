@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
+#include "pixel_ops.h"
 #include "video_blocks.h"
 #include "video_dct.h"
 #include "video_tables.h"
@@ -12,8 +14,6 @@
 
 namespace kiv::video {
 namespace {
-
-enum MbFlags { kQuant = 1, kForward = 2, kBackward = 4, kPattern = 8, kIntra = 16 };
 
 const Vlc& MbTypeCode(PictureType t, int flags) {
   const MbTypeVlc* table = t == kPictureI ? kMbTypeI : t == kPictureP ? kMbTypeP : kMbTypeB;
@@ -47,61 +47,19 @@ void WriteMotionComponent(BitWriter& bw, int delta, int f_code) {
   if (r_size) bw.Put(static_cast<uint32_t>(a & (f - 1)), r_size);
 }
 
-// Residual or source blocks of a macroblock: four luma (frame or field
-// organised) then Cb, Cr.
-void GatherBlocks(const Picture& cur, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64]) {
-  const int w = cur.width, cw = w / 2;
-  for (int b = 0; b < 4; ++b)
-    for (int j = 0; j < 8; ++j) {
-      int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
-      for (int i = 0; i < 8; ++i) {
-        int col = (b & 1) * 8 + i;
-        int v = cur.y[static_cast<size_t>(py + line) * w + px + col];
-        if (pred) v -= pred->y[line * 16 + col];
-        blocks[b][j * 8 + i] = static_cast<int16_t>(v);
-      }
-    }
-  for (int j = 0; j < 8; ++j)
-    for (int i = 0; i < 8; ++i) {
-      size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2 + i;
-      blocks[4][j * 8 + i] = static_cast<int16_t>(cur.u[o] - (pred ? pred->u[j * 8 + i] : 0));
-      blocks[5][j * 8 + i] = static_cast<int16_t>(cur.v[o] - (pred ? pred->v[j * 8 + i] : 0));
-    }
-}
-
 void StoreBlocks(Picture& out, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64]) {
+  const dsp::PixelOps& ops = dsp::Ops();
+  static const uint8_t kNoPrediction[16] = {};  // intra: residual only (stride 0)
   const int w = out.width, cw = w / 2;
-  auto clip = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-  for (int b = 0; b < 4; ++b)
-    for (int j = 0; j < 8; ++j) {
-      int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
-      for (int i = 0; i < 8; ++i) {
-        int col = (b & 1) * 8 + i;
-        int v = blocks[b][j * 8 + i] + (pred ? pred->y[line * 16 + col] : 0);
-        out.y[static_cast<size_t>(py + line) * w + px + col] = clip(v);
-      }
-    }
-  for (int j = 0; j < 8; ++j)
-    for (int i = 0; i < 8; ++i) {
-      size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2 + i;
-      out.u[o] = clip(blocks[4][j * 8 + i] + (pred ? pred->u[j * 8 + i] : 0));
-      out.v[o] = clip(blocks[5][j * 8 + i] + (pred ? pred->v[j * 8 + i] : 0));
-    }
-}
-
-// Field DCT pays when the lines of one field resemble each other more than
-// neighbouring lines of the frame do.
-bool PreferFieldDct(const Picture& cur, int px, int py, const MbPrediction* pred) {
-  auto at = [&](int line, int col) {
-    int v = cur.y[static_cast<size_t>(py + line) * cur.width + px + col];
-    return pred ? v - pred->y[line * 16 + col] : v;
-  };
-  long frame = 0, field = 0;
-  for (int col = 0; col < 16; ++col) {
-    for (int line = 0; line < 15; ++line) frame += std::abs(at(line, col) - at(line + 1, col));
-    for (int line = 0; line < 14; ++line) field += std::abs(at(line, col) - at(line + 2, col));
+  for (int b = 0; b < 4; ++b) {
+    const int line = field_dct ? (b >> 1) : (b >> 1) * 8, col = (b & 1) * 8;
+    const int step = field_dct ? 2 : 1;
+    ops.add_block(out.y.data() + static_cast<size_t>(py + line) * w + px + col, step * w,
+                  pred ? pred->y + line * 16 + col : kNoPrediction, pred ? step * 16 : 0, blocks[b]);
   }
-  return field * 15 < frame * 14 - 256;
+  const size_t o = static_cast<size_t>(py / 2) * cw + px / 2;
+  ops.add_block(out.u.data() + o, cw, pred ? pred->u : kNoPrediction, pred ? 8 : 0, blocks[4]);
+  ops.add_block(out.v.data() + o, cw, pred ? pred->v : kNoPrediction, pred ? 8 : 0, blocks[5]);
 }
 
 }  // namespace
@@ -121,6 +79,17 @@ Encoder::Encoder(const EncoderConfig& cfg) : cfg_(cfg) {
   rp.fixed_quant = cfg_.fixed_quant;
   rp.min_quant = cfg_.mpeg2 ? 1 : 2;
   rc_.Init(rp);
+}
+
+dsp::WorkerPool* Encoder::Workers() {
+  if (!workers_ && cfg_.threads != 1 && cfg_.mb_height > 1) {
+    int n = cfg_.threads > 0 ? cfg_.threads : static_cast<int>(std::thread::hardware_concurrency());
+    // The coding thread bounds the gain at about twice one thread: beyond
+    // four threads (and one per four rows) they only wait for each other.
+    n = std::clamp(n, 1, std::max(1, std::min(4, cfg_.mb_height / 4)));
+    if (n > 1) workers_ = std::make_unique<dsp::WorkerPool>(n);
+  }
+  return workers_.get();
 }
 
 int Encoder::Start(bufstream_t* bs, uint32_t option) {
@@ -151,195 +120,210 @@ int Encoder::FCodeFor(int distance, int* range_h, int* range_v) const {
   return f_code;
 }
 
-void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType type, int temporal_reference,
-                              bool backward_only, int q_offset, Picture* recon, double* mean_q) {
-  const BlockCoding bc{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0};
-  int fwd_h = 0, fwd_v = 0, bwd_h = 0, bwd_v = 0;
-  int fdist = 1, bdist = 1;
-  if (type == kPictureP) fdist = cfg_.anchor_distance;
-  if (type == kPictureB) {
-    fdist = std::max(1, static_cast<int>(temporal_reference) % std::max(1, cfg_.anchor_distance));
-    bdist = std::max(1, cfg_.anchor_distance - fdist);
+// The picture-wide settings every macroblock of one picture is coded with.
+struct Encoder::PictureCoding {
+  PictureType type;
+  int q_offset;
+  BlockCoding bc;
+  int f_fwd, f_bwd;
+  bool frame_pred_frame_dct;
+};
+
+// The coding state carried from one macroblock to the next inside a slice.
+struct Encoder::SliceState {
+  int q;
+  int dc_reset;
+  int dc_pred[3];
+  MotionVector pmv_f, pmv_b;
+  int prev_address = -1;    // column of the last coded macroblock in the slice
+  int prev_flags = kIntra;  // for B skipping: mode of the previous macroblock
+  MotionVector prev_f, prev_b;
+};
+
+// What the quantiser makes of one analysed macroblock.
+struct Encoder::MbDecision {
+  const MbAnalysis* a;
+  int16_t levels[6][64];
+  int cbp = 0;
+};
+
+void Encoder::QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d) {
+  const MbAnalysis& a = *d.a;
+  const bool intra = a.flags & kIntra;
+  d.cbp = 0;
+  for (int b = 0; b < 6; ++b) {
+    if (!intra && a.block_sad[b] < ZeroBlockSad(ss.q)) {
+      std::memset(d.levels[b], 0, sizeof d.levels[b]);
+      continue;
+    }
+    int16_t late[64];
+    const int16_t* coef = a.coef[b];
+    if (!a.transformed[b]) {
+      ForwardDct(a.coef[b], late);
+      coef = late;
+    }
+    bool any = intra ? QuantizeIntra(pc.bc, coef, ss.q, d.levels[b]) : QuantizeInter(pc.bc, coef, ss.q, d.levels[b]);
+    if (pc.q_offset > 31 && any) {
+      // Last resort against a buffer underflow: DC only, no residual.
+      std::memset(d.levels[b] + (intra ? 1 : 0), 0, sizeof(int16_t) * (intra ? 63 : 64));
+      any = false;
+    }
+    if (any) d.cbp |= 1 << (5 - b);
   }
-  const int f_fwd = FCodeFor(fdist, &fwd_h, &fwd_v);
-  const int f_bwd = FCodeFor(bdist, &bwd_h, &bwd_v);
-  const bool frame_pred_frame_dct = !cfg_.interlaced;
+}
+
+bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
+                             Picture* recon) {
+  const int px = mx * 16, py = my * 16;
+  const MbAnalysis& a = *d.a;
+  const bool intra = a.flags & kIntra;
+  const MbPrediction* use_pred = a.has_pred ? &a.pred : nullptr;
+  const bool first = mx == 0, last = mx == cfg_.mb_width - 1;
+  const PictureType type = pc.type;
+  // Skipped macroblocks.
+  if (!intra && d.cbp == 0 && !first && !last) {
+    bool skip = false;
+    if (type == kPictureP) skip = a.mv_f.x == 0 && a.mv_f.y == 0;
+    if (type == kPictureB)
+      skip = !(ss.prev_flags & kIntra) && (ss.prev_flags & (kForward | kBackward)) == a.flags &&
+             (!(a.flags & kForward) || a.mv_f == ss.prev_f) && (!(a.flags & kBackward) || a.mv_b == ss.prev_b);
+    if (skip) {
+      if (type == kPictureP) ss.pmv_f = MotionVector{};
+      ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
+      // A skipped macroblock is its prediction.
+      int16_t zero[6][64] = {};
+      StoreBlocks(*recon, px, py, use_pred, false, zero);
+      return false;
+    }
+  }
+  // Modes and their codes.
+  int code_flags = a.flags;
+  if (!intra) {
+    if (d.cbp) code_flags |= kPattern;
+    if (type == kPictureP && a.mv_f.x == 0 && a.mv_f.y == 0 && d.cbp) code_flags = kPattern;  // "no MC"
+  }
+  WriteAddressIncrement(bw, mx - ss.prev_address);
+  ss.prev_address = mx;
+  const Vlc& tv = MbTypeCode(type, code_flags);
+  bw.Put(tv.code, tv.length);
+  if (cfg_.mpeg2 && !pc.frame_pred_frame_dct) {
+    if (code_flags & (kForward | kBackward)) bw.Put(2, 2);  // frame_motion_type: frame
+    if (intra || (code_flags & kPattern)) bw.PutBit(a.field_dct);
+  }
+  if (code_flags & kForward) {
+    WriteMotionComponent(bw, a.mv_f.x - ss.pmv_f.x, pc.f_fwd);
+    WriteMotionComponent(bw, a.mv_f.y - ss.pmv_f.y, pc.f_fwd);
+    ss.pmv_f = a.mv_f;
+  }
+  if (code_flags & kBackward) {
+    WriteMotionComponent(bw, a.mv_b.x - ss.pmv_b.x, pc.f_bwd);
+    WriteMotionComponent(bw, a.mv_b.y - ss.pmv_b.y, pc.f_bwd);
+    ss.pmv_b = a.mv_b;
+  }
+  if (code_flags & kPattern) bw.Put(kCodedBlockPattern[d.cbp].code, kCodedBlockPattern[d.cbp].length);
+  // Reconstruction: what a decoder forms from the levels just written.
+  int16_t blocks[6][64];
+  if (intra) {
+    ss.pmv_f = ss.pmv_b = MotionVector{};
+    for (int b = 0; b < 6; ++b) {
+      const int comp = b < 4 ? 0 : b - 3;
+      WriteIntraBlock(pc.bc, bw, d.levels[b], b < 4, &ss.dc_pred[comp]);
+      int16_t coef[64];
+      DequantizeIntra(pc.bc, d.levels[b], ss.q, coef);
+      InverseDct(coef, blocks[b]);
+    }
+  } else {
+    if (type == kPictureP && !(code_flags & kForward)) ss.pmv_f = MotionVector{};
+    ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
+    for (int b = 0; b < 6; ++b) {
+      if (d.cbp & (1 << (5 - b))) {
+        WriteInterBlock(pc.bc, bw, d.levels[b]);
+        int16_t coef[64];
+        DequantizeInter(pc.bc, d.levels[b], ss.q, coef);
+        InverseDct(coef, blocks[b]);
+      } else {
+        std::memset(blocks[b], 0, sizeof blocks[b]);
+      }
+    }
+  }
+  StoreBlocks(*recon, px, py, intra ? nullptr : use_pred, a.field_dct, blocks);
+  ss.prev_flags = intra ? kIntra : (code_flags & (kForward | kBackward));
+  ss.prev_f = a.mv_f;
+  ss.prev_b = a.mv_b;
+  return true;
+}
+
+AnalysisParams Encoder::AnalysisFor(PictureType type, int temporal_reference, bool backward_only, int* f_fwd,
+                                    int* f_bwd) const {
+  AnalysisParams ap{};
+  ap.type = type;
+  ap.backward_only = backward_only;
+  ap.fdist = 1;
+  ap.bdist = 1;
+  if (type == kPictureP) ap.fdist = cfg_.anchor_distance;
+  if (type == kPictureB) {
+    ap.fdist = std::max(1, static_cast<int>(temporal_reference) % std::max(1, cfg_.anchor_distance));
+    ap.bdist = std::max(1, cfg_.anchor_distance - ap.fdist);
+  }
+  ap.anchor_distance = cfg_.anchor_distance;
+  int fwd_h = 0, fwd_v = 0, bwd_h = 0, bwd_v = 0;
+  *f_fwd = FCodeFor(ap.fdist, &fwd_h, &fwd_v);
+  *f_bwd = FCodeFor(ap.bdist, &bwd_h, &bwd_v);
+  // The reduced pictures are searched where the predictors do clearly worse
+  // than the previous picture of this type did on average.
+  const int coarse_above = mean_sad_[type] * 3 / 2;
+  ap.sp_f = SearchParams{fwd_h, fwd_v, *f_fwd, cfg_.half_pel, cfg_.effort, coarse_above};
+  ap.sp_b = SearchParams{bwd_h, bwd_v, *f_bwd, cfg_.half_pel, cfg_.effort, coarse_above};
+  ap.fref = type == kPictureB ? &ref_old_ : &ref_new_;
+  ap.bref = &ref_new_;
+  ap.field_dct = cfg_.interlaced && cfg_.field_dct;
+  return ap;
+}
+
+void Encoder::CodePictureBody(BitWriter& bw, PictureType type, int temporal_reference, int f_fwd, int f_bwd,
+                              int q_offset, Picture* recon, double* mean_q) {
+  PictureCoding pc{};
+  pc.type = type;
+  pc.q_offset = q_offset;
+  pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0};
+  pc.f_fwd = f_fwd;
+  pc.f_bwd = f_bwd;
+  pc.frame_pred_frame_dct = !cfg_.interlaced;
 
   PictureHeader ph{};
   ph.mpeg2 = cfg_.mpeg2;
   ph.temporal_reference = temporal_reference;
   ph.type = type;
   ph.vbv_delay = rc_.VbvDelay();
-  ph.f_code_forward = f_fwd;
-  ph.f_code_backward = f_bwd;
-  ph.intra_dc_precision = bc.intra_dc_precision;
+  ph.f_code_forward = pc.f_fwd;
+  ph.f_code_backward = pc.f_bwd;
+  ph.intra_dc_precision = pc.bc.intra_dc_precision;
   ph.top_field_first = cfg_.interlaced && cfg_.top_field_first;
-  ph.frame_pred_frame_dct = frame_pred_frame_dct;
+  ph.frame_pred_frame_dct = pc.frame_pred_frame_dct;
   ph.progressive_frame = !cfg_.interlaced;
   WritePictureHeader(bw, ph);
 
-  const Picture& fref = type == kPictureB ? ref_old_ : ref_new_;
-  const Picture& bref = ref_new_;
   const int mbw = cfg_.mb_width, mbh = cfg_.mb_height;
   const int mb_total = mbw * mbh;
-  row_mv_fwd_.assign(mbw, MotionVector{});
-  row_mv_bwd_.assign(mbw, MotionVector{});
-  std::vector<MotionVector> cur_fwd(mbw), cur_bwd(mbw);
   const uint64_t start_bits = bw.BitCount();
   double q_sum = 0;
-
-  SearchParams sp_f{fwd_h, fwd_v, f_fwd, cfg_.half_pel, cfg_.effort};
-  SearchParams sp_b{bwd_h, bwd_v, f_bwd, cfg_.half_pel, cfg_.effort};
+  MbDecision d;
 
   for (int my = 0; my < mbh; ++my) {
-    int mb_done = my * mbw;
-    int q = rc_.SliceQuant(bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
-    q = std::clamp(q + std::min(q_offset, 31), 1, 31);
-    q_sum += q * mbw;
-    WriteSliceHeader(bw, my, q);
-    const int dc_reset = 1 << (7 + bc.intra_dc_precision);
-    int dc_pred[3] = {dc_reset, dc_reset, dc_reset};
-    MotionVector pmv_f{}, pmv_b{};
-    int prev_address = -1;      // column of the last coded macroblock in the slice
-    int prev_flags = kIntra;    // for B skipping: mode of the previous macroblock
-    MotionVector prev_f{}, prev_b{};
+    SliceState ss{};
+    const int mb_done = my * mbw;
+    ss.q = rc_.SliceQuant(bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
+    ss.q = std::clamp(ss.q + std::min(q_offset, 31), 1, 31);
+    q_sum += ss.q * mbw;
+    WriteSliceHeader(bw, my, ss.q);
+    ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
+    ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
+    analysis_.WaitRow(my);
     for (int mx = 0; mx < mbw; ++mx) {
-      const int px = mx * 16, py = my * 16;
-      int flags = kIntra;
-      MotionVector mv_f{}, mv_b{};
-      MbPrediction pred_f, pred_b, pred;
-      const MbPrediction* use_pred = nullptr;
-      if (type != kPictureI) {
-        const int act = IntraActivity(cur, px, py);
-        MotionVector cands[4] = {pmv_f, row_mv_fwd_[mx], MotionVector{}, mx + 1 < mbw ? row_mv_fwd_[mx + 1] : pmv_f};
-        int best_sad = 0;
-        int sad_f = 1 << 30, sad_b = 1 << 30, sad_i = 1 << 30;
-        if (!backward_only) {
-          mv_f = Search(cur, fref, px, py, sp_f, cands, 4, &sad_f);
-          Predict(fref, px, py, mv_f, pred_f);
-        }
-        if (type == kPictureB) {
-          MotionVector bc4[4] = {pmv_b, row_mv_bwd_[mx], MotionVector{}, mx + 1 < mbw ? row_mv_bwd_[mx + 1] : pmv_b};
-          mv_b = Search(cur, bref, px, py, sp_b, bc4, 4, &sad_b);
-          Predict(bref, px, py, mv_b, pred_b);
-          if (!backward_only) {
-            Average(pred_f, pred_b, pred);
-            sad_i = SadAgainst(cur, px, py, pred.y);
-          }
-        }
-        if (sad_f <= sad_b && sad_f <= sad_i) {
-          flags = kForward;
-          best_sad = sad_f;
-          pred = pred_f;
-        } else if (sad_b <= sad_i) {
-          flags = kBackward;
-          best_sad = sad_b;
-          pred = pred_b;
-        } else {
-          flags = kForward | kBackward;
-          best_sad = sad_i;
-        }
-        if (act + 512 < best_sad) {
-          flags = kIntra;
-        } else {
-          use_pred = &pred;
-        }
-      }
-      const bool intra = flags & kIntra;
-      const bool field_dct = cfg_.interlaced && cfg_.field_dct && PreferFieldDct(cur, px, py, use_pred);
-      int16_t blocks[6][64], levels[6][64];
-      GatherBlocks(cur, px, py, use_pred, field_dct, blocks);
-      int cbp = 0;
-      for (int b = 0; b < 6; ++b) {
-        int16_t coef[64];
-        ForwardDct(blocks[b], coef);
-        bool any = intra ? QuantizeIntra(bc, coef, q, levels[b]) : QuantizeInter(bc, coef, q, levels[b]);
-        if (q_offset > 31 && any) {
-          // Last resort against a buffer underflow: DC only, no residual.
-          std::memset(levels[b] + (intra ? 1 : 0), 0, sizeof(int16_t) * (intra ? 63 : 64));
-          any = false;
-        }
-        if (any) cbp |= 1 << (5 - b);
-      }
-      const bool first = mx == 0, last = mx == mbw - 1;
-      // Skipped macroblocks.
-      if (!intra && cbp == 0 && !first && !last) {
-        bool skip = false;
-        if (type == kPictureP) skip = mv_f.x == 0 && mv_f.y == 0;
-        if (type == kPictureB)
-          skip = !(prev_flags & kIntra) && (prev_flags & (kForward | kBackward)) == flags &&
-                 (!(flags & kForward) || mv_f == prev_f) && (!(flags & kBackward) || mv_b == prev_b);
-        if (skip) {
-          if (type == kPictureP) pmv_f = MotionVector{};
-          dc_pred[0] = dc_pred[1] = dc_pred[2] = dc_reset;
-          // A skipped macroblock is its prediction.
-          int16_t zero[6][64] = {};
-          StoreBlocks(*recon, px, py, use_pred, false, zero);
-          cur_fwd[mx] = mv_f;
-          cur_bwd[mx] = mv_b;
-          continue;
-        }
-      }
-      // Modes and their codes.
-      int code_flags = flags;
-      if (!intra) {
-        if (cbp) code_flags |= kPattern;
-        if (type == kPictureP && mv_f.x == 0 && mv_f.y == 0 && cbp) code_flags = kPattern;  // "no MC"
-      }
-      WriteAddressIncrement(bw, mx - prev_address);
-      prev_address = mx;
-      const Vlc& tv = MbTypeCode(type, code_flags);
-      bw.Put(tv.code, tv.length);
-      if (cfg_.mpeg2 && !frame_pred_frame_dct) {
-        if (code_flags & (kForward | kBackward)) bw.Put(2, 2);  // frame_motion_type: frame
-        if (intra || (code_flags & kPattern)) bw.PutBit(field_dct);
-      }
-      if (code_flags & kForward) {
-        WriteMotionComponent(bw, mv_f.x - pmv_f.x, f_fwd);
-        WriteMotionComponent(bw, mv_f.y - pmv_f.y, f_fwd);
-        pmv_f = mv_f;
-      }
-      if (code_flags & kBackward) {
-        WriteMotionComponent(bw, mv_b.x - pmv_b.x, f_bwd);
-        WriteMotionComponent(bw, mv_b.y - pmv_b.y, f_bwd);
-        pmv_b = mv_b;
-      }
-      if (code_flags & kPattern) bw.Put(kCodedBlockPattern[cbp].code, kCodedBlockPattern[cbp].length);
-      if (intra) {
-        pmv_f = pmv_b = MotionVector{};
-        for (int b = 0; b < 6; ++b) {
-          int comp = b < 4 ? 0 : b - 3;
-          WriteIntraBlock(bc, bw, levels[b], b < 4, &dc_pred[comp]);
-          DequantizeIntra(bc, levels[b], q, blocks[b]);
-          int16_t px_out[64];
-          InverseDct(blocks[b], px_out);
-          std::memcpy(blocks[b], px_out, sizeof px_out);
-        }
-        StoreBlocks(*recon, px, py, nullptr, field_dct, blocks);
-      } else {
-        if (type == kPictureP && !(code_flags & kForward)) pmv_f = MotionVector{};
-        dc_pred[0] = dc_pred[1] = dc_pred[2] = dc_reset;
-        for (int b = 0; b < 6; ++b) {
-          if (cbp & (1 << (5 - b))) {
-            WriteInterBlock(bc, bw, levels[b]);
-            DequantizeInter(bc, levels[b], q, blocks[b]);
-            int16_t px_out[64];
-            InverseDct(blocks[b], px_out);
-            std::memcpy(blocks[b], px_out, sizeof px_out);
-          } else {
-            std::memset(blocks[b], 0, sizeof blocks[b]);
-          }
-        }
-        StoreBlocks(*recon, px, py, use_pred, field_dct, blocks);
-      }
-      prev_flags = intra ? kIntra : (code_flags & (kForward | kBackward));
-      prev_f = mv_f;
-      prev_b = mv_b;
-      cur_fwd[mx] = intra ? MotionVector{} : mv_f;
-      cur_bwd[mx] = intra ? MotionVector{} : mv_b;
+      d.a = &analysis_.at(mb_done + mx);
+      QuantiseMacroblock(pc, ss, d);
+      CodeMacroblock(bw, pc, ss, mx, my, d, recon);
     }
-    row_mv_fwd_.swap(cur_fwd);
-    row_mv_bwd_.swap(cur_bwd);
   }
   *mean_q = q_sum / mb_total;
 }
@@ -347,6 +331,11 @@ void Encoder::CodePictureBody(BitWriter& bw, const Picture& cur, PictureType typ
 int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
                          Picture* recon) {
   const int mb_total = cfg_.mb_width * cfg_.mb_height;
+  // Decide first (the same for every attempt below), then code.
+  int f_fwd = 1, f_bwd = 1;
+  const AnalysisParams ap = AnalysisFor(type, temporal_reference, backward_only, &f_fwd, &f_bwd);
+  // The helpers analyse the rows while this thread codes those done.
+  analysis_.Start(cur, ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, Workers());
   rc_.StartPicture(type, mb_total);
   BitWriter bw;
   double mean_q = 0;
@@ -356,9 +345,20 @@ int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_refe
   static const int kOffsets[] = {0, 8, 31, 32};
   for (int q_offset : kOffsets) {
     bw.Clear();
-    CodePictureBody(bw, cur, type, temporal_reference, backward_only, q_offset, recon, &mean_q);
+    CodePictureBody(bw, type, temporal_reference, f_fwd, f_bwd, q_offset, recon, &mean_q);
+    analysis_.Finish();
     bw.AlignZero();
     if (static_cast<double>(bw.BitCount()) <= limit) break;
+  }
+  const std::vector<MbAnalysis>& mbs = analysis_.all();
+  if (type != kPictureI) {
+    int64_t sad_sum = 0;
+    for (const MbAnalysis& a : mbs) sad_sum += a.best_sad;
+    mean_sad_[type] = static_cast<int>(sad_sum / mb_total);
+  }
+  if (type == kPictureP) {
+    picture_mv_.resize(mbs.size());
+    for (size_t i = 0; i < mbs.size(); ++i) picture_mv_[i] = mbs[i].mv_f;
   }
   uint32_t stuffing = rc_.EndPicture(type, bw.BitCount(), mean_q);
   bw.MutableBytes().insert(bw.MutableBytes().end(), stuffing, 0);
@@ -412,6 +412,9 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
   int tref = static_cast<int>(slot.display_index - gop_first_display_);
   r = CodePicture(slot.picture, type, tref, false, &recon_);
   if (r != VID_OK) return r;
+  recon_.Reduce();
+  if (type == kPictureP) anchor_mv_.swap(picture_mv_);
+  else anchor_mv_.clear();
   std::swap(ref_old_, ref_new_);
   std::swap(ref_new_, recon_);
   last_anchor_display_ = slot.display_index;
@@ -461,6 +464,7 @@ int Encoder::PutFrame(const SourceFrame& frame, int frame_value) {
     last_error_ = "The frame cannot be read in its format.";
     return VID_ERR_FRAME;
   }
+  slot->picture.Reduce();
   slot->display_index = display_count_++;
   PictureType type;
   if (display_count_ == 1 || gop_pos_ >= cfg_.gop_size || (frame_value & 1)) {

@@ -1,6 +1,8 @@
 // The MPEG-1 / MPEG-2 video encoder: GOP structure and picture reordering,
-// the macroblock loop (motion search, mode decision, transform, quantisation,
-// reconstruction) and the stream output into a bufstream.
+// the macroblock loop and the stream output into a bufstream. Each picture
+// is first analysed (motion search, mode decision, transform: video_analysis.h,
+// rows on helper threads), then quantised, written and reconstructed in
+// order by the rate control's slice quantisers.
 //
 // What this encoder does not do (yet): field pictures and field motion
 // prediction (interlaced material is coded as frame pictures with a
@@ -9,7 +11,9 @@
 // quantiser), dual prime, 4:2:2, the VBV model for variable bit rate
 // (VBR streams are only held to their average rate), the noise sensitivity
 // field (no pre-filter) and the refinement ranges of the motion search
-// records (a fixed one-pel descent and half-pel step are used).
+// records (the search refines by its own hexagon, cross and half-pel steps),
+// and threads for the coding half of a picture (the rate control's slice
+// quantisers follow the bits written so far).
 #ifndef KIV_VIDEOENC_ENCODER_H
 #define KIV_VIDEOENC_ENCODER_H
 
@@ -20,6 +24,7 @@
 
 #include "bitwriter.h"
 #include "bufstream.h"
+#include "video_analysis.h"
 #include "video_headers.h"
 #include "video_motion.h"
 #include "video_picture.h"
@@ -54,6 +59,9 @@ struct EncoderConfig {
   int search_h[8] = {}, search_v[8] = {};
   bool half_pel = true;
   int effort = 4;
+  // Threads that analyse a picture's rows (0: one per processor). The stream
+  // is the same for any count.
+  int threads = 0;
 };
 
 // Checks the block and derives the configuration. Every problem found is
@@ -79,8 +87,21 @@ class Encoder {
   int CodeAnchor(Slot& slot, PictureType type);
   int CodePendingB(bool backward_only);
   int CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only, Picture* recon);
-  void CodePictureBody(BitWriter& bw, const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
-                       int q_offset, Picture* recon, double* mean_q);
+  struct PictureCoding;
+  struct SliceState;
+  struct MbDecision;
+  // The quantiser-free decisions of a picture's macroblocks (video_analysis.h).
+  AnalysisParams AnalysisFor(PictureType type, int temporal_reference, bool backward_only, int* f_fwd,
+                             int* f_bwd) const;
+  // Levels and coded blocks of one analysed macroblock at the slice's quantiser...
+  void QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d);
+  // ...then writes it (or skips it) and reconstructs it into recon. False
+  // when the macroblock was skipped.
+  bool CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
+                      Picture* recon);
+  void CodePictureBody(BitWriter& bw, PictureType type, int temporal_reference, int f_fwd, int f_bwd, int q_offset,
+                       Picture* recon, double* mean_q);
+  dsp::WorkerPool* Workers();
   int Emit(BitWriter& bw);
   int FCodeFor(int distance, int* range_h, int* range_v) const;
 
@@ -97,7 +118,11 @@ class Encoder {
   std::vector<std::unique_ptr<Slot>> pending_b_;
   std::vector<std::unique_ptr<Slot>> free_slots_;
   Picture ref_old_, ref_new_, recon_;
-  std::vector<MotionVector> row_mv_fwd_, row_mv_bwd_;  // vectors of the macroblock row above
+  std::vector<MotionVector> picture_mv_;  // forward vectors of the P picture being coded
+  std::vector<MotionVector> anchor_mv_;   // those of the last P picture (none after an I)
+  int mean_sad_[4] = {};                  // mean best luma SAD of the last P and B picture
+  PictureAnalysis analysis_;              // of the picture being coded
+  std::unique_ptr<dsp::WorkerPool> workers_;
   std::string last_error_;
 };
 

@@ -4,12 +4,20 @@
 #include <climits>
 #include <cstdlib>
 
+#include "pixel_ops.h"
+
 namespace kiv::video {
 namespace {
 
-// Half-pel sample block of size n x n at half-pel position (hx, hy) of a plane.
+// Half-pel sample block of size n x n at half-pel position (x2, y2) of a
+// plane; reads beyond the plane repeat its edge.
 void HalfPelBlock(const uint8_t* plane, int w, int h, int x2, int y2, int n, uint8_t* out) {
-  int ix = x2 >> 1, iy = y2 >> 1, fx = x2 & 1, fy = y2 & 1;
+  const int ix = x2 >> 1, iy = y2 >> 1, fx = x2 & 1, fy = y2 & 1;
+  if (ix >= 0 && iy >= 0 && ix + n + fx <= w && iy + n + fy <= h) {
+    const dsp::PixelOps& ops = dsp::Ops();
+    (n == 16 ? ops.pred16 : ops.pred8)[fx | (fy << 1)](out, n, plane + static_cast<size_t>(iy) * w + ix, w, n);
+    return;
+  }
   auto at = [&](int x, int y) {
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
@@ -26,38 +34,17 @@ void HalfPelBlock(const uint8_t* plane, int w, int h, int x2, int y2, int n, uin
     }
 }
 
-// Fast luma SAD for a vector known to lie inside the picture; stops early
-// once the row sums reach the limit.
-template <int FX, int FY>
-int SadRows(const uint8_t* c, const uint8_t* r, int w, int limit) {
-  int sad = 0;
-  for (int j = 0; j < 16; ++j, c += w, r += w) {
-    int row = 0;
-    for (int i = 0; i < 16; ++i) {
-      int p;
-      if (!FX && !FY) p = r[i];
-      else if (FX && !FY) p = (r[i] + r[i + 1] + 1) >> 1;
-      else if (!FX && FY) p = (r[i] + r[i + w] + 1) >> 1;
-      else p = (r[i] + r[i + 1] + r[i + w] + r[i + w + 1] + 2) >> 2;
-      int d = c[i] - p;
-      row += d < 0 ? -d : d;
-    }
-    sad += row;
-    if (sad >= limit) return sad;
-  }
-  return sad;
-}
-
-int SadVector(const Picture& cur, const Picture& ref, int px, int py, MotionVector mv, int limit) {
+// Luma SAD for a vector known to keep the block inside the picture.
+int SadVector(const Picture& cur, const Picture& ref, int px, int py, MotionVector mv) {
+  const dsp::PixelOps& ops = dsp::Ops();
   const int w = ref.width;
   const uint8_t* c = cur.y.data() + static_cast<size_t>(py) * w + px;
   const uint8_t* r = ref.y.data() + static_cast<size_t>(py + (mv.y >> 1)) * w + px + (mv.x >> 1);
-  switch ((mv.x & 1) | ((mv.y & 1) << 1)) {
-    case 0: return SadRows<0, 0>(c, r, w, limit);
-    case 1: return SadRows<1, 0>(c, r, w, limit);
-    case 2: return SadRows<0, 1>(c, r, w, limit);
-    default: return SadRows<1, 1>(c, r, w, limit);
-  }
+  const int phase = (mv.x & 1) | ((mv.y & 1) << 1);
+  if (phase == 0) return ops.sad16(c, w, r, w, 16);
+  uint8_t pred[256];
+  ops.pred16[phase](pred, 16, r, w, 16);
+  return ops.sad16(c, w, pred, 16, 16);
 }
 
 bool Inside(const VectorLimits& l, MotionVector v) {
@@ -65,6 +52,35 @@ bool Inside(const VectorLimits& l, MotionVector v) {
 }
 
 int VectorCost(MotionVector v, MotionVector pred) { return 2 * (std::abs(v.x - pred.x) + std::abs(v.y - pred.y)); }
+
+// 4x4 SAD on the reduced planes.
+int QuarterSad(const Picture& cur, const Picture& ref, int qx, int qy, int dx, int dy) {
+  const int w = cur.quarter_width;
+  const uint8_t* c = cur.quarter.data() + static_cast<size_t>(qy) * w + qx;
+  const uint8_t* r = ref.quarter.data() + static_cast<size_t>(qy + dy) * w + qx + dx;
+  return dsp::Ops().sad4x4(c, w, r, w);
+}
+
+// Best full-pel vector on the reduced planes within the limits (every fourth
+// full pel), or nothing when the planes are not there.
+bool CoarseSearch(const Picture& cur, const Picture& ref, int px, int py, const VectorLimits& lim, MotionVector* out) {
+  if (cur.quarter.empty() || ref.quarter.empty() || cur.quarter_width != ref.quarter_width) return false;
+  const int qx = px / 4, qy = py / 4;
+  // Reduced vectors whose block stays inside the reduced plane and whose
+  // full-pel vector stays within the limits.
+  const int x0 = std::max(-qx, (lim.min_x + 7) / 8), x1 = std::min(cur.quarter_width - 4 - qx, lim.max_x / 8);
+  const int y0 = std::max(-qy, (lim.min_y + 7) / 8), y1 = std::min(cur.quarter_height - 4 - qy, lim.max_y / 8);
+  int best = INT_MAX;
+  for (int dy = y0; dy <= y1; ++dy)
+    for (int dx = x0; dx <= x1; ++dx) {
+      int s = QuarterSad(cur, ref, qx, qy, dx, dy) + std::abs(dx) + std::abs(dy);
+      if (s < best) {
+        best = s;
+        *out = MotionVector{8 * dx, 8 * dy};
+      }
+    }
+  return best != INT_MAX;
+}
 
 }  // namespace
 
@@ -78,11 +94,11 @@ void Predict(const Picture& ref, int px, int py, MotionVector mv, MbPrediction& 
 }
 
 void Average(const MbPrediction& a, const MbPrediction& b, MbPrediction& out) {
-  for (int i = 0; i < 256; ++i) out.y[i] = static_cast<uint8_t>((a.y[i] + b.y[i] + 1) >> 1);
-  for (int i = 0; i < 64; ++i) {
-    out.u[i] = static_cast<uint8_t>((a.u[i] + b.u[i] + 1) >> 1);
-    out.v[i] = static_cast<uint8_t>((a.v[i] + b.v[i] + 1) >> 1);
-  }
+  const dsp::PixelOps& ops = dsp::Ops();
+  out = a;
+  ops.avg16(out.y, 16, b.y, 16, 16);
+  ops.avg8(out.u, 8, b.u, 8, 8);
+  ops.avg8(out.v, 8, b.v, 8, 8);
 }
 
 VectorLimits LimitsFor(const Picture& ref, int px, int py, int range_h, int range_v, int f_code) {
@@ -99,67 +115,94 @@ VectorLimits LimitsFor(const Picture& ref, int px, int py, int range_h, int rang
 MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, const SearchParams& p,
                     const MotionVector* candidates, int candidate_count, int* sad) {
   const VectorLimits lim = LimitsFor(ref, px, py, p.range_h, p.range_v, p.f_code);
-  MotionVector pred = candidate_count > 0 ? candidates[0] : MotionVector{};
+  const MotionVector pred = candidate_count > 0 ? candidates[0] : MotionVector{};
   MotionVector best{};
-  int best_cost = SadVector(cur, ref, px, py, best, INT_MAX) + VectorCost(best, pred);
+  int best_sad = SadVector(cur, ref, px, py, best);
+  int best_cost = best_sad + VectorCost(best, pred);
+  // Vectors already tried (a small direct-mapped memory: the descents revisit
+  // their neighbours' points, the predictors often coincide).
+  MotionVector seen[64];
+  bool seen_used[64] = {};
+  auto tried = [&](MotionVector v) {
+    const unsigned slot = (static_cast<unsigned>(v.x) * 7u + static_cast<unsigned>(v.y) * 61u) & 63u;
+    if (seen_used[slot] && seen[slot] == v) return true;
+    seen_used[slot] = true;
+    seen[slot] = v;
+    return false;
+  };
+  tried(best);
   auto try_vec = [&](MotionVector v) {
     if (!Inside(lim, v)) return false;
-    int limit = best_cost - VectorCost(v, pred);
-    if (limit <= 0) return false;
-    int s = SadVector(cur, ref, px, py, v, limit);
-    int cost = s + VectorCost(v, pred);
-    if (cost < best_cost) {
-      best_cost = cost;
+    const int vc = VectorCost(v, pred);
+    if (vc >= best_cost || tried(v)) return false;
+    const int s = SadVector(cur, ref, px, py, v);
+    if (s + vc < best_cost) {
+      best_cost = s + vc;
+      best_sad = s;
       best = v;
       return true;
     }
     return false;
   };
-  for (int i = 0; i < candidate_count; ++i) {
-    MotionVector v{candidates[i].x & ~1, candidates[i].y & ~1};  // full-pel start
-    try_vec(v);
+  // Predictors first: the neighbours' and the co-located vectors, in full pels.
+  for (int i = 0; i < candidate_count; ++i) try_vec({candidates[i].x & ~1, candidates[i].y & ~1});
+  // What the effort buys, step by step: the coarse look at the reduced
+  // pictures and the diagonal half-pel positions (1 and up: they pay most),
+  // longer hexagon descents and the full-pel square around the result (6
+  // and up).
+  const int good_enough = std::max(256 * (2 + (15 - p.effort) / 4), p.coarse_above);
+  if (p.effort >= 1 && best_sad > good_enough) {
+    // Long motion the predictors miss: the reduced pictures, then a large
+    // diamond at full resolution around what they found.
+    MotionVector coarse;
+    if (CoarseSearch(cur, ref, px, py, lim, &coarse) && try_vec(coarse))
+      for (int r : {4, 2}) {
+        const MotionVector c = best;
+        try_vec({c.x + r, c.y});
+        try_vec({c.x - r, c.y});
+        try_vec({c.x, c.y + r});
+        try_vec({c.x, c.y - r});
+      }
   }
-  // A coarse grid over the whole range finds large motion the candidates miss.
-  const int step = p.effort >= 8 ? 4 : 8;
-  if (p.effort > 0)
-    for (int y = -p.range_v; y <= p.range_v; y += step)
-      for (int x = -p.range_h; x <= p.range_h; x += step) try_vec({2 * x, 2 * y});
-  // Small diamond descent in full pels.
-  const int max_steps = 8 + 2 * p.effort;
-  for (int s = 0; s < max_steps; ++s) {
-    MotionVector c = best;
+  // Small hexagon descent in full pels.
+  static const MotionVector kHexagon[6] = {{4, 0}, {2, 4}, {-2, 4}, {-4, 0}, {-2, -4}, {2, -4}};
+  const int max_steps = 2 + p.effort / 2;
+  for (int s = 0; s < max_steps && best_sad > 0; ++s) {
+    const MotionVector c = best;
     bool moved = false;
-    moved |= try_vec({c.x + 2, c.y});
-    moved |= try_vec({c.x - 2, c.y});
-    moved |= try_vec({c.x, c.y + 2});
-    moved |= try_vec({c.x, c.y - 2});
+    for (const MotionVector& h : kHexagon) moved |= try_vec({c.x + h.x, c.y + h.y});
     if (!moved) break;
   }
-  if (p.half_pel) {
-    MotionVector c = best;
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (dx || dy) try_vec({c.x + dx, c.y + dy});
+  // The cross (and with effort the square) around its centre, in full pels
+  // and then in half pels.
+  const int full_step = 2, half_step = 1;
+  for (int step : {full_step, half_step}) {
+    if (step == half_step && !p.half_pel) break;
+    const MotionVector c = best;
+    try_vec({c.x + step, c.y});
+    try_vec({c.x - step, c.y});
+    try_vec({c.x, c.y + step});
+    try_vec({c.x, c.y - step});
+    if (p.effort >= (step == full_step ? 6 : 1))
+      for (int dy : {-step, step})
+        for (int dx : {-step, step}) try_vec({c.x + dx, c.y + dy});
   }
-  if (sad) *sad = SadVector(cur, ref, px, py, best, INT_MAX);
+  if (sad) *sad = best_sad;
   return best;
 }
 
 int SadAgainst(const Picture& cur, int px, int py, const uint8_t pred[256]) {
-  int sad = 0;
-  for (int j = 0; j < 16; ++j)
-    for (int i = 0; i < 16; ++i) sad += std::abs(cur.y[static_cast<size_t>(py + j) * cur.width + px + i] - pred[j * 16 + i]);
-  return sad;
+  return dsp::Ops().sad16(cur.y.data() + static_cast<size_t>(py) * cur.width + px, cur.width, pred, 16, 16);
 }
 
 int IntraActivity(const Picture& cur, int px, int py) {
-  int sum = 0;
-  for (int j = 0; j < 16; ++j)
-    for (int i = 0; i < 16; ++i) sum += cur.y[static_cast<size_t>(py + j) * cur.width + px + i];
-  int mean = (sum + 128) / 256, act = 0;
-  for (int j = 0; j < 16; ++j)
-    for (int i = 0; i < 16; ++i) act += std::abs(cur.y[static_cast<size_t>(py + j) * cur.width + px + i] - mean);
-  return act;
+  // Both sums as SADs against a constant line (stride 0).
+  const dsp::PixelOps& ops = dsp::Ops();
+  const uint8_t* p = cur.y.data() + static_cast<size_t>(py) * cur.width + px;
+  uint8_t line[16] = {};
+  const int sum = ops.sad16(p, cur.width, line, 0, 16);
+  std::fill(line, line + 16, static_cast<uint8_t>((sum + 128) / 256));
+  return ops.sad16(p, cur.width, line, 0, 16);
 }
 
 }  // namespace kiv::video

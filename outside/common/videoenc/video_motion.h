@@ -36,6 +36,9 @@ struct SearchParams {
   int f_code;
   bool half_pel;
   int effort;            // 0-15: more candidates and refinement steps
+  // Luma SAD of the best predictor above which the reduced pictures are
+  // searched for long motion (0: whenever the predictors are not close).
+  int coarse_above = 0;
 };
 
 // Best vector for the macroblock of cur at (px, py) in ref, starting from the

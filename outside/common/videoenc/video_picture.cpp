@@ -110,6 +110,21 @@ void KeepField(Full& f, int field) {
 
 }  // namespace
 
+void Picture::Reduce() {
+  quarter_width = width / 4;
+  quarter_height = height / 4;
+  quarter.resize(static_cast<size_t>(quarter_width) * quarter_height);
+  for (int j = 0; j < quarter_height; ++j) {
+    const uint8_t* src = y.data() + static_cast<size_t>(4 * j) * width;
+    for (int i = 0; i < quarter_width; ++i) {
+      int sum = 0;
+      for (int l = 0; l < 4; ++l)
+        for (int k = 0; k < 4; ++k) sum += src[l * width + 4 * i + k];
+      quarter[static_cast<size_t>(j) * quarter_width + i] = static_cast<uint8_t>((sum + 8) >> 4);
+    }
+  }
+}
+
 bool IsKnownFourCC(uint32_t c) {
   return c == kBGR3 || c == kBGR4 || c == kBGRA || c == kR565 || c == kR555 || c == kYUY2 || c == kUYVY ||
          c == kYV12 || c == kI420 || c == kVUYA;
@@ -117,8 +132,37 @@ bool IsKnownFourCC(uint32_t c) {
 
 bool IsBottomUpFourCC(uint32_t c) { return c == kBGR3 || c == kBGR4 || c == kBGRA || c == kR565 || c == kR555; }
 
+namespace {
+
+// Planar 4:2:0 input of the visible size: the planes are copied straight in
+// and the padding repeats the last line and column.
+bool CopyPlanar(const SourceFrame& s, int visible_w, int visible_h, Picture& out) {
+  if ((s.width & 1) || (s.height & 1) || s.line_step < s.width) return false;
+  const int W = out.width, H = out.height, cstep = s.line_step / 2;
+  const uint8_t* yp = s.top_line;
+  const uint8_t* p1 = yp + static_cast<size_t>(s.line_step) * s.height;
+  const uint8_t* p2 = p1 + static_cast<size_t>(cstep) * (s.height / 2);
+  auto copy = [](const uint8_t* src, int step, int w, int h, uint8_t* dst, int dw, int dh) {
+    for (int j = 0; j < dh; ++j) {
+      const uint8_t* line = src + static_cast<size_t>(std::min(j, h - 1)) * step;
+      uint8_t* d = dst + static_cast<size_t>(j) * dw;
+      std::copy(line, line + w, d);
+      std::fill(d + w, d + dw, line[w - 1]);
+    }
+  };
+  copy(yp, s.line_step, visible_w, visible_h, out.y.data(), W, H);
+  copy(s.fourcc == kI420 ? p1 : p2, cstep, visible_w / 2, visible_h / 2, out.u.data(), W / 2, H / 2);
+  copy(s.fourcc == kI420 ? p2 : p1, cstep, visible_w / 2, visible_h / 2, out.v.data(), W / 2, H / 2);
+  return true;
+}
+
+}  // namespace
+
 bool ConvertPicture(const SourceFrame& src, int visible_w, int visible_h, int deinterlace, Picture& out) {
   if (!src.top_line || src.width <= 0 || src.height <= 0 || !IsKnownFourCC(src.fourcc)) return false;
+  if ((src.fourcc == kYV12 || src.fourcc == kI420) && deinterlace == 0 && src.width == visible_w &&
+      src.height == visible_h && !(visible_w & 1) && !(visible_h & 1))
+    return CopyPlanar(src, visible_w, visible_h, out);
   Full f;
   if (!ToFull(src, f)) return false;
   if (deinterlace == 1 || deinterlace == 2) KeepField(f, deinterlace);

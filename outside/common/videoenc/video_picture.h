@@ -13,6 +13,11 @@ struct Picture {
   int width = 0;   // luma width, a multiple of 16
   int height = 0;  // luma height, a multiple of 16
   std::vector<uint8_t> y, u, v;
+  // Luma reduced 4:1 in each direction (each sample the rounded mean of a
+  // 4x4 block), for the coarse motion search; filled by Reduce().
+  int quarter_width = 0, quarter_height = 0;
+  std::vector<uint8_t> quarter;
+  void Reduce();
   void Allocate(int w, int h) {
     width = w;
     height = h;

@@ -653,3 +653,48 @@ TEST(VidcodecGop, ClosedGopsDecodeFromTheCut) {
 
 }  // namespace
 }  // namespace kiv::test
+
+#include "video_encoder.h"
+
+namespace kiv::test {
+namespace {
+
+// The rows of a picture are analysed on several threads; the stream must
+// be the same byte for byte for any count, progressive and interlaced, with
+// B pictures (two search directions) and without.
+TEST(VidcodecThreads, StreamIsTheSameForAnyThreadCount) {
+  struct Case {
+    const char* label;
+    int type, anchor;
+    bool interlaced;
+  } cases[] = {{"mpeg2 IBBP", 2, 3, false}, {"mpeg2 interlaced IBBP", 2, 3, true}, {"mpeg1 IPP", 0, 1, false}};
+  for (const Case& c : cases) {
+    VideoEncoderSettings s;
+    vidcodec_defaults(&s, c.type, 1);
+    s.source_width = 320;
+    s.source_height = 240;
+    s.anchor_distance = c.anchor;
+    s.progressive_frame = c.interlaced ? 0 : 1;
+    video::EncoderConfig cfg;
+    ASSERT_TRUE(video::ConfigFromSettings(s, cfg, nullptr)) << c.label;
+    cfg.interlaced = c.interlaced;
+    std::vector<uint8_t> first;
+    for (int threads : {1, 2, 5, 0}) {
+      cfg.threads = threads;
+      video::Encoder enc(cfg);
+      MemorySink sink;
+      ASSERT_EQ(enc.Start(sink.stream(), 0), VID_OK);
+      for (int t = 0; t < 10; ++t) {
+        PackedFrame p = Pack(MakeMovingFrame(320, 240, t, c.interlaced), kI420, nullptr);
+        ASSERT_EQ(enc.PutFrame(video::SourceFrame{p.top_line, p.line_step, 320, 240, kI420}, 0), VID_OK);
+      }
+      ASSERT_EQ(enc.Finish(false), VID_OK);
+      ASSERT_GT(sink.bytes.size(), 1000u) << c.label;
+      if (threads == 1) first = sink.bytes;
+      else EXPECT_TRUE(sink.bytes == first) << c.label << ": " << threads << " threads";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test

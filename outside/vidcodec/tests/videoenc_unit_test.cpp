@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "video_blocks.h"
 #include "video_dct.h"
 #include "video_tables.h"
 
@@ -127,6 +128,45 @@ TEST(VideoDct, MatchesTheDefinitionOnRandomAndExtremeBlocks) {
             s += C(u) * C(v) / 4 * coef[v * 8 + u] * std::cos((2 * x + 1) * u * pi / 16) *
                  std::cos((2 * y + 1) * v * pi / 16);
         ASSERT_NEAR(back[y * 8 + x], std::clamp(s, -256.0, 255.0), 1.0) << trial;
+      }
+  }
+}
+
+
+// The quantisers divide by reciprocal multiplies: every quantiser scale,
+// both standards, coefficients at the ends of their range, against plain
+// division.
+TEST(VideoBlocks, QuantisersMatchPlainDivision) {
+  uint32_t seed = 17;
+  for (bool mpeg2 : {false, true}) {
+    const BlockCoding bc{mpeg2, 0};
+    const int max_level = mpeg2 ? 2047 : 255;
+    for (int q = 1; q <= 31; ++q)
+      for (int n = 0; n < 40; ++n) {
+        int16_t coef[64], intra[64], inter[64];
+        for (int i = 0; i < 64; ++i) {
+          seed = seed * 1103515245 + 12345;
+          const int extreme[] = {-2048, 2047, -1, 1, 0, 2 * q, -2 * q, 2 * q - 1};
+          coef[i] = static_cast<int16_t>(n < 8 ? extreme[(i + n) % 8] : static_cast<int>((seed >> 12) % 4096) - 2048);
+        }
+        coef[0] = static_cast<int16_t>(std::abs(coef[0]));  // an intra DC is never negative
+        const bool any_intra = QuantizeIntra(bc, coef, q, intra);
+        const bool any_inter = QuantizeInter(bc, coef, q, inter);
+        bool want_intra = false, want_inter = false;
+        for (int i = 0; i < 64; ++i) {
+          const int a = std::abs(coef[i]);
+          const int d_intra = q * kDefaultIntraMatrix[i], d_inter = q * kDefaultNonIntraMatrix[i];
+          const int li = std::min((8 * a + d_intra / 2) / d_intra, max_level);
+          const int ln = std::min(8 * a / d_inter, max_level);
+          if (i > 0) {
+            ASSERT_EQ(intra[i], coef[i] < 0 ? -li : li) << "intra q " << q << " coefficient " << coef[i];
+            want_intra |= li != 0;
+          }
+          ASSERT_EQ(inter[i], coef[i] < 0 ? -ln : ln) << "inter q " << q << " coefficient " << coef[i];
+          want_inter |= ln != 0;
+        }
+        EXPECT_EQ(any_intra, want_intra) << q;
+        EXPECT_EQ(any_inter, want_inter) << q;
       }
   }
 }

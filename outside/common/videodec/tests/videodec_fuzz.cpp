@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   for (int pass = 0; pass < 2; ++pass) {
     kiv::videodec::VideoDecoder dec;
+    dec.SetThreads(pass + 1);  // all on this thread, then the held-slice path with a helper
     if (pass == 0) dec.Feed(kHeaders, sizeof kHeaders);
     dec.Feed(data, size);
     dec.Flush();

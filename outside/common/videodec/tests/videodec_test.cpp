@@ -154,6 +154,45 @@ TEST(VideoDecoderDamage, BitErrorsAreConcealed) {
   EXPECT_GT(dec.stats().concealed_slices, 0u);
 }
 
+// Slices decoded on several threads give the very frames one thread gives,
+// for a clean stream and for one with bit errors in its slices (a damaged
+// slice may not reach into a row another thread decodes).
+TEST(VideoDecoderThreads, FramesAreTheSameForAnyThreadCount) {
+  TempDir dir;
+  const std::string es = dir / "in.m2v";
+  ASSERT_TRUE(Shell("ffmpeg -nostdin -y -f lavfi -i testsrc=size=720x576:rate=25 -frames:v 15 -threads 1 "
+                  "-c:v mpeg2video -b:v 5M -g 12 -bf 2 " + es));
+  const std::vector<uint8_t> clean = ReadFile(es);
+  std::vector<uint8_t> damaged = clean;
+  unsigned seed = 11;
+  for (int k = 0; k < 60; ++k) {
+    seed = seed * 1103515245 + 12345;
+    damaged[300 + (seed >> 8) % (damaged.size() - 600)] ^= static_cast<uint8_t>(1u << (seed % 7));
+  }
+  struct Input {
+    const char* label;
+    const std::vector<uint8_t>* bytes;
+  } inputs[] = {{"clean", &clean}, {"damaged", &damaged}};
+  for (const Input& in : inputs) {
+    VideoDecoder one;
+    one.SetThreads(1);
+    const std::vector<Frame> want = DecodeAll(*in.bytes, &one);
+    ASSERT_FALSE(want.empty()) << in.label;
+    for (int threads : {2, 4, 7}) {
+      VideoDecoder many;
+      many.SetThreads(threads);
+      const std::vector<Frame> got = DecodeAll(*in.bytes, &many);
+      ASSERT_EQ(got.size(), want.size()) << in.label << ", " << threads << " threads";
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_TRUE(got[i].y == want[i].y && got[i].cb == want[i].cb && got[i].cr == want[i].cr)
+            << in.label << ", " << threads << " threads, frame " << i;
+        EXPECT_EQ(got[i].damaged, want[i].damaged) << in.label << ", frame " << i;
+      }
+      EXPECT_EQ(many.stats().concealed_slices, one.stats().concealed_slices) << in.label;
+    }
+  }
+}
+
 // Fed from the middle of a group, as after a seek: the pictures before the
 // next I picture cannot be decoded and are skipped, and the stamp of the
 // bytes they start in goes with them instead of moving to the I picture.

@@ -69,9 +69,9 @@ TEST(VideoDecoderBits, ReadsPastTheEndAsZeroAndFlagsIt) {
   EXPECT_EQ(br.Read(4), 0xAu);
   EXPECT_EQ(br.ReadSigned(4), 5);
   EXPECT_EQ(br.Read(8), 0xF0u);
-  EXPECT_FALSE(br.overrun());
+  EXPECT_FALSE(br.overrun);
   EXPECT_EQ(br.Read(12), 0u);
-  EXPECT_TRUE(br.overrun());
+  EXPECT_TRUE(br.overrun);
 }
 
 TEST(VideoDecoderHeaders, RefusesUnusableSequenceHeaders) {

@@ -1,0 +1,56 @@
+// The routine table of the codec core: block SADs, half-pel prediction,
+// block averages and the 8x8 transforms. The portable entries are the
+// definition; a CPU path replaces an entry only with a routine that gives the
+// same result bit for bit (the table test compares each with its portable
+// twin on random and extreme inputs).
+//
+// Strides are in bytes and may be any value (negative included); blocks are
+// 16 or 8 pixels wide and `rows` lines high (1..16). Half-pel phases are
+// indexed by (hx | hy << 1): 0 full pel, 1 horizontal, 2 vertical, 3 both,
+// with MPEG's rounding ((a+b+1)>>1 and (a+b+c+d+2)>>2). A half-pel read
+// touches one column right and one line below the block.
+#ifndef KIV_DSP_PIXEL_OPS_H
+#define KIV_DSP_PIXEL_OPS_H
+
+#include <cstdint>
+
+namespace kiv::dsp {
+
+enum class CpuPath { kPortable = 0, kSse2 = 1, kSsse3 = 2, kAvx2 = 3 };
+
+struct PixelOps {
+  // Sum of absolute differences of a 16-wide block, and of a 4x4 block.
+  int (*sad16)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int rows);
+  int (*sad4x4)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
+  // Half-pel prediction of a 16- or 8-wide block from src into dst.
+  void (*pred16[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
+  void (*pred8[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
+  // dst = (dst + src + 1) >> 1, as for bidirectional prediction.
+  void (*avg16)(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
+  void (*avg8)(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
+  void (*fdct)(const int16_t in[64], int16_t out[64]);
+  void (*idct)(int16_t block[64]);
+  // Quantisation with one divisor for all 64 coefficients (a flat weight
+  // matrix): out = sign(in) * min(|in| / divisor, max_level), truncating.
+  // in: -2048..2047; divisor 1..62; max_level 1..2047. True when any out
+  // is non-zero.
+  bool (*quant_flat)(const int16_t in[64], int16_t out[64], int divisor, int max_level);
+  // Prediction plus residual, clipped to 0..255, into one 8x8 block of a
+  // picture (reconstruction): dst = clip(pred + res); pred has stride 16.
+  void (*add_block)(uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride, const int16_t res[64]);
+};
+
+// The widest path this processor and system run (SSE2 at least in the
+// builds, which require it; kPortable only if CPUID says otherwise).
+CpuPath DetectedCpuPath();
+// The table of a path: the portable entries, replaced by those the path
+// has. Asking for a path the CPU lacks gives a table that may not run here.
+PixelOps OpsFor(CpuPath path);
+// The table for this CPU, filled once.
+const PixelOps& Ops();
+
+const char* CpuPathName(CpuPath path);
+
+}  // namespace kiv::dsp
+
+#endif

@@ -1,0 +1,125 @@
+// SSE2 entries of the routine table (the baseline of both builds).
+#include <emmintrin.h>
+
+#include <cstring>
+
+#include "dct_paths.h"
+#include "pixel_ops_paths.h"
+
+namespace kiv::dsp {
+namespace {
+
+inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+
+int Sad16(const uint8_t* a, int as, const uint8_t* b, int bs, int rows) {
+  __m128i acc = _mm_setzero_si128();
+  for (int j = 0; j < rows; ++j, a += as, b += bs) acc = _mm_add_epi64(acc, _mm_sad_epu8(Load16(a), Load16(b)));
+  return _mm_cvtsi128_si32(acc) + _mm_cvtsi128_si32(_mm_srli_si128(acc, 8));
+}
+
+inline __m128i Load4x4(const uint8_t* p, int stride) {
+  int32_t r[4];
+  for (int j = 0; j < 4; ++j) std::memcpy(&r[j], p + j * stride, 4);
+  return _mm_set_epi32(r[3], r[2], r[1], r[0]);
+}
+
+int Sad4x4(const uint8_t* a, int as, const uint8_t* b, int bs) {
+  const __m128i s = _mm_sad_epu8(Load4x4(a, as), Load4x4(b, bs));
+  return _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
+}
+
+// (a + b + c + d + 2) >> 2 exactly. Two pavgb round up twice and give one
+// too many where the first averages both rounded and their sum is odd:
+// avg(avg(a,b), avg(c,d)) - (((a^b) | (c^d)) & (avg(a,b) ^ avg(c,d)) & 1).
+inline __m128i Avg4(__m128i a, __m128i b, __m128i c, __m128i d) {
+  const __m128i x = _mm_avg_epu8(a, b), y = _mm_avg_epu8(c, d);
+  const __m128i odd = _mm_and_si128(_mm_or_si128(_mm_xor_si128(a, b), _mm_xor_si128(c, d)), _mm_xor_si128(x, y));
+  return _mm_sub_epi8(_mm_avg_epu8(x, y), _mm_and_si128(odd, _mm_set1_epi8(1)));
+}
+
+template <int HX, int HY>
+void Pred16(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  for (int j = 0; j < rows; ++j, d += ds, s += ss) {
+    __m128i v;
+    if (!HX && !HY) v = Load16(s);
+    else if (HX && !HY) v = _mm_avg_epu8(Load16(s), Load16(s + 1));
+    else if (!HX && HY) v = _mm_avg_epu8(Load16(s), Load16(s + ss));
+    else v = Avg4(Load16(s), Load16(s + 1), Load16(s + ss), Load16(s + ss + 1));
+    Store16(d, v);
+  }
+}
+
+template <int HX, int HY>
+void Pred8(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  for (int j = 0; j < rows; ++j, d += ds, s += ss) {
+    __m128i v;
+    if (!HX && !HY) v = Load8(s);
+    else if (HX && !HY) v = _mm_avg_epu8(Load8(s), Load8(s + 1));
+    else if (!HX && HY) v = _mm_avg_epu8(Load8(s), Load8(s + ss));
+    else v = Avg4(Load8(s), Load8(s + 1), Load8(s + ss), Load8(s + ss + 1));
+    Store8(d, v);
+  }
+}
+
+void Avg16(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  for (int j = 0; j < rows; ++j, d += ds, s += ss) Store16(d, _mm_avg_epu8(Load16(d), Load16(s)));
+}
+
+void Avg8(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  for (int j = 0; j < rows; ++j, d += ds, s += ss) Store8(d, _mm_avg_epu8(Load8(d), Load8(s)));
+}
+
+// |x| / d as (|x| * ceil(2^17 / d)) >> 17, exact for |x| <= 2^11 and
+// d < 2^6 (the error term stays below 1/64 < 1/d); d = 1 and 2 are shifts,
+// their multiplier not fitting 16 bits.
+bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level) {
+  const __m128i maxv = _mm_set1_epi16(static_cast<int16_t>(max_level));
+  const __m128i mult = _mm_set1_epi16(static_cast<int16_t>(((1 << 17) + divisor - 1) / divisor));
+  const __m128i count = _mm_cvtsi32_si128(divisor == 2 ? 1 : 0);
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i sign = _mm_srai_epi16(x, 15);
+    const __m128i mag = _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+    __m128i a = divisor <= 2 ? _mm_srl_epi16(mag, count) : _mm_srli_epi16(_mm_mulhi_epu16(mag, mult), 1);
+    a = _mm_min_epi16(a, maxv);
+    any = _mm_or_si128(any, a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi16(_mm_xor_si128(a, sign), sign));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
+}
+
+void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64]) {
+  const __m128i z = _mm_setzero_si128();
+  for (int j = 0; j < 8; ++j, d += ds, p += ps) {
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(res + 8 * j));
+    const __m128i v = _mm_adds_epi16(_mm_unpacklo_epi8(Load8(p), z), r);
+    Store8(d, _mm_packus_epi16(v, v));
+  }
+}
+
+}  // namespace
+
+void FillSse2(PixelOps& o) {
+  o.sad16 = Sad16;
+  o.sad4x4 = Sad4x4;
+  o.pred16[0] = Pred16<0, 0>;
+  o.pred16[1] = Pred16<1, 0>;
+  o.pred16[2] = Pred16<0, 1>;
+  o.pred16[3] = Pred16<1, 1>;
+  o.pred8[0] = Pred8<0, 0>;
+  o.pred8[1] = Pred8<1, 0>;
+  o.pred8[2] = Pred8<0, 1>;
+  o.pred8[3] = Pred8<1, 1>;
+  o.avg16 = Avg16;
+  o.avg8 = Avg8;
+  o.fdct = ForwardDctSse2;
+  o.idct = InverseDctSse2;
+  o.quant_flat = QuantFlat;
+  o.add_block = AddBlock;
+}
+
+}  // namespace kiv::dsp

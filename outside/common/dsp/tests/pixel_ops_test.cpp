@@ -1,0 +1,194 @@
+// Every routine a CPU path puts into the table against its portable twin:
+// random pictures and saturating ones (all 0, all 255, alternating), every
+// half-pel phase, each block height, and strides of either sign.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pixel_ops.h"
+
+namespace kiv::dsp {
+namespace {
+
+constexpr int kStride = 48, kLines = 40;
+
+struct Pattern {
+  const char* label;
+  int (*pixel)(int i, uint32_t r);
+};
+const Pattern kPatterns[] = {
+    {"random", [](int, uint32_t r) { return static_cast<int>(r >> 24); }},
+    {"all 255", [](int, uint32_t) { return 255; }},
+    {"all 0", [](int, uint32_t) { return 0; }},
+    {"0/255 alternating", [](int i, uint32_t) { return (i ^ (i / kStride)) & 1 ? 255 : 0; }},
+    {"254/255 noise", [](int, uint32_t r) { return 254 + static_cast<int>((r >> 30) & 1); }},
+};
+
+std::vector<uint8_t> Plane(const Pattern& p, uint32_t seed) {
+  std::vector<uint8_t> v(kStride * kLines);
+  for (int i = 0; i < static_cast<int>(v.size()); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    v[i] = static_cast<uint8_t>(p.pixel(i, seed));
+  }
+  return v;
+}
+
+struct Path {
+  CpuPath path;
+  PixelOps ops;
+};
+
+std::vector<Path> PathsHere() {
+  std::vector<Path> paths;
+  for (CpuPath p : {CpuPath::kSse2, CpuPath::kSsse3, CpuPath::kAvx2})
+    if (DetectedCpuPath() >= p) paths.push_back({p, OpsFor(p)});
+  return paths;
+}
+
+// Strides: forward, and backward from the last line (bottom-up pictures).
+struct Layout {
+  const char* label;
+  int offset, stride;
+};
+const Layout kLayouts[] = {{"forward", 2 * kStride + 3, kStride}, {"backward", (kLines - 3) * kStride + 5, -kStride}};
+
+TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  const std::vector<Path> paths = PathsHere();
+  ASSERT_FALSE(paths.empty()) << "the builds require SSE2";
+  int compared = 0;
+  for (const Path& path : paths)
+    for (const Pattern& pa : kPatterns)
+      for (const Pattern& pb : kPatterns)
+        for (const Layout& lay : kLayouts)
+          for (int rows = 1; rows <= 16; ++rows) {
+            SCOPED_TRACE(::testing::Message() << CpuPathName(path.path) << " " << pa.label << " / " << pb.label
+                                              << " " << lay.label << " rows " << rows);
+            const std::vector<uint8_t> a = Plane(pa, 11u + rows), b = Plane(pb, 977u * rows);
+            const uint8_t* pa0 = a.data() + lay.offset;
+            const uint8_t* pb0 = b.data() + lay.offset + 1;
+            if (path.ops.sad4x4 != ref.sad4x4 && rows <= 4) {
+              ASSERT_EQ(path.ops.sad4x4(pa0, lay.stride, pb0 + rows, lay.stride),
+                        ref.sad4x4(pa0, lay.stride, pb0 + rows, lay.stride));
+              ++compared;
+            }
+            if (path.ops.sad16 != ref.sad16) {
+              ASSERT_EQ(path.ops.sad16(pa0, lay.stride, pb0, lay.stride, rows),
+                        ref.sad16(pa0, lay.stride, pb0, lay.stride, rows));
+              ++compared;
+            }
+            for (int phase = 0; phase < 4; ++phase) {
+              SCOPED_TRACE(::testing::Message() << "phase " << phase);
+              struct Pred {
+                void (*fast)(uint8_t*, int, const uint8_t*, int, int);
+                void (*plain)(uint8_t*, int, const uint8_t*, int, int);
+                int width;
+              } preds[] = {{path.ops.pred16[phase], ref.pred16[phase], 16}, {path.ops.pred8[phase], ref.pred8[phase], 8}};
+              for (const Pred& p : preds) {
+                if (p.fast == p.plain) continue;
+                uint8_t x[16 * 16], y[16 * 16];
+                std::memset(x, 0xAA, sizeof x);
+                std::memset(y, 0xAA, sizeof y);
+                p.fast(x, 16, pa0, lay.stride, rows);
+                p.plain(y, 16, pa0, lay.stride, rows);
+                ASSERT_EQ(0, std::memcmp(x, y, sizeof x)) << "width " << p.width;
+                ++compared;
+              }
+            }
+            struct AvgCase {
+              void (*fast)(uint8_t*, int, const uint8_t*, int, int);
+              void (*plain)(uint8_t*, int, const uint8_t*, int, int);
+            } avgs[] = {{path.ops.avg16, ref.avg16}, {path.ops.avg8, ref.avg8}};
+            for (const AvgCase& c : avgs) {
+              if (c.fast == c.plain) continue;
+              std::vector<uint8_t> x = a, y = a;
+              c.fast(x.data() + lay.offset, lay.stride, pb0, lay.stride, rows);
+              c.plain(y.data() + lay.offset, lay.stride, pb0, lay.stride, rows);
+              ASSERT_EQ(x, y);
+              ++compared;
+            }
+          }
+  EXPECT_GT(compared, 0) << "no routine of any path differs from the portable one";
+}
+
+// The transforms of each path against the portable ones: random, sparse,
+// saturated and (for the forward transform) out-of-range blocks.
+TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  int compared = 0;
+  for (const Path& path : PathsHere()) {
+    if (path.ops.fdct == ref.fdct && path.ops.idct == ref.idct) continue;
+    uint32_t seed = 5;
+    for (int n = 0; n < 6000; ++n) {
+      int16_t in[64], f1[64], f2[64];
+      for (int i = 0; i < 64; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int r = static_cast<int>(seed >> 23) - 256;
+        const int v = n == 0 ? 255 : n == 1 ? -256 : n == 2 ? (i & 1 ? 255 : -256) : n == 3 ? (i & 1 ? 32767 : -32768) : r;
+        in[i] = static_cast<int16_t>(v);
+      }
+      path.ops.fdct(in, f1);
+      ref.fdct(in, f2);
+      ASSERT_EQ(0, std::memcmp(f1, f2, sizeof f1)) << CpuPathName(path.path) << " forward, block " << n;
+      int16_t c1[64], c2[64];
+      for (int i = 0; i < 64; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        int v;
+        switch (n % 4) {
+          case 0: v = f2[i]; break;                                                          // a picture's
+          case 1: v = (seed >> 28) == 0 ? static_cast<int>(seed >> 20) - 2048 : 0; break;   // sparse
+          case 2: v = i & 1 ? 2047 : -2048; break;                                            // saturated
+          default: v = static_cast<int>(seed >> 20) - 2048; break;                            // dense, any
+        }
+        c1[i] = c2[i] = static_cast<int16_t>(v);
+      }
+      path.ops.idct(c1);
+      ref.idct(c2);
+      ASSERT_EQ(0, std::memcmp(c1, c2, sizeof c1)) << CpuPathName(path.path) << " inverse, block " << n;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0) << "no path has its own transforms";
+}
+
+// Quantisation and reconstruction of each path against the portable ones:
+// every divisor, both level limits, coefficients at the range ends.
+TEST(PixelOps, QuantisationAndReconstructionMatchThePortableOnes) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  int compared = 0;
+  for (const Path& path : PathsHere()) {
+    uint32_t seed = 3;
+    for (int n = 0; n < 400; ++n) {
+      int16_t in[64], res[64];
+      for (int i = 0; i < 64; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int extreme[] = {-2048, 2047, -1, 1, 0};
+        in[i] = static_cast<int16_t>(n % 5 == 0 ? extreme[(seed >> 20) % 5] : static_cast<int>(seed >> 20) - 2048);
+        res[i] = static_cast<int16_t>(n % 7 == 0 ? (i & 1 ? 32767 : -32768) : static_cast<int>((seed >> 7) % 601) - 300);
+      }
+      if (path.ops.quant_flat != ref.quant_flat)
+        for (int divisor = 1; divisor <= 62; ++divisor)
+          for (int max_level : {255, 2047}) {
+            int16_t a[64], b[64];
+            const bool fa = path.ops.quant_flat(in, a, divisor, max_level);
+            const bool fb = ref.quant_flat(in, b, divisor, max_level);
+            ASSERT_EQ(fa, fb) << CpuPathName(path.path) << " divisor " << divisor << " block " << n;
+            ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " divisor " << divisor;
+            ++compared;
+          }
+      if (path.ops.add_block != ref.add_block) {
+        const std::vector<uint8_t> pred = Plane(kPatterns[n % 5], seed);
+        std::vector<uint8_t> x = Plane(kPatterns[(n + 1) % 5], n), y = x;
+        path.ops.add_block(x.data() + 5, kStride, pred.data() + 1, 16, res);
+        ref.add_block(y.data() + 5, kStride, pred.data() + 1, 16, res);
+        ASSERT_EQ(x, y) << CpuPathName(path.path) << " block " << n;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+}  // namespace kiv::dsp
