@@ -1,0 +1,99 @@
+// One cut: the source's frame index, the kept frames of the GOP being
+// collected, and for each finished GOP the choice between copying it as
+// coded and re-encoding its kept frames, written into the spliced output.
+//
+// Frame-exact and join-safe: a GOP is copied only when every frame of it is
+// kept and its pictures refer only to frames that are in the output just
+// before them (a closed GOP, one without leading B pictures, or an open one
+// right after its copied predecessor); an open GOP after a join has only its
+// leading B pictures re-encoded; everything else that is kept is decoded and
+// re-encoded. Memory: one GOP decoded, the bytes of at most two
+// GOPs, the index (a few words per frame).
+#ifndef KIV_RATESHIFT_CUTTER_H
+#define KIV_RATESHIFT_CUTTER_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bufstream.h"
+#include "es_reader.h"
+#include "frame_index.h"
+#include "reencoder.h"
+#include "splice_output.h"
+#include "video_settings.h"
+
+namespace kiv::rateshift {
+
+// kCopyAfterLeading: the B pictures shown before the I picture are
+// re-encoded (they refer to a frame the output does not hold as coded), the
+// rest of the GOP is copied and becomes a closed GOP.
+enum class GopAction { kSkip, kCopy, kCopyAfterLeading, kReencode };
+
+// kept: frames of the GOP that stay; after_copied_previous: the output's
+// last frame is the previous GOP's last one, copied as coded.
+GopAction DecideGop(const IndexedGop& gop, uint32_t kept, bool after_copied_previous);
+
+struct CutStats {
+  uint32_t copied_gops = 0, copied_frames = 0;
+  uint32_t reencoded_frames = 0, runs = 0;
+};
+
+class Cutter {
+ public:
+  Cutter(ResourceCallback cb, const VideoEncoderSettings& settings);
+  ~Cutter();
+
+  void AttachOutput(bufstream_t* bs) { out_.Attach(bs); }
+  void DetachOutput() { out_.Attach(nullptr); }
+  // Opens the file with an own reader (RS_INPUT_* results, 0 success).
+  uint32_t AttachFile(const char* path, int stream_id);
+  // The same over any byte source (owned).
+  uint32_t AttachSource(std::unique_ptr<mpeg::ByteSource> src, int stream_id);
+  // RS_* results.
+  int Put(int32_t frame);
+  int Finish(bool abort);
+
+  const FrameIndex& index() const { return index_; }
+  const CutStats& stats() const { return stats_; }
+
+ private:
+  int FinishGop();
+  int Copy(uint32_t g, bool reencode_leading);
+  int Reencode(uint32_t g);
+  int Decode(uint32_t g);
+  // Encodes the decoded displays of GOP g for which keep(i) holds (i: position in the GOP).
+  template <typename Keep>
+  int EncodeDecoded(uint32_t g, Keep keep);
+  int EndRun();
+  int DrainRun();
+  bool Load(uint32_t g);
+  void Error(const std::string& text) const;
+
+  res_printf_t err_ = nullptr;
+  VideoEncoderSettings settings_;
+  std::unique_ptr<mpeg::ByteSource> source_;
+  EsReader reader_;
+  FrameIndex index_;
+  video::EncoderConfig config_;
+  bool attached_ = false, finished_ = false;
+  SpliceOutput out_;
+
+  int64_t last_put_ = -1;
+  int64_t gop_ = -1;           // the GOP being collected
+  std::vector<bool> kept_;     // its kept frames, by display
+  int64_t last_copied_ = -1;   // the GOP copied last, while nothing came after it
+  uint32_t out_frames_ = 0;    // frames given to the output so far
+
+  int64_t held_gop_ = -1, prev_gop_ = -1;  // GOPs whose bytes are in memory
+  std::vector<uint8_t> held_, prev_;
+  GopDecoder decoder_;
+  std::unique_ptr<ReencodeRun> run_;
+  uint32_t run_base_ = 0;  // output frame number of the run's first frame
+  CutStats stats_;
+};
+
+}  // namespace kiv::rateshift
+
+#endif

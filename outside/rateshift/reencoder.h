@@ -1,0 +1,94 @@
+// The re-encoding side of a cut: the shared decoder turns the pictures of a
+// GOP into frames (concealing damage), and one run of the shared encoder
+// codes kept frames as closed GOPs at the source's size, aspect, frame rate,
+// bit rate and field order.
+//
+// What the re-encoder does not do yet: the source's own quantiser matrices
+// (re-encoded GOPs use the standard ones; their sequence header says so, so
+// decoding is right), field pictures and repeat_first_field (re-encoded
+// frames are frame pictures shown for two fields), and a VBV model carried
+// across a join (each run starts its rate control afresh at the source rate).
+#ifndef KIV_RATESHIFT_REENCODER_H
+#define KIV_RATESHIFT_REENCODER_H
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decoder.h"
+#include "video_encoder.h"
+#include "frame_index.h"
+
+namespace kiv::rateshift {
+
+// A decoded frame as the encoder takes it: planar I420, width x height, no padding.
+struct PlainFrame {
+  int width = 0, height = 0;
+  std::vector<uint8_t> i420;
+};
+
+// Decodes the pictures of one GOP. The caller feeds the sequence header,
+// optionally the whole previous GOP (for B pictures that refer to it), then
+// each frame of the GOP with its display number; Frames() afterwards holds
+// every display of the GOP that the decoder produced.
+class GopDecoder {
+ public:
+  void Begin(uint32_t first_display, uint32_t count);
+  void FeedContext(const uint8_t* data, size_t size);
+  void FeedFrame(const uint8_t* data, size_t size, uint32_t display);
+  void End();
+  // The frame of a display of the GOP; when the decoder gave none (no
+  // decodable reference), the nearest frame before it, else after it; null
+  // only when the GOP produced nothing.
+  const PlainFrame* Frame(uint32_t display) const;
+  uint64_t concealed_slices() const { return decoder_.stats().concealed_slices; }
+
+ private:
+  void Collect();
+  videodec::VideoDecoder decoder_;
+  uint32_t first_ = 0;
+  std::vector<PlainFrame> frames_;
+  std::vector<bool> have_;
+};
+
+// Encoder settings for re-encoding this source: the caller's block with
+// the source's own values put in. False (with the problems) when the
+// encoder cannot take them.
+bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, int gop_length, int anchor_distance,
+                    video::EncoderConfig* cfg, std::vector<std::string>* problems);
+
+// One encoder run: kept frames in output order in, coded frames out as
+// units (one per frame, headers before it included).
+class ReencodeRun {
+ public:
+  explicit ReencodeRun(const video::EncoderConfig& cfg);
+  ~ReencodeRun();
+  ReencodeRun(const ReencodeRun&) = delete;
+  ReencodeRun& operator=(const ReencodeRun&) = delete;
+
+  // VID_* results of the encoder.
+  int Start();
+  int Put(const PlainFrame& frame);
+  int Finish();
+  // Coded frames finished so far, in coded order.
+  std::deque<std::vector<uint8_t>>& units() { return units_; }
+  const std::string& LastError() const { return encoder_.LastError(); }
+
+ private:
+  static uint8_t* GetWritePtr(bufstream_t* bs, uint32_t n);
+  static uint32_t Commit(bufstream_t* bs, uint32_t n);
+  static uint32_t WriteBytes(bufstream_t* bs, const uint8_t* src, uint32_t n);
+  static int32_t AuxInfo(bufstream_t* bs, uint32_t position, uint32_t id, void* info, uint32_t size);
+
+  video::Encoder encoder_;
+  bufstream_t bs_{};
+  std::vector<uint8_t> window_, current_;
+  std::deque<std::vector<uint8_t>> units_;
+  bool first_ = true;
+};
+
+}  // namespace kiv::rateshift
+
+#endif

@@ -1,0 +1,230 @@
+// Rateshift in the host build: cuts of ffmpeg-made MPEG-2 and MPEG-1 streams
+// and of our own recordings, checked with ffmpeg as the independent decoder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "codectest.h"
+#include "cut_harness.h"
+#include "damage.h"
+#include "splice_output.h"
+
+namespace kiv::test {
+namespace {
+
+struct Source {
+  const char* name;
+  const char* ffmpeg_args;  // empty: our own recording
+  int mpeg_type, video_mode;
+};
+
+const Source kSources[] = {
+    {"pal_mpeg2", "-f lavfi -i testsrc2=size=720x576:rate=25 -frames:v 130 -c:v mpeg2video -b:v 6M -g 12 -bf 2 "
+                  "-flags +ilme+ildct -top 1 -aspect 16:9 -f vob", 4, 1},
+    {"ntsc_mpeg2", "-f lavfi -i testsrc2=size=720x480:rate=30000/1001 -frames:v 130 -c:v mpeg2video -b:v 6M -g 15 "
+                   "-bf 2 -flags +ilme+ildct -top 1 -aspect 4:3 -f vob", 4, 0},
+    {"vcd_mpeg1", "-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 130 -c:v mpeg1video -b:v 1150k -g 12 -bf 2 "
+                  "-f mpeg", 1, 1},
+    {"own_recording", "", 2, 1},
+};
+
+class Sources : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    for (const Source& s : kSources) {
+      std::string path = dir_->Path(std::string(s.name) + ".mpg");
+      std::string out;
+      if (*s.ffmpeg_args) {
+        RunCommand(std::string("ffmpeg -v error -y ") + s.ffmpeg_args + " '" + path + "'", &out);
+      } else {
+        MakeOwnRecording(path, 352, 288, 130, true);
+      }
+      RunCommand("ffmpeg -v error -y -i '" + path + "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + path + ".yuv'", &out);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static std::string PathOf(const Source& s) { return dir_->Path(std::string(s.name) + ".mpg"); }
+  static TempDir* dir_;
+};
+TempDir* Sources::dir_ = nullptr;
+
+// Frames ffprobe decodes, also from a stream with errors (which it reports).
+int CountFrames(const std::string& file) {
+  std::string out;
+  RunCommand("ffprobe -v quiet -select_streams 0 -count_frames -show_entries stream=nb_read_frames "
+             "-of default=nw=1:nk=1 '" + file + "'", &out);
+  return std::atoi(out.c_str());
+}
+
+bool ReadFrame(FILE* f, size_t frame_bytes, size_t n, std::vector<uint8_t>* out) {
+  out->resize(frame_bytes);
+  return std::fseek(f, static_cast<long>(frame_bytes * n), SEEK_SET) == 0 &&
+         std::fread(out->data(), 1, frame_bytes, f) == frame_bytes;
+}
+
+TEST_F(Sources, EveryCaseGivesExactlyTheKeptFramesDecodableAndFaithful) {
+  ASSERT_TRUE(HaveFfmpeg());
+  for (const Source& src : kSources) {
+    const std::string path = PathOf(src);
+    rateshift::FrameIndex index;
+    ASSERT_TRUE(IndexFile(path, &index)) << src.name;
+    ASSERT_EQ(static_cast<int>(index.display_count()), ProbeCount(path, true)) << src.name;
+    const int w = index.info().width, h = index.info().height;
+    const size_t frame_bytes = static_cast<size_t>(w) * h * 3 / 2;
+    for (const CutCase& c : CutCases()) {
+      SCOPED_TRACE(std::string(src.name) + ": " + c.name);
+      std::vector<int> kept = c.kept(index);
+      ASSERT_FALSE(kept.empty());
+      CutResult r = RunCut(LinkedApi(), path, src.mpeg_type, src.video_mode, kept);
+      ASSERT_EQ(r.attach, 0u);
+      EXPECT_TRUE(r.puts.empty());
+      EXPECT_EQ(r.finish, 0);
+      EXPECT_EQ(r.frame_ends, kept.size());
+      const std::string out = dir_->Path("cut.m2v");
+      ASSERT_TRUE(WriteFile(out, r.output));
+
+      EXPECT_EQ(ProbeCount(out, true), static_cast<int>(kept.size()));
+      std::string log;
+      EXPECT_EQ(RunCommand("ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1", &log), 0) << log;
+      EXPECT_EQ(log, "");
+      EXPECT_EQ(ProbeStream(out, "field_order"), ProbeStream(path, "field_order"));
+      EXPECT_EQ(ProbeStream(out, "display_aspect_ratio"), ProbeStream(path, "display_aspect_ratio"));
+      EXPECT_EQ(ProbeStream(out, "width"), ProbeStream(path, "width"));
+
+      RunCommand("ffmpeg -v error -y -i '" + out + "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + out + ".yuv'", &log);
+      std::unique_ptr<FILE, int (*)(FILE*)> a(std::fopen((path + ".yuv").c_str(), "rb"), &std::fclose);
+      std::unique_ptr<FILE, int (*)(FILE*)> b(std::fopen((out + ".yuv").c_str(), "rb"), &std::fclose);
+      ASSERT_TRUE(a && b);
+      const std::vector<bool> copies = MustBeCopies(index, kept);
+      std::vector<uint8_t> fa, fb;
+      double worst = 1e9;
+      for (size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_TRUE(ReadFrame(a.get(), frame_bytes, static_cast<size_t>(kept[i]), &fa));
+        ASSERT_TRUE(ReadFrame(b.get(), frame_bytes, i, &fb)) << "output frame " << i;
+        if (copies[i]) {
+          EXPECT_TRUE(fa == fb) << "output frame " << i << " (source " << kept[i] << ") is not the copied frame";
+        } else {
+          worst = std::min(worst, Psnr(fa.data(), fb.data(), frame_bytes));
+        }
+      }
+      if (worst < 1e9) {
+        EXPECT_GE(worst, 34.0);
+      }
+    }
+  }
+}
+
+// Frames that break the contract are refused with a code and a message,
+// and nothing already written is lost.
+TEST_F(Sources, OutOfOrderAndOutOfRangeFramesAreRefused) {
+  const std::string path = PathOf(kSources[3]);
+  struct Row {
+    const char* label;
+    std::vector<int> frames;
+  } rows[] = {{"repeated frame", {0, 1, 1}}, {"going back", {5, 3}}, {"beyond the end", {0, 100000}}, {"negative", {-1}}};
+  for (const Row& row : rows) {
+    CutResult r = RunCut(LinkedApi(), path, 2, 1, row.frames);
+    EXPECT_EQ(r.puts, std::vector<int32_t>{RS_ERR_ARGUMENT}) << row.label;
+    EXPECT_FALSE(r.errors.empty()) << row.label;
+    EXPECT_EQ(r.finish, 0) << row.label;
+    EXPECT_EQ(r.frame_ends, row.frames.size() - 1) << row.label;
+  }
+}
+
+TEST_F(Sources, SourcesThatCannotBeCutSetBit8) {
+  TempDir dir;
+  WriteFile(dir.Path("noise.bin"), std::vector<uint8_t>(5000, 0x5a));
+  std::vector<uint8_t> audio_only;
+  std::string log;
+  RunCommand("ffmpeg -v error -y -f lavfi -i sine=d=1 -c:a mp2 -f mpeg '" + dir.Path("audio.mpg") + "'", &log);
+  struct Row {
+    const char* label;
+    std::string path;
+    uint32_t want;
+  } rows[] = {{"missing file", dir.Path("none.mpg"), RS_INPUT_NO_FILE},
+              {"not MPEG", dir.Path("noise.bin"), RS_INPUT_NO_VIDEO},
+              {"audio only", dir.Path("audio.mpg"), RS_INPUT_NO_VIDEO}};
+  for (const Row& row : rows) {
+    CutResult r = RunCut(LinkedApi(), row.path, 2, 1, {0});
+    EXPECT_EQ(r.attach, row.want) << row.label;
+    EXPECT_TRUE(r.attach & RS_INPUT_FAILED) << row.label;
+    EXPECT_FALSE(r.errors.empty()) << row.label;
+  }
+}
+
+// A full pipe: the put answers non-zero and the bytes it could not write
+// are not dropped.
+TEST_F(Sources, AFullOutputAnswersNonZero) {
+  const std::string path = PathOf(kSources[3]);
+  rateshift::FrameIndex index;
+  ASSERT_TRUE(IndexFile(path, &index));
+  std::vector<int> kept;
+  for (uint32_t d = 0; d < index.display_count(); ++d) kept.push_back(static_cast<int>(d));
+  CutResult r = RunCut(LinkedApi(), path, 2, 1, kept, 20000);
+  ASSERT_FALSE(r.puts.empty());
+  EXPECT_EQ(r.puts.front(), RS_ERR_OUTPUT);
+}
+
+// Damaged recordings: concealed pictures or a non-zero answer, never a crash;
+// when the cut runs through, the output still has the kept frame count.
+TEST_F(Sources, DamagedSourcesAreCutOrRefusedCleanly) {
+  ASSERT_TRUE(HaveFfmpeg());
+  const Bytes pal = ReadFile(PathOf(kSources[0]));
+  ASSERT_FALSE(pal.empty());
+  struct Row {
+    const char* label;
+    Bytes data;
+  } rows[] = {{"truncated packs", TruncatePacks(pal, 9)},
+              {"garbage between packs", GarbageBetweenPacks(pal, 7, 300, 1)},
+              {"bit errors in slices", FlipSliceBits(pal, 5, 2)},
+              {"cut off in the middle", Bytes(pal.begin(), pal.begin() + static_cast<ptrdiff_t>(pal.size() / 2 + 777))}};
+  for (Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const std::string path = dir_->Path("damaged.mpg");
+    ASSERT_TRUE(WriteFile(path, row.data));
+    rateshift::FrameIndex index;
+    if (!IndexFile(path, &index)) continue;
+    for (const CutCase& c : {CutCases()[0], CutCases()[6]}) {
+      std::vector<int> kept = c.kept(index);
+      if (kept.empty()) continue;
+      CutResult r = RunCut(LinkedApi(), path, 4, 1, kept);
+      ASSERT_EQ(r.attach, 0u) << c.name;
+      if (!r.puts.empty() || r.finish != 0) {
+        EXPECT_FALSE(r.errors.empty()) << c.name;
+        continue;
+      }
+      EXPECT_EQ(r.frame_ends, kept.size()) << c.name;
+      const std::string out = dir_->Path("damaged_cut.m2v");
+      ASSERT_TRUE(WriteFile(out, r.output));
+      EXPECT_EQ(CountFrames(out), static_cast<int>(kept.size())) << c.name;
+    }
+  }
+}
+
+TEST(TimeCodes, RoundTripAndShift) {
+  struct Row {
+    uint32_t frames;
+    int frame_rate_code;
+  } rows[] = {{0, 3}, {24, 3}, {25, 3}, {90000, 3}, {29, 4}, {30 * 3600 + 7, 5}, {59, 7}};
+  for (const Row& row : rows) {
+    const int fps = rateshift::NominalFps(row.frame_rate_code);
+    EXPECT_EQ(rateshift::FramesOfTimeCode(rateshift::TimeCodeOfFrames(row.frames, fps), fps), row.frames);
+    std::vector<uint8_t> gh = rateshift::MakeGopHeader(row.frames, row.frame_rate_code, true, false);
+    EXPECT_EQ(rateshift::ShiftGopTimeCodes(gh, 100, row.frame_rate_code), 1);
+    uint32_t v = (uint32_t(gh[4]) << 24) | (uint32_t(gh[5]) << 16) | (uint32_t(gh[6]) << 8) | gh[7];
+    EXPECT_EQ(rateshift::FramesOfTimeCode(v >> 7, fps), row.frames + 100);
+    EXPECT_TRUE((v >> 6) & 1) << "closed_gop kept";
+    EXPECT_TRUE((v >> 19) & 1) << "marker bit";
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test
