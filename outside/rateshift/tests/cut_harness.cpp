@@ -1,5 +1,6 @@
 #include "cut_harness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "es_reader.h"
 #include "mpegparse/byte_source.h"
+#include "mux/multiplexer.h"
 #include "video_defaults.h"
 #include "video_encoder.h"
 #include "vidcodec_api.h"
@@ -233,6 +235,29 @@ bool MakeOwnRecording(const std::string& path, int w, int h, int frames, bool mp
   }
   if (enc.Finish(false) != VID_OK) return false;
   return WriteFile(path, sink.bytes);
+}
+
+std::vector<uint8_t> MultiplexOwn(const std::vector<uint8_t>& es, bool mpeg2) {
+  struct Sink : mux::MuxSink {
+    std::vector<uint8_t> bytes;
+    bool WritePack(const uint8_t* data, size_t size) override {
+      bytes.insert(bytes.end(), data, data + size);
+      return true;
+    }
+    void Aux(uint32_t, uint32_t, const void*, uint32_t) override {}
+    bool NextFile() override { return true; }
+  } sink;
+  mux::MuxConfig cfg;
+  cfg.kind = mpeg2 ? mux::MuxKind::kDvd : mux::MuxKind::kMpeg1;
+  cfg.last_item = true;
+  mux::Multiplexer m(cfg, &sink);
+  const int v = m.AddStream(mux::StreamKind::kVideo);
+  if (v < 0) return {};
+  for (size_t at = 0; at < es.size(); at += 4096) {
+    if (!m.Push(v, es.data() + at, std::min<size_t>(4096, es.size() - at)) || !m.Pump()) return {};
+  }
+  if (!m.Finish()) return {};
+  return sink.bytes;
 }
 
 }  // namespace kiv::test

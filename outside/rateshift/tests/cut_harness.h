@@ -62,6 +62,9 @@ std::vector<uint8_t> MovingPicture(int w, int h, int t);
 // Our own recording: the shared encoder at the given type, open GOPs of 12
 // with two B pictures, written as an elementary stream.
 bool MakeOwnRecording(const std::string& path, int w, int h, int frames, bool mpeg2);
+// The elementary stream multiplexed as our recordings are: DVD packs with
+// navigation packs (MPEG-2) or an MPEG-1 system stream. Empty on failure.
+std::vector<uint8_t> MultiplexOwn(const std::vector<uint8_t>& es, bool mpeg2);
 
 }  // namespace kiv::test
 
