@@ -2,8 +2,9 @@
 // checks and the getters without preview; a KIV ONE recording made through
 // the system encoder, scanned for its two advertisement breaks by
 // DsFileProcessor, with the breaks and one more range cut out; ffmpeg-made
-// DVD, SVCD, VCD and ten-minute 29.97 fps files cut the same way; a cancel at
-// the first frame; damaged sources and bad destinations. Every output and
+// DVD (its navigation packs walked), SVCD, VCD and ten-minute 29.97 fps
+// files cut the same way; a cancel at the first frame; damaged sources and
+// bad destinations. Every output and
 // the frames it must hold are listed in expected_cuts.txt, which
 // cutter_outputs_decode checks with ffprobe and ffmpeg afterwards.
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +103,61 @@ LONG Kept(const std::vector<std::pair<LONG, LONG>>& items, LONG frames) {
     kept += !cut;
   }
   return kept;
+}
+
+uint32_t Be32(const std::string& d, size_t at) {
+  return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
+         uint8_t(d[at + 3]);
+}
+
+// Walks every navigation pack of a DVD program stream and checks what the
+// close-time fix-up writes against the packs themselves: each VOBU's end
+// address, its neighbours, the VOB's end time, and the search pointers 0.5 s
+// to 7.5 s ahead and behind, recomputed from the VOBUs' own start and end
+// times (the whole file is one cell).
+void CheckNavigationPacks(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  const std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(d.size() % 2048, 0u);
+  const uint32_t sectors = uint32_t(d.size() / 2048);
+  const std::string bf("\0\0\1\xbf", 4);
+  std::vector<uint32_t> nv;
+  for (uint32_t s = 0; s < sectors; ++s)
+    if (d.compare(s * 2048 + 0x26, 4, bf) == 0 && d.compare(s * 2048 + 0x400, 4, bf) == 0) nv.push_back(s);
+  ASSERT_GT(nv.size(), 3u) << path;
+  ASSERT_EQ(nv.front(), 0u);
+  const size_t n = nv.size();
+  std::vector<int64_t> duration(n);
+  for (size_t i = 0; i < n; ++i) duration[i] = int64_t(Be32(d, nv[i] * 2048 + 0x3D)) - Be32(d, nv[i] * 2048 + 0x39);
+  const uint32_t end_time = Be32(d, 0x437);
+  EXPECT_EQ(Be32(d, nv.back() * 2048 + 0x3D), end_time);
+  for (size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE("VOBU " + std::to_string(i));
+    const size_t p = nv[i] * 2048;
+    const uint32_t s = nv[i];
+    EXPECT_EQ(Be32(d, p + 0x40B), s);
+    EXPECT_EQ(Be32(d, p + 0x40F), (i + 1 < n ? nv[i + 1] : sectors) - s - 1);
+    EXPECT_EQ(Be32(d, p + 0x437), end_time);
+    EXPECT_EQ(Be32(d, p + 0x541), i + 1 < n ? 0x80000000u | (nv[i + 1] - s) : 0x3FFFFFFFu);
+    EXPECT_EQ(Be32(d, p + 0x545), i > 0 ? 0x80000000u | (s - nv[i - 1]) : 0x3FFFFFFFu);
+    for (int k = 1; k <= 15; ++k) {
+      uint32_t ahead = 0x3FFFFFFF, behind = 0x3FFFFFFF;
+      int64_t sum = 0;
+      for (size_t m = i; m < n; ++m)
+        if ((sum += duration[m]) >= k * 45000) {
+          ahead = 0x80000000u | (nv[m] - s);
+          break;
+        }
+      sum = 0;
+      for (size_t m = i; m-- > 0;)
+        if ((sum += duration[m]) >= k * 45000) {
+          behind = 0x80000000u | (s - nv[m]);
+          break;
+        }
+      EXPECT_EQ(Be32(d, p + 0x505 + 4 * (15 - k)), ahead) << "ahead " << k;
+      EXPECT_EQ(Be32(d, p + 0x549 + 4 * (k - 1)), behind) << "behind " << k;
+    }
+  }
 }
 
 class MpegCutterTest : public kiv::test::ComTest {
@@ -299,6 +356,7 @@ TEST_F(MpegCutterTest, CutsFfmpegFiles) {
     const std::string source = c.source;
     CutAndList(source, source.substr(0, source.size() - 8) + "_cut.mpg", c.items);
   }
+  CheckNavigationPacks(out_ + "dvd_cut.mpg");
 }
 
 TEST_F(MpegCutterTest, CutsTheBreaksFoundInAStationRecording) {
