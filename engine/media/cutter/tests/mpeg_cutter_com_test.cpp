@@ -390,4 +390,52 @@ TEST_F(MpegCutterTest, CutsTheBreaksFoundInAStationRecording) {
   CutAndList("station.mpeg", "station_cut.mpg", items);
 }
 
+TEST_F(MpegCutterTest, PreviewsAFileInTheClientsWindow) {
+  HWND window = CreateWindowExA(0, "STATIC", "Cut preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 340,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  const LONG owner = static_cast<LONG>(reinterpret_cast<LONG_PTR>(window));
+  EXPECT_TRUE(FAILED(cutter_->EnablePreview(Bstr((out_ + "missing.mpg").c_str()), owner)));
+  LONG v = 0;
+  EXPECT_EQ(cutter_->get_FramesCount(&v), S_OK);
+  EXPECT_EQ(v, 0) << "a failed preview leaves none";
+
+  ASSERT_EQ(cutter_->EnablePreview(Bstr((out_ + "vcd_src.mpg").c_str()), owner), S_OK);
+  INT64 t = 0;
+  EXPECT_EQ(cutter_->get_TimePerFrame(&t), S_OK);
+  EXPECT_EQ(t, 400000);
+  LONG w = 0, h = 0;
+  EXPECT_EQ(cutter_->GetTrueFrameSize(&w, &h), S_OK);
+  EXPECT_EQ(w, 352);
+  EXPECT_EQ(h, 288);
+  // Frame positions are what the graph's seeking offers: Wine's graph
+  // manager refuses the frame format, and the refusal comes back as it is.
+  EXPECT_EQ(cutter_->get_FramesCount(&v), S_OK);
+  if (v != 0) {
+    EXPECT_EQ(v, 200);
+    for (LONG frame : {50L, 120L, 0L}) {
+      EXPECT_EQ(cutter_->put_PositionF(frame), S_OK) << frame;
+      EXPECT_EQ(cutter_->get_PositionF(&v), S_OK);
+      EXPECT_EQ(v, frame);
+    }
+  } else {
+    EXPECT_TRUE(FAILED(cutter_->put_PositionF(50)));
+  }
+  EXPECT_EQ(cutter_->SetPreviewMute(0), S_OK);
+  EXPECT_EQ(cutter_->SetPreviewMute(1), S_OK);
+  EXPECT_EQ(cutter_->AdjustPreview(), S_OK);
+  EXPECT_EQ(cutter_->PlayPreview(), S_OK);
+  Sleep(300);
+  EXPECT_EQ(cutter_->StopPreview(), S_OK);
+  // A second preview replaces the first.
+  ASSERT_EQ(cutter_->EnablePreview(Bstr((out_ + "svcd_src.mpg").c_str()), owner), S_OK);
+  EXPECT_EQ(cutter_->GetTrueFrameSize(&w, &h), S_OK);
+  EXPECT_EQ(w, 480);
+  EXPECT_EQ(cutter_->DisablePreview(), S_OK);
+  EXPECT_EQ(cutter_->get_PositionF(&v), S_OK);
+  EXPECT_EQ(v, -1);
+  EXPECT_EQ(cutter_->DisablePreview(), E_FAIL);
+  DestroyWindow(window);
+}
+
 }  // namespace
