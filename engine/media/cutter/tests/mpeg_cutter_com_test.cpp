@@ -191,8 +191,9 @@ class MpegCutterTest : public kiv::test::ComTest {
   ICutList* NewList(const std::vector<std::pair<LONG, LONG>>& items) {
     ICutList* list = Create<ICutList>(L"Kivcore.CutList", IID_ICutList);
     EXPECT_NE(list, nullptr);
-    if (list)
+    if (list) {
       for (const auto& i : items) EXPECT_EQ(list->AppendItem(i.first, i.second), S_OK);
+    }
     return list;
   }
   // Cuts the items out of source into dest and checks what the client saw;

@@ -174,10 +174,13 @@ class Listener : public kiv::EngineListener {
       if (r.kind == 'p') v.push_back(r.c);
     return v;
   }
-  bool Said(const std::string& text) const {
+  bool Said(const std::string& text) const { return Kind(text) != kNone; }
+  // The kind of the first message holding text; kNone when there is none.
+  static constexpr LONG kNone = 0x7fff;
+  LONG Kind(const std::string& text) const {
     for (const Report& r : reports)
-      if (r.kind == 'm' && r.text.find(text) != std::string::npos) return true;
-    return false;
+      if (r.kind == 'm' && r.text.find(text) != std::string::npos) return r.a;
+    return kNone;
   }
   std::vector<Report> reports;
   LONG cancel_at = -100;
@@ -400,10 +403,21 @@ TEST_F(SdkCutterTest, ACutThatDoesNotCompleteFailsAndLeavesNoOutput) {
     SetUp();
     c.arrange(listener_);
     EXPECT_EQ(Cut({{10, 20}}), c.result) << c.name;
-    EXPECT_TRUE(listener_.Said(c.message)) << c.name;
+    // A cancel is an information; everything else an error, also for a
+    // library's small status codes (which would read as information or
+    // warning kinds).
+    const LONG kind = listener_.Kind(c.message);
+    EXPECT_NE(kind, Listener::kNone) << c.name;
+    if (c.result == E_ABORT) {
+      EXPECT_EQ(kind, kiv::kMessageInfo) << c.name;
+    } else {
+      EXPECT_TRUE(FAILED(kind)) << c.name << " " << kind;
+    }
     EXPECT_EQ(g.created_output, c.opened_output) << c.name;
     EXPECT_FALSE(Exists(dest_)) << c.name;
-    if (std::string(c.name) == "cancel at frame 0") EXPECT_TRUE(g.frames.empty());
+    if (std::string(c.name) == "cancel at frame 0") {
+      EXPECT_TRUE(g.frames.empty());
+    }
     // The progress is closed in every case.
     const Report* last = nullptr;
     for (const Report& r : listener_.reports)
