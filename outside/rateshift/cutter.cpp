@@ -211,6 +211,8 @@ int Cutter::EncodeDecoded(uint32_t g, Keep keep) {
   if (!run_) {
     run_ = std::make_unique<ReencodeRun>(config_);
     run_base_ = out_frames_;
+    run_sources_.clear();
+    run_gop_first_ = 0;
     ++stats_.runs;
     if (run_->Start() != VID_OK) {
       Error(run_->LastError());
@@ -233,6 +235,7 @@ int Cutter::EncodeDecoded(uint32_t g, Keep keep) {
       Error(run_->LastError());
       return RS_ERR_ENCODE;
     }
+    run_sources_.push_back(gop.first_display + i);
     ++out_frames_;
     ++stats_.reencoded_frames;
   }
@@ -247,11 +250,29 @@ int Cutter::Reencode(uint32_t g) {
 }
 
 int Cutter::DrainRun() {
+  const SequenceInfo& info = index_.info();
+  const int fps = NominalFps(info.frame_rate_code);
   auto& units = run_->units();
   while (!units.empty()) {
     std::vector<uint8_t> u = std::move(units.front());
     units.pop_front();
-    ShiftGopTimeCodes(u, run_base_, index_.info().frame_rate_code);
+    ForEachStartCode(u, 0xb8, [&](size_t at) {
+      if (at + 8 > u.size()) return;
+      const uint8_t* p = u.data() + at + 4;
+      uint32_t v = (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+      run_gop_first_ = FramesOfTimeCode(v >> 7, fps);
+    });
+    // The encoder codes one field order for the run; each picture takes the
+    // field flags of its own source frame, so the interlace and the fields a
+    // film frame is shown for stay as they were.
+    const int tr = FirstTemporalReference(u);
+    const size_t k = static_cast<size_t>(run_gop_first_) + static_cast<size_t>(tr);
+    if (info.mpeg2 && tr >= 0 && k < run_sources_.size()) {
+      const IndexedFrame& f = index_.frames()[index_.FrameAtDisplay(run_sources_[k])];
+      const bool progressive = f.progressive_frame;
+      SetFieldFlags(u, f.top_field_first, f.repeat_first_field && progressive, progressive);
+    }
+    ShiftGopTimeCodes(u, run_base_, info.frame_rate_code);
     out_.Push(std::move(u), true);
   }
   return RS_OK;

@@ -91,6 +91,8 @@ class Cutter {
   GopDecoder decoder_;
   std::unique_ptr<ReencodeRun> run_;
   uint32_t run_base_ = 0;  // output frame number of the run's first frame
+  std::vector<uint32_t> run_sources_;  // source display of each frame of the run
+  uint32_t run_gop_first_ = 0;         // run frame shown first in the encoder's current GOP
   CutStats stats_;
 };
 

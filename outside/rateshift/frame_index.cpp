@@ -206,6 +206,11 @@ struct FrameIndex::Scan {
       if (cand.damaged) ix.frames_.back().damaged = true;
       return;
     }
+    if (cand.structure != 3) {  // a field pair: the first field coded is the first shown
+      cand.top_field_first = cand.structure == 1;
+      cand.repeat_first_field = false;
+      cand.progressive_frame = false;
+    }
     EndFrameAt(cand.start);
     const bool new_gop = ix.gops_.empty() || pending_gop ||
                          (cand.type == kCodingI && gop_has_i && !ix.gops_.back().has_header);

@@ -5,9 +5,10 @@
 //
 // What the re-encoder does not do yet: the source's own quantiser matrices
 // (re-encoded GOPs use the standard ones; their sequence header says so, so
-// decoding is right), field pictures and repeat_first_field (re-encoded
-// frames are frame pictures shown for two fields), and a VBV model carried
-// across a join (each run starts its rate control afresh at the source rate).
+// decoding is right), field pictures (re-encoded frames are frame pictures;
+// the cutter gives each the field flags of its source frame), and a VBV model
+// carried across a join (each run starts its rate control afresh at the
+// source rate).
 #ifndef KIV_RATESHIFT_REENCODER_H
 #define KIV_RATESHIFT_REENCODER_H
 

@@ -83,6 +83,27 @@ int ShiftGopTimeCodes(std::vector<uint8_t>& unit, uint32_t offset, int frame_rat
   return count;
 }
 
+void SetFieldFlags(std::vector<uint8_t>& unit, bool tff, bool rff, bool progressive) {
+  ForEachStartCode(unit, 0xb5, [&](size_t i) {
+    // Picture coding extension (id 8): after the identifier, four f_codes,
+    // intra_dc_precision and picture_structure, byte 3 holds top_field_first
+    // (bit 7) ... repeat_first_field (bit 1), chroma_420_type (bit 0); bit 7
+    // of byte 4 is progressive_frame.
+    if (i + 9 > unit.size() || (unit[i + 4] >> 4) != 8) return;
+    uint8_t& b3 = unit[i + 7];
+    b3 = static_cast<uint8_t>((b3 & 0x7c) | (tff ? 0x80 : 0) | (rff ? 0x02 : 0) | (progressive ? 0x01 : 0));
+    unit[i + 8] = static_cast<uint8_t>((unit[i + 8] & 0x7f) | (progressive ? 0x80 : 0));
+  });
+}
+
+int FirstTemporalReference(const std::vector<uint8_t>& unit) {
+  int tr = -1;
+  ForEachStartCode(unit, 0x00, [&](size_t i) {
+    if (tr < 0 && i + 6 <= unit.size()) tr = (unit[i + 4] << 2) | (unit[i + 5] >> 6);
+  });
+  return tr;
+}
+
 void LowerTemporalReferences(std::vector<uint8_t>& unit, uint32_t by) {
   ForEachStartCode(unit, 0x00, [&](size_t i) {
     if (i + 6 > unit.size()) return;

@@ -4,7 +4,8 @@
 // video codec writes. When the bufstream has no room the queue keeps what was
 // not written and the next Drain continues from that byte.
 //
-// Also the header rewrites of a splice: GOP time codes and temporal references.
+// Also the header rewrites of a splice: GOP time codes, temporal references
+// and the field flags of re-encoded pictures.
 #ifndef KIV_RATESHIFT_SPLICE_OUTPUT_H
 #define KIV_RATESHIFT_SPLICE_OUTPUT_H
 
@@ -60,6 +61,11 @@ void ForEachStartCode(const std::vector<uint8_t>& b, uint8_t code, F f) {
 // Rewrites the time code of every GOP header in the unit: each becomes its
 // own frame number plus `offset`. Returns the number of GOP headers.
 int ShiftGopTimeCodes(std::vector<uint8_t>& unit, uint32_t offset, int frame_rate_code);
+// Sets top_field_first, repeat_first_field and progressive_frame (and
+// chroma_420_type with it) in every picture coding extension of the unit.
+void SetFieldFlags(std::vector<uint8_t>& unit, bool top_field_first, bool repeat_first_field, bool progressive_frame);
+// The temporal reference of the first picture in the unit (-1 without one).
+int FirstTemporalReference(const std::vector<uint8_t>& unit);
 // Subtracts `by` from the temporal reference of every picture in the unit
 // (modulo 1024, as the field wraps).
 void LowerTemporalReferences(std::vector<uint8_t>& unit, uint32_t by);

@@ -2,6 +2,7 @@
 // and of our own recordings, checked with ffmpeg as the independent decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,7 +21,29 @@ struct Source {
   const char* name;
   const char* ffmpeg_args;  // empty: our own recording
   int mpeg_type, video_mode;
+  bool pulldown = false;    // made 3:2 soft telecine after encoding
 };
+
+// Turns a progressive 23.976 MPEG-2 elementary stream into soft telecine:
+// a 29.97 interlaced sequence whose progressive frames carry the
+// top_field_first / repeat_first_field pattern of 3:2 pulldown.
+bool MakeSoftPulldown(const std::string& in, const std::string& out) {
+  std::vector<uint8_t> es = ReadFile(in);
+  rateshift::FrameIndex index;
+  if (es.empty() || !IndexFile(in, &index)) return false;
+  rateshift::ForEachStartCode(es, 0xb3, [&](size_t i) { es[i + 7] = static_cast<uint8_t>((es[i + 7] & 0xf0) | 4); });
+  rateshift::ForEachStartCode(es, 0xb5, [&](size_t i) {
+    if ((es[i + 4] >> 4) == 1) es[i + 5] &= 0xf7;  // sequence extension: progressive_sequence 0
+  });
+  static const bool kPattern[4][2] = {{true, true}, {false, false}, {false, true}, {true, false}};  // tff, rff
+  for (const rateshift::IndexedFrame& f : index.frames()) {
+    std::vector<uint8_t> unit(es.begin() + static_cast<ptrdiff_t>(f.picture), es.begin() + static_cast<ptrdiff_t>(f.start + f.size));
+    const bool* p = kPattern[f.display % 4];
+    rateshift::SetFieldFlags(unit, p[0], p[1], true);
+    std::copy(unit.begin(), unit.end(), es.begin() + static_cast<ptrdiff_t>(f.picture));
+  }
+  return WriteFile(out, es);
+}
 
 const Source kSources[] = {
     {"pal_mpeg2", "-f lavfi -i testsrc2=size=720x576:rate=25 -frames:v 130 -c:v mpeg2video -b:v 6M -g 12 -bf 2 "
@@ -30,6 +53,8 @@ const Source kSources[] = {
     {"vcd_mpeg1", "-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 130 -c:v mpeg1video -b:v 1150k -g 12 -bf 2 "
                   "-f mpeg", 1, 1},
     {"own_recording", "", 2, 1},
+    {"ntsc_pulldown", "-f lavfi -i testsrc2=size=720x480:rate=24000/1001 -frames:v 130 -c:v mpeg2video -b:v 6M -g 12 "
+                      "-bf 2 -aspect 4:3 -f mpeg2video", 4, 0, true},
 };
 
 class Sources : public ::testing::Test {
@@ -39,7 +64,10 @@ class Sources : public ::testing::Test {
     for (const Source& s : kSources) {
       std::string path = dir_->Path(std::string(s.name) + ".mpg");
       std::string out;
-      if (*s.ffmpeg_args) {
+      if (s.pulldown) {
+        RunCommand(std::string("ffmpeg -v error -y ") + s.ffmpeg_args + " '" + path + ".film'", &out);
+        MakeSoftPulldown(path + ".film", path);
+      } else if (*s.ffmpeg_args) {
         RunCommand(std::string("ffmpeg -v error -y ") + s.ffmpeg_args + " '" + path + "'", &out);
       } else {
         MakeOwnRecording(path, 352, 288, 130, true);
@@ -64,6 +92,23 @@ int CountFrames(const std::string& file) {
   return std::atoi(out.c_str());
 }
 
+// Per displayed frame: "top_field_first,repeat_pict" as ffprobe reads them.
+std::vector<std::string> FieldFlags(const std::string& file) {
+  std::string out;
+  RunCommand("ffprobe -v quiet -select_streams 0 -show_entries frame=top_field_first,repeat_pict -of csv=p=0 '" + file +
+                 "'",
+             &out);
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1) {
+    std::string line = out.substr(at, nl - at);  // "tff,repeat," (blank lines: side data)
+    if (line.empty()) continue;
+    if (line.back() == ',') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 bool ReadFrame(FILE* f, size_t frame_bytes, size_t n, std::vector<uint8_t>* out) {
   out->resize(frame_bytes);
   return std::fseek(f, static_cast<long>(frame_bytes * n), SEEK_SET) == 0 &&
@@ -79,6 +124,11 @@ TEST_F(Sources, EveryCaseGivesExactlyTheKeptFramesDecodableAndFaithful) {
     ASSERT_EQ(static_cast<int>(index.display_count()), ProbeCount(path, true)) << src.name;
     const int w = index.info().width, h = index.info().height;
     const size_t frame_bytes = static_cast<size_t>(w) * h * 3 / 2;
+    const std::vector<std::string> source_flags = FieldFlags(path);
+    ASSERT_EQ(source_flags.size(), index.display_count()) << src.name;
+    if (src.pulldown) {
+      EXPECT_NE(std::find(source_flags.begin(), source_flags.end(), "1,1"), source_flags.end()) << "3:2 pattern made";
+    }
     for (const CutCase& c : CutCases()) {
       SCOPED_TRACE(std::string(src.name) + ": " + c.name);
       std::vector<int> kept = c.kept(index);
@@ -98,6 +148,11 @@ TEST_F(Sources, EveryCaseGivesExactlyTheKeptFramesDecodableAndFaithful) {
       EXPECT_EQ(ProbeStream(out, "field_order"), ProbeStream(path, "field_order"));
       EXPECT_EQ(ProbeStream(out, "display_aspect_ratio"), ProbeStream(path, "display_aspect_ratio"));
       EXPECT_EQ(ProbeStream(out, "width"), ProbeStream(path, "width"));
+      // Field order and repeated fields frame by frame: the interlace never flips at a join.
+      const std::vector<std::string> out_flags = FieldFlags(out);
+      ASSERT_EQ(out_flags.size(), kept.size());
+      for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(out_flags[i], source_flags[static_cast<size_t>(kept[i])]) << "field flags of output frame " << i;
 
       RunCommand("ffmpeg -v error -y -i '" + out + "' -fps_mode passthrough -f rawvideo -pix_fmt yuv420p '" + out + ".yuv'", &log);
       std::unique_ptr<FILE, int (*)(FILE*)> a(std::fopen((path + ".yuv").c_str(), "rb"), &std::fclose);
