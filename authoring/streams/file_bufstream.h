@@ -13,6 +13,7 @@
 #include <stdio.h>
 
 #include "bufstream.h"
+#include "vobu_tail.h"
 
 namespace dw {
 
@@ -21,7 +22,7 @@ enum : uint32_t {
   AUX_INDEX_START = 0xF1000,    // writer: start the pack index
   AUX_INDEX_ENTRY = 0xF2000,    // writer: two words
   AUX_INDEX_MARK = 0xF4000,     // writer: one word for the current segment
-  AUX_VOBU_INFO = 0xE0000,      // writer: four words
+  AUX_VOBU_INFO = AUX_VOBU_TAIL,  // writer: a VobuTailRecord (vobu_tail.h)
   AUX_INDEX_RECORD = 0xE0002,   // multiplexer -> wrapper: 16-byte access point
   AUX_LAST_RECORD = 0xE0008,    // wrapper: first word of the last record (4 bytes)
   AUX_RECORD_COUNT = 0xE0009,   // wrapper: number of records (4 bytes)

@@ -161,12 +161,12 @@ static int32_t WAux(bufstream_t* bs, uint32_t offset, uint32_t id, void* ptr, ui
       break;
     case AUX_VOBU_INFO:
       if (ptr && size >= 16) {
-        uint32_t w[4];
-        for (int i = 0; i < 4; ++i) Word(ptr, i, &w[i]);
-        ix->vobu_kind = w[0] ? 2 : 1;
-        ix->vobu_second = w[1];
-        ix->vobu_third = w[2];
-        if (ix->count) ix->second[ix->count - 1] += w[3];
+        VobuTailRecord t;
+        memcpy(&t, ptr, sizeof t);
+        ix->vobu_kind = t.sequence_end ? 2 : 1;
+        ix->vobu_second = t.end_address_addition;
+        ix->vobu_third = t.sector_limit;
+        if (ix->count) ix->second[ix->count - 1] += t.added_duration;
       }
       break;
     case AUX_INDEX_END:

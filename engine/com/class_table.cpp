@@ -9,6 +9,7 @@
 #include "engine/library/tasks/task_objects.h"
 #include "file_processor_object.h"
 #include "kiv_com_engine.h"
+#include "mpeg_cutter_object.h"
 #include "web_epg.h"
 
 namespace kiv::engine {
@@ -46,7 +47,7 @@ const ClassEntry kClasses[] = {
   {&CLSID_ConfigManager,   "ConfigManager",   &CreateInstance<ConfigManager>, true,  true},
   {&CLSID_Authoring,       "Authoring",       &CreateInstance<Authoring>,     true,  true},
   {&CLSID_WebEPG,          "WebEPG",          &CreateInstance<WebEpg>,        true,  true},
-  {&CLSID_MpegCutter,      "MpegCutter",      nullptr,                        true,  true},
+  {&CLSID_MpegCutter,      "MpegCutter",      &CreateInstance<MpegCutter>,    true,  true},
   {&CLSID_CutList,         "CutList",         &CreateInstance<CutList>,       true,  true},
   {&CLSID_PersistTask,     "PersistTask",     &CreateInstance<PersistTask>,   true,  true},
   {&CLSID_DiskWriter,      "DiskWriter",      &CreateInstance<DiskWriter>,    true,  true},

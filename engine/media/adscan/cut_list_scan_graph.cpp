@@ -20,7 +20,6 @@ namespace {
 constexpr CLSID kClsidNullRenderer = {0xC1F400A4, 0x3F08, 0x11D3, {0x9F, 0x0B, 0x00, 0x60, 0x08, 0x03, 0x9E, 0x37}};
 constexpr DWORD kFourccYuy2 = 0x32595559;
 constexpr LONG kEcComplete = 1;
-constexpr LONG kEcErrorAbort = 3;
 
 bool IsMpegName(const std::string& name) {
   std::string ext = PathExtension(name);
@@ -218,7 +217,9 @@ HRESULT CutListScanGraph::OnGraphEvent(LONG code, LONG_PTR param1, LONG_PTR para
     // The detector's frame numbers are signed 32-bit.
     if (marks_) marks_->Append(static_cast<LONG>(param1), static_cast<LONG>(param2));
     Unlock();
-  } else if (code == kEcComplete || code == kEcErrorAbort) {
+  } else if (code == kEcComplete) {
+    // Only a scan that ran to its end speaks for the whole recording; an
+    // aborted one leaves the stored list as it was.
     Lock();
     if (!cutl_path_.empty() && marks_) {
       if (marks_->Count() == 0)

@@ -5,9 +5,10 @@
 // The scan sink (scan_sink.h) takes the place of the video's Null Renderer
 // and tells how far the scan has come; the length is the splitter's. So the
 // progress reports carry the recording's duration and the scan's position. Each mark the detector posts (BC_EC_ADVERTISEMENT, first and last
-// frame) joins the marks list; at EC_COMPLETE or EC_ERRORABORT the list is
-// written to "<recording>.cutl", or that file is deleted when nothing was
-// marked. The graph is not stopped at the end: the next DoAdDetection or the
+// frame) joins the marks list; at EC_COMPLETE the list is written to
+// "<recording>.cutl", or that file is deleted when nothing was marked. A scan
+// that ends in EC_ERRORABORT saw only part of the recording and leaves the
+// file as it was. The graph is not stopped at the end: the next DoAdDetection or the
 // object's destruction does that.
 //
 // Threads: DoAdDetection and the setters on the client's thread; the marks
@@ -36,7 +37,7 @@ class CutListScanGraph : public PlaybackGraph {
   CutListScanGraph();
   ~CutListScanGraph() override;
 
-  // Marks, EC_COMPLETE and EC_ERRORABORT as above; every event then goes to
+  // Marks and EC_COMPLETE as above; every event then goes to
   // the listener as GraphBase reports it.
   HRESULT OnGraphEvent(LONG code, LONG_PTR param1, LONG_PTR param2) override;
   // E_FAIL without a filter graph or for a file that is not ".MPEG"/".MPG";

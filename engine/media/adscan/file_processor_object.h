@@ -1,6 +1,6 @@
 // DsFileProcessor: the advertisement scan's COM face over one
 // CutListScanGraph, which it owns from Construct to its last release. The
-// graph's reports (marks, EC_COMPLETE / EC_ERRORABORT, progress, messages)
+// graph's reports (marks, EC_COMPLETE, progress, messages)
 // become _ICommonEvents / _IDsEvents events on the reporting thread, mostly
 // the graph's event thread. Creatable and aggregatable; takes no lock.
 #pragma once

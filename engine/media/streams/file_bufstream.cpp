@@ -12,7 +12,9 @@ FileStreamState* state_of(bufstream_t* bs) { return static_cast<FileStreamState*
 // Writes the pending bytes; false when the file took fewer (or there is none).
 bool write_pending(FileStreamState* s) {
   if (s->pending == 0) return true;
-  return s->file && fwrite(s->buffer, 1, s->pending, s->file) == s->pending;
+  if (s->file && fwrite(s->buffer, 1, s->pending, s->file) == s->pending) return true;
+  s->write_failed = 1;
+  return false;
 }
 
 uint32_t fs_space_left(bufstream_t* bs) {
@@ -40,7 +42,10 @@ uint32_t fs_commit(bufstream_t* bs, uint32_t n) {
 
 uint32_t fs_write_bytes(bufstream_t* bs, const uint8_t* p, uint32_t n) {
   FileStreamState* s = state_of(bs);
-  if (!s->file) return 0;
+  if (!s->file) {
+    s->write_failed = 1;
+    return 0;
+  }
   const bool pending_written = write_pending(s);
   s->pending = 0;
   if (!pending_written) return 0;
@@ -48,6 +53,7 @@ uint32_t fs_write_bytes(bufstream_t* bs, const uint8_t* p, uint32_t n) {
   if (!p) return 0;
   const size_t written = fwrite(p, 1, n, s->file);
   s->byte_count += written;
+  if (written != n) s->write_failed = 1;
   return written == n ? n : 0;
 }
 
@@ -72,6 +78,7 @@ uint32_t fs_next_file(bufstream_t* bs) {
     // be made, not to the finished one: it goes to a segment without a file,
     // which the fix-up skips.
     nav_index_next_file(&s->index, "");
+    s->write_failed = 1;
     return uint32_t(-1);
   }
   ++s->file_number;
@@ -135,6 +142,17 @@ void report(StreamErrorPrinter printer, const char* format, const char* text, ui
 }
 
 }  // namespace
+
+bool close_file_bufstream(bufstream_t** pbs) {
+  if (!pbs || !*pbs) return false;
+  bool ok = false;
+  if (FileStreamState* s = state_of(*pbs)) {
+    ok = write_pending(s) && s->file && fflush(s->file) == 0 && !s->write_failed;
+    if (ok) s->pending = 0;
+  }
+  close_bufstream(pbs, 0);
+  return ok;
+}
 
 int32_t next_follow_on_name(const char* name, int32_t counter_at, char* out) {
   const size_t len = strlen(name);

@@ -46,7 +46,7 @@ struct FileStreamState {
   uint8_t* buffer;
   uint32_t pending;      // bytes in the buffer not yet written
   uint32_t buffer_size;
-  uint32_t reserved_word;
+  uint32_t write_failed;  // 1 once a write or a follow-on file failed
   uint32_t chunk_size;   // = buffer size; what block_size answers
   uint64_t byte_count;   // bytes committed or written into the current file
   uint32_t file_number;  // follow-on files opened so far
@@ -65,6 +65,12 @@ bufstream_t* open_file_bufstream(const char* path, uint32_t buffer_size, StreamE
 // (kNameChars). counter_at: offset of the digits in name when already known,
 // or -1. Returns the offset of the digits in out, or -1 when the counter would
 // pass 999 or the name would not fit.
+// Ends the stream like close_bufstream(pbs, 0) and tells whether every byte
+// committed or written reached its file: false after a short write, a
+// follow-on file that could not be made, or a failed final write or flush.
+// Null *pbs gives false.
+bool close_file_bufstream(bufstream_t** pbs);
+
 int32_t next_follow_on_name(const char* name, int32_t counter_at, char* out);
 
 }  // namespace kiv

@@ -80,12 +80,14 @@ void nav_index_aux(NavIndex* x, const char* current_name, uint32_t position, uin
       if (w) x->current_segment->end_time = uint32_t(w[0]);
       break;
     case AUX_INDEX_TAIL:
-      if (w) {
-        x->tail_state = w[0] != 0 ? 2 : 1;
-        x->sector_limit = w[1];
-        x->end_address_addition = w[2];
+      if (info) {
+        VobuTailRecord t;
+        memcpy(&t, info, sizeof t);
+        x->tail_state = t.sequence_end != 0 ? 2 : 1;
+        x->end_address_addition = int32_t(t.end_address_addition);
+        x->sector_limit = int32_t(t.sector_limit);
         if (x->vobu_count > 0)
-          x->vobu_duration[x->vobu_count - 1] = int32_t(uint32_t(x->vobu_duration[x->vobu_count - 1]) + uint32_t(w[3]));
+          x->vobu_duration[x->vobu_count - 1] = int32_t(uint32_t(x->vobu_duration[x->vobu_count - 1]) + t.added_duration);
       }
       break;
     case AUX_INDEX_HIGHLIGHT_END:

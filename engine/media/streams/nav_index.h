@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include "vobu_tail.h"
+
 namespace kiv {
 
 // Side-information codes that feed the index. info points to 32-bit words
@@ -19,7 +21,7 @@ enum : uint32_t {
   AUX_INDEX_START = 0xf1000,            // make the tables, index on
   AUX_INDEX_ENTRY = 0xf2000,            // w0 VOBU start sector, w1 VOBU duration
   AUX_INDEX_MARK = 0xf4000,             // w0 the current file's video end time
-  AUX_INDEX_TAIL = 0xe0000,             // w0 sequence end, w1 sector limit, w2 end-address addition, w3 added duration
+  AUX_INDEX_TAIL = AUX_VOBU_TAIL,       // a VobuTailRecord (vobu_tail.h)
   AUX_INDEX_HIGHLIGHT_END = 0xe0020,    // highlight end times are written
   AUX_INDEX_CELL = 0xe0080,             // a cell starts at the next VOBU
   AUX_SYNC_TABLE_AUDIO0 = 0xe0100,      // make the first audio stream's table

@@ -269,8 +269,10 @@ bool Multiplexer::Finish() {
   if (IsDvd(cfg_.kind) && packs_ > 0) {
     const uint32_t mark = uint32_t(last_pts27_ / 300);
     sink_->Aux(0, kAuxIndexMark, &mark, 4);
-    const uint32_t info[4] = {cfg_.last_item ? 1u : 0u, 0, uint32_t(file_sectors_ ? file_sectors_ - 1 : 0), 0};
-    sink_->Aux(0, kAuxVobuInfo, info, sizeof(info));
+    VobuTailRecord tail{};
+    tail.sequence_end = cfg_.last_item ? 1u : 0u;
+    tail.sector_limit = uint32_t(file_sectors_ ? file_sectors_ - 1 : 0);
+    sink_->Aux(0, kAuxVobuInfo, &tail, sizeof tail);
     if (highlight_seen_) sink_->Aux(0, kAuxEndSeen, nullptr, 0);
   }
   if (!IsDvd(cfg_.kind) && !IsCd(cfg_.kind) && packs_ > 0) {

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "vobu_tail.h"
+
 namespace kiv::mux {
 
 enum : uint32_t {
@@ -28,7 +30,7 @@ enum : uint32_t {
   kAuxIndexStart = 0xf1000,
   kAuxIndexEntry = 0xf2000,    // 8 bytes: sector of the navigation pack in the file, VOBU duration (90 kHz)
   kAuxIndexMark = 0xf4000,     // 4 bytes: end presentation time (90 kHz)
-  kAuxVobuInfo = 0xe0000,      // 16 bytes: kind flag, sector count, sector bound, added duration
+  kAuxVobuInfo = AUX_VOBU_TAIL,  // a VobuTailRecord (vobu_tail.h)
   kAuxIndexRecord = 0xe0002,   // 16 bytes: sector, picture number, item number, picture time (in pictures)
   kAuxEndSeen = 0xe0020,
   kAuxCellStart = 0xe0080,

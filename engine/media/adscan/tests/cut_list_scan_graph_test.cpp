@@ -25,6 +25,7 @@
 namespace {
 
 constexpr LONG kEcComplete = 1;
+constexpr LONG kEcErrorAbort = 3;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -208,6 +209,24 @@ TEST_F(CutListScanGraphTest, MarkEventsAreStoredAsTheDetectorSentThem) {
   EXPECT_EQ(ReadText(avi.substr(0, avi.size() - 4) + ".cutl"), "100 200\r\n300 300\r\n-7 -3\r\n-1 40\r\n");
   EXPECT_EQ(listener_.Count(BC_EC_ADVERTISEMENT), 4);
   EXPECT_EQ(listener_.Count(kEcComplete), 1);
+}
+
+TEST_F(CutListScanGraphTest, AnAbortedScanLeavesTheStoredListAsItWas) {
+  const std::string avi = scratch_.Name("aborted.avi");
+  const std::string cutl = avi.substr(0, avi.size() - 4) + ".cutl";
+  std::ofstream(avi, std::ios::binary) << "RIFF";
+  EXPECT_EQ(g_.DoAdDetection(avi, nullptr, 1), E_FAIL);
+  // With marks (which would replace the file) and without (which would delete it).
+  for (bool with_marks : {true, false}) {
+    std::ofstream(cutl, std::ios::binary) << "5 9\r\n";
+    if (with_marks) g_.OnGraphEvent(BC_EC_ADVERTISEMENT, 100, 200);
+    g_.OnGraphEvent(kEcErrorAbort, E_FAIL, 0);
+    EXPECT_EQ(ReadText(cutl), "5 9\r\n") << with_marks;
+  }
+  EXPECT_EQ(listener_.Count(kEcErrorAbort), 2);
+  // The completed scan then writes what it marked.
+  g_.OnGraphEvent(kEcComplete, 0, 0);
+  EXPECT_EQ(ReadText(cutl), "100 200\r\n");
 }
 
 TEST_F(CutListScanGraphTest, OnlyDoAdDetectionStartsAScan) {

@@ -270,5 +270,40 @@ TEST(FileBufstream, AFailedNextFileLeavesNoFile) {
   EXPECT_EQ(ReadFile(path), "keepabc");  // what was pending at the change was written
 }
 
+TEST(FileBufstream, ClosingTellsWhetherEveryByteReachedItsFile) {
+  ScratchFolder dir;
+  const auto bytes = [](const char* t) { return reinterpret_cast<const uint8_t*>(t); };
+  const struct {
+    const char* name;
+    bool block_follow_on;  // a folder stands where the follow-on file would go
+    bool next_file;
+    bool ok;
+  } cases[] = {
+      {"one file", false, false, true},
+      {"with a follow-on file", false, true, true},
+      {"follow-on file cannot be made", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(std::string(c.name).substr(0, 4) + std::to_string(c.ok) + ".mpg");
+    const std::string follow_on = path.substr(0, path.size() - 4) + "001.mpg";
+    if (c.block_follow_on) std::filesystem::create_directory(follow_on);
+    bufstream_t* bs = open_file_bufstream(path.c_str(), 16, nullptr);
+    ASSERT_NE(bs, nullptr);
+    ASSERT_EQ(bs->write_bytes(bs, bytes("head"), 4), 4u);
+    if (c.next_file) bs->next_file(bs);
+    uint8_t* p = bs->get_write_ptr(bs, 4);
+    if (p) {
+      memcpy(p, "tail", 4);
+      bs->commit(bs, 4);
+    }
+    EXPECT_EQ(close_file_bufstream(&bs), c.ok);
+    EXPECT_EQ(bs, nullptr);
+    EXPECT_EQ(ReadFile(path), c.next_file ? "head" : "headtail");
+  }
+  bufstream_t* none = nullptr;
+  EXPECT_FALSE(close_file_bufstream(&none));
+}
+
 }  // namespace
 }  // namespace kiv

@@ -172,11 +172,11 @@ TEST(NavpackFixup, TailAndHighlightFields) {
   };
   const Case cases[] = {
       {"no tail", {}, false},
-      {"tail", {0, 1000, 0, 0}, false},
-      {"tail with sequence end", {1, 1000, 0, 0}, false},
-      {"end-address addition", {1, 1000, 7, 0}, false},
+      {"tail", {0, 0, 1000, 0}, false},
+      {"tail with sequence end", {1, 0, 1000, 0}, false},
+      {"end-address addition", {1, 7, 1000, 0}, false},
       {"highlight end", {}, true},
-      {"added duration", {0, 1000, 0, 15000}, false},
+      {"added duration", {0, 0, 1000, 15000}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -192,7 +192,7 @@ TEST(NavpackFixup, TailAndHighlightFields) {
       const bool last = i == 2;
       EXPECT_EQ(Get32(p.data(), 0x3D), tail && last ? 0x01020304u : 0xEEEEEEEEu) << i;
       EXPECT_EQ(Get32(p.data(), 0x41), tail && last && c.tail[0] ? 0x01020304u : 0xEEEEEEEEu) << i;
-      EXPECT_EQ(Get32(p.data(), 0x40F), tail && last && c.tail[2] ? 0xEEEEEEEEu + 7 : 0xEEEEEEEEu) << i;
+      EXPECT_EQ(Get32(p.data(), 0x40F), tail && last && c.tail[1] ? 0xEEEEEEEEu + 7 : 0xEEEEEEEEu) << i;
       EXPECT_EQ(Get32(p.data(), 0x93), c.highlight ? 0x01020304u : 0xEEEEEEEEu) << i;
       EXPECT_EQ(Get32(p.data(), 0x97), c.highlight ? 0x01020304u : 0xEEEEEEEEu) << i;
       EXPECT_EQ(Get32(p.data(), 0x437), 0x01020304u) << i;
@@ -221,11 +221,11 @@ TEST(NavpackFixup, AudioSynchronisation) {
   }
   // After a tail report, a forward offset that reaches past the sector limit
   // is one less: VOBU 2 lies at sector 20, 20 + 3 > 22.
-  ix.Aux(AUX_INDEX_TAIL, {0, 22, 0, 0});
+  ix.Aux(AUX_INDEX_TAIL, {0, 0, 22, 0});
   EXPECT_EQ(Get16(ix.Patched(2).data(), 0x599), 2u);
   EXPECT_EQ(Get16(ix.Patched(0).data(), 0x599), 0x8005u);  // backward offsets keep their value
   EXPECT_EQ(Get16(ix.Patched(4).data(), 0x599), 0u);       // an offset of 0 past the limit stays 0
-  ix.Aux(AUX_INDEX_TAIL, {0, 23, 0, 0});
+  ix.Aux(AUX_INDEX_TAIL, {0, 0, 23, 0});
   EXPECT_EQ(Get16(ix.Patched(2).data(), 0x599), 3u);
 
   // The second stream's field is written only when both tables exist.
@@ -366,7 +366,7 @@ TEST(NavpackFixupFiles, ClosingRewritesEveryFileWithItsOwnSegment) {
   mux.Vobu(5, 45000);
   mux.Vobu(5, 45000);
   mux.Aux(AUX_INDEX_MARK, {2000});
-  mux.Aux(AUX_INDEX_TAIL, {1, 0x7fffffff, 0, 0});
+  mux.Aux(AUX_INDEX_TAIL, {1, 0, 0x7fffffff, 0});
   mux.Close();
 
   const std::string first = ReadFile(path), second = ReadFile(dir.File("title001.vob"));
