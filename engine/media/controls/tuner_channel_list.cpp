@@ -17,6 +17,9 @@ namespace kiv::engine {
 
 namespace {
 
+// The kernel tuner property set (PROPSETID_TUNER), spelled here so the engine
+// needs no GUID library for it.
+constexpr GUID kTunerPropertySet = {0x6a2e0605, 0x28e4, 0x11d0, {0xa1, 0x8c, 0x00, 0xa0, 0xc9, 0x11, 0x89, 0x56}};
 constexpr DWORD kTunerSettlingMs = 150;
 constexpr LONG kScanStepHz = 500000;
 // How far each fine-tuning search may walk from where it started.
@@ -316,12 +319,12 @@ void TunerChannelList::FineTune(LONG f) {
 HRESULT TunerChannelList::TuneFrequency(LONG f) {
   if (!tuner_props_) return E_FAIL;
   KSPROPERTY_TUNER_FREQUENCY_S record{};
-  record.Property.Set = PROPSETID_TUNER;
+  record.Property.Set = kTunerPropertySet;
   record.Property.Id = KSPROPERTY_TUNER_FREQUENCY;
   record.Property.Flags = KSPROPERTY_TYPE_SET;
   record.Frequency = static_cast<ULONG>(f);
   record.Country = static_cast<ULONG>(country_);
-  HRESULT hr = tuner_props_->Set(PROPSETID_TUNER, KSPROPERTY_TUNER_FREQUENCY,
+  HRESULT hr = tuner_props_->Set(kTunerPropertySet, KSPROPERTY_TUNER_FREQUENCY,
                                  reinterpret_cast<BYTE*>(&record) + sizeof(KSPROPERTY),
                                  sizeof record - sizeof(KSPROPERTY), &record, sizeof record);
   Sleep(settling_ms_);
@@ -333,7 +336,7 @@ bool TunerChannelList::ReadStatus(void* out) {
   *status = KSPROPERTY_TUNER_STATUS_S{};
   if (!tuner_props_) return false;
   DWORD got = 0;
-  return SUCCEEDED(tuner_props_->Get(PROPSETID_TUNER, KSPROPERTY_TUNER_STATUS,
+  return SUCCEEDED(tuner_props_->Get(kTunerPropertySet, KSPROPERTY_TUNER_STATUS,
                                      reinterpret_cast<BYTE*>(status) + sizeof(KSPROPERTY),
                                      sizeof *status - sizeof(KSPROPERTY), status, sizeof *status, &got));
 }
