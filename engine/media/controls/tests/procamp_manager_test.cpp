@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "card_guids.h"
 #include "card_in_graph.h"
@@ -30,6 +31,72 @@ TEST(PictureScale, AddsTheMinimumBothWays) {
   EXPECT_EQ(DeviceToScale(10, 5, 5), 0);
   EXPECT_EQ(ScaleToDevice(10, 5, 5), 5);
   EXPECT_EQ(DeviceToScale(10, 9, 3), 0);
+}
+
+// A proc amp whose ranges the test chooses (the card's all start at 0).
+class RangeProcAmp : public IAMVideoProcAmp {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IAMVideoProcAmp)) return *ppv = nullptr, E_NOINTERFACE;
+    *ppv = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetRange(LONG, LONG* min, LONG* max, LONG* step, LONG* def, LONG* flags) override {
+    *min = min_;
+    *max = max_;
+    *step = 1;
+    *def = def_;
+    *flags = VideoProcAmp_Flags_Manual;
+    return S_OK;
+  }
+  STDMETHODIMP Set(LONG, LONG value, LONG) override {
+    sent.push_back(value);
+    return S_OK;
+  }
+  STDMETHODIMP Get(LONG, LONG* value, LONG* flags) override {
+    *value = sent.empty() ? def_ : sent.back();
+    *flags = VideoProcAmp_Flags_Manual;
+    return S_OK;
+  }
+  LONG min_ = 0, max_ = 0, def_ = 0;
+  std::vector<LONG> sent;
+};
+
+TEST(ProcAmpManager, RangesThatDoNotStartAtZero) {
+  const struct {
+    const char* label;
+    LONG min, max, def;
+    LONG range_max, range_def;  // the record on the 0-100 scale
+    HRESULT set;
+    std::vector<LONG> sent;  // for SetProperty(50), then SetPropertyDefault
+  } cases[] = {
+      {"signed range", -100, 100, 0, 100, 50, S_OK, {0, 0}},
+      {"offset range", 16, 235, 125, 100, 49, S_OK, {125, 125}},
+      {"empty range is unknown", 7, 7, 7, 0, 0, E_FAIL, {7}},
+      {"reversed range is unknown", 9, 3, 5, 0, 0, E_FAIL, {5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    RangeProcAmp device;
+    device.min_ = c.min;
+    device.max_ = c.max;
+    device.def_ = c.def;
+    ProcAmpManager amp;
+    ASSERT_EQ(amp.SetInterfaces(&device, nullptr), S_OK);
+    PictureRange range;
+    range.scale = 0;
+    amp.ReadRange(VideoProcAmp_Brightness, &range);
+    EXPECT_EQ(range.max, c.range_max);
+    EXPECT_EQ(range.def, c.range_def);
+    EXPECT_EQ(amp.SetProperty(VideoProcAmp_Brightness, 50), c.set);
+    LONG kept = 0;
+    EXPECT_EQ(amp.GetProperty(VideoProcAmp_Brightness, &kept), S_OK);
+    EXPECT_EQ(kept, 50);
+    EXPECT_EQ(amp.SetPropertyDefault(VideoProcAmp_Brightness), S_OK);
+    EXPECT_EQ(device.sent, c.sent);
+  }
 }
 
 class ProcAmpOnCard : public ::testing::Test {
