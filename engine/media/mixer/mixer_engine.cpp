@@ -64,18 +64,23 @@ MixerLine::MixerLine(DWORD component_type, MixerEngine* owner) : owner_(owner) {
 
 MixerLine::~MixerLine() { UnregisterHandle(this); }
 
-DWORD MixerLine::GetControlId(DWORD control_type) {
-  MIXERCONTROLA control{};
-  control.cbStruct = sizeof control;
+MMRESULT MixerLine::FindControl(DWORD control_type, MIXERCONTROLA* control) {
+  *control = MIXERCONTROLA{};
+  control->cbStruct = sizeof *control;
   MIXERLINECONTROLSA lc{};
   lc.cbStruct = sizeof lc;
   lc.dwLineID = info_.dwLineID;
   lc.dwControlType = control_type;
   lc.cControls = 1;
-  lc.cbmxctrl = sizeof control;
-  lc.pamxctrl = &control;
-  last_result_ = CurrentMixerApi().GetLineControls(AsObject(owner_->handle()), &lc,
-                                                   MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE);
+  lc.cbmxctrl = sizeof *control;
+  lc.pamxctrl = control;
+  return CurrentMixerApi().GetLineControls(AsObject(owner_->handle()), &lc,
+                                           MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE);
+}
+
+DWORD MixerLine::GetControlId(DWORD control_type) {
+  MIXERCONTROLA control;
+  last_result_ = FindControl(control_type, &control);
   return last_result_ == MMSYSERR_NOERROR ? control.dwControlID : 0;
 }
 
@@ -114,17 +119,8 @@ LONG MixerLine::GetVolume() { return GetControlValue(MIXERCONTROL_CONTROLTYPE_VO
 void MixerLine::SetVolume(LONG value) { SetControlValue(MIXERCONTROL_CONTROLTYPE_VOLUME, value); }
 
 void MixerLine::GetVolumeRange(LONG* min, LONG* max, LONG* steps) {
-  MIXERCONTROLA control{};
-  control.cbStruct = sizeof control;
-  MIXERLINECONTROLSA lc{};
-  lc.cbStruct = sizeof lc;
-  lc.dwLineID = info_.dwLineID;
-  lc.dwControlType = MIXERCONTROL_CONTROLTYPE_VOLUME;
-  lc.cControls = 1;
-  lc.cbmxctrl = sizeof control;
-  lc.pamxctrl = &control;
-  last_result_ = CurrentMixerApi().GetLineControls(AsObject(owner_->handle()), &lc,
-                                                   MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE);
+  MIXERCONTROLA control;
+  last_result_ = FindControl(MIXERCONTROL_CONTROLTYPE_VOLUME, &control);
   bool ok = last_result_ == MMSYSERR_NOERROR;
   if (min) *min = ok ? control.Bounds.lMinimum : 0;
   if (max) *max = ok ? control.Bounds.lMaximum : 0;

@@ -60,6 +60,9 @@ class MixerLine : public EngineObject {
   void SetMute(LONG mute);
 
  private:
+  // The line's control of that type (one by type).
+  MMRESULT FindControl(DWORD control_type, MIXERCONTROLA* control);
+
   MixerEngine* owner_;
   MMRESULT last_result_ = 0;
   bool valid_ = false;

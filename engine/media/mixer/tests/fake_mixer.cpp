@@ -158,11 +158,4 @@ FakeDevice FullLayout(const std::string& name) {
                      {MIXERLINE_COMPONENTTYPE_SRC_LINE, "Line In", {mute, volume(20000)}}}};
 }
 
-bool MessageLog::Has(LONG kind, const std::string& text) const {
-  for (const Message& m : messages) {
-    if (m.kind == kind && m.text == text) return true;
-  }
-  return false;
-}
-
 }  // namespace kiv::engine::testing

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_listener.h"
+#include "engine/media/controls/tests/message_log.h"
 
 namespace kiv::engine::testing {
 
@@ -53,24 +53,5 @@ class FakeMixers {
 // Speakers (volume 0-65535 and mute), line input (volume, mute) and wave
 // out (volume, mute), in the order a driver would not list them.
 FakeDevice FullLayout(const std::string& name);
-
-struct Message {
-  LONG kind;
-  std::string text;
-};
-
-class MessageLog : public kiv::EngineListener {
- public:
-  HRESULT OnState(LONG, kiv::EngineObject*) override { return S_OK; }
-  HRESULT OnDsEvent(LONG, LONG, LONG, kiv::EngineObject*) override { return S_OK; }
-  HRESULT OnMessage(LONG kind, const char* text, kiv::EngineObject*) override {
-    messages.push_back({kind, text});
-    return S_OK;
-  }
-  HRESULT OnProgress(LONG, LONG, LONG, kiv::EngineObject*) override { return S_OK; }
-  bool Has(LONG kind, const std::string& text) const;
-
-  std::vector<Message> messages;
-};
 
 }  // namespace kiv::engine::testing
