@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rounds; ++r) {
     Result f = RunScan(kiv::kChannelFrequency, 48, 862);
     Result a = RunScan(kiv::kChannelAntenna, 2, 69);
-    printf("round %d: frequency scan %.1f s (%ld channels), AutoTune scan %.2f s (%ld channels)\n", r + 1,
+    printf("round %d: frequency scan %.1f s (%ld channels), AutoTune scan %.4f s (%ld channels)\n", r + 1,
            f.seconds, f.found, a.seconds, a.found);
     freq_total += f.seconds;
     auto_total += a.seconds;
   }
-  printf("frequency / AutoTune: %.1f\n", auto_total > 0 ? freq_total / auto_total : 0.0);
+  printf("frequency / AutoTune: %.0f\n", auto_total > 0 ? freq_total / auto_total : 0.0);
   CoUninitialize();
   return 0;
 }

@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # The frequency scan against the AutoTune scan on the test card. Run by hand
 # after `make build register`: bench/channel_scan/run.sh [rounds]. A whole-band
 # frequency scan takes several minutes (about 1,600 tuning steps of 150 ms).
