@@ -76,6 +76,9 @@ class TunerChannelList : public ChannelList {
   // E_FAIL with neither a tuner nor an inputs manager.
   virtual HRESULT Init(ICaptureGraphBuilder2* builder, IBaseFilter* capture, ProcAmpManager* procamp,
                        InputsManager* inputs);
+  // Uses this tuner and its property set (either may be null) in place of
+  // the ones Init finds, waiting settling_ms after each tuning.
+  void SetTuner(IAMTVTuner* tuner, IKsPropertySet* props, DWORD settling_ms);
   // An input channel (type 3) for every visible input but the tuner's,
   // named after its connector. E_FAIL for a null manager.
   virtual HRESULT BuildInputChannels(InputsManager* inputs);

@@ -60,6 +60,16 @@ HRESULT TunerChannelList::Init(ICaptureGraphBuilder2* builder, IBaseFilter* capt
   return S_OK;
 }
 
+void TunerChannelList::SetTuner(IAMTVTuner* tuner, IKsPropertySet* props, DWORD settling_ms) {
+  if (tuner) tuner->AddRef();
+  if (props) props->AddRef();
+  if (tuner_props_) tuner_props_->Release();
+  if (tuner_) tuner_->Release();
+  tuner_ = tuner;
+  tuner_props_ = props;
+  settling_ms_ = settling_ms;
+}
+
 HRESULT TunerChannelList::BuildInputChannels(InputsManager* inputs) {
   if (!inputs) return E_FAIL;
   for (LONG i = 0; i < inputs->VideoInputCount(); ++i) {

@@ -206,3 +206,64 @@ TEST_F(ChannelsOnCard, AutoTuneScanFindsAntennaChannels) {
 
 }  // namespace
 }  // namespace kiv::engine
+
+namespace kiv::engine {
+namespace {
+
+// A tuner property set whose status the test chooses: a PLL that never
+// settles, or a status that cannot be read.
+class StuckTuner : public IKsPropertySet {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IKsPropertySet)) return *ppv = nullptr, E_NOINTERFACE;
+    *ppv = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Set(REFGUID, DWORD, void*, DWORD, void* data, DWORD) override {
+    frequency = static_cast<KSPROPERTY_TUNER_FREQUENCY_S*>(data)->Frequency;
+    ++tunings;
+    return S_OK;
+  }
+  STDMETHODIMP Get(REFGUID, DWORD, void*, DWORD, void* data, DWORD, DWORD* got) override {
+    if (!status_ok) return E_FAIL;
+    auto* s = static_cast<KSPROPERTY_TUNER_STATUS_S*>(data);
+    s->CurrentFrequency = frequency;
+    s->PLLOffset = static_cast<ULONG>(pll);
+    *got = sizeof *s;
+    return S_OK;
+  }
+  STDMETHODIMP QuerySupported(REFGUID, DWORD, DWORD*) override { return E_NOTIMPL; }
+  ULONG frequency = 0;
+  int tunings = 0;
+  LONG pll = 0;
+  bool status_ok = true;
+};
+
+TEST(TunerChannelList, FineTuneEndsWhenThePllNeverSettles) {
+  const struct {
+    const char* label;
+    LONG pll;
+    bool status_ok;
+  } cases[] = {{"always far above", 2, true}, {"always far below", -2, true}, {"no status", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    StuckTuner props;
+    props.pll = c.pll;
+    props.status_ok = c.status_ok;
+    TunerChannelList list;
+    list.SetTuner(nullptr, &props, 0);
+    const LONG start = 200000000;
+    list.FineTune(start);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Item(0)->type, kChannelFrequency);
+    EXPECT_LE(labs(list.Item(0)->value - start), 4000000L);
+    EXPECT_LT(props.tunings, 100);
+    EXPECT_EQ(list.GetTunerFrequency(), c.status_ok ? static_cast<LONG>(props.frequency) : -1);
+    list.SetTuner(nullptr, nullptr, 0);
+  }
+}
+
+}  // namespace
+}  // namespace kiv::engine
