@@ -6,6 +6,7 @@
 #include "authoring_object.h"
 #include "config_manager.h"
 #include "engine/library/cutlist/cut_list_object.h"
+#include "engine/media/controls/controls_objects.h"
 #include "engine/library/tasks/task_objects.h"
 #include "file_processor_object.h"
 #include "kiv_com_engine.h"
@@ -43,7 +44,7 @@ const ClassEntry kClasses[] = {
   {&CLSID_ArchiveShelf,    "ArchiveShelf",    nullptr,                        true,  false},
   {&CLSID_FilmBox,         "FilmBox",         nullptr,                        true,  false},
   {&CLSID_Localizer,       "Localizer",       nullptr,                        true,  false},
-  {&CLSID_ChannelsList,    "ChannelsList",    nullptr,                        true,  false},
+  {&CLSID_ChannelsList,    "ChannelsList",    &CreateInstance<ChannelsList>,  true,  false},
   {&CLSID_ConfigManager,   "ConfigManager",   &CreateInstance<ConfigManager>, true,  true},
   {&CLSID_Authoring,       "Authoring",       &CreateInstance<Authoring>,     true,  true},
   {&CLSID_WebEPG,          "WebEPG",          &CreateInstance<WebEpg>,        true,  true},

@@ -42,6 +42,7 @@ TEST_F(ServerExportsTest, FactoriesOnlyForCreatableClasses) {
   } cases[] = {
       {"KivComEngine", &CLSID_KivComEngine, S_OK},
       {"WebEPG", &CLSID_WebEPG, S_OK},
+      {"ChannelsList (a client may make one)", &CLSID_ChannelsList, S_OK},
       {"Recorder (made only inside the engine)", &CLSID_Recorder, CLASS_E_CLASSNOTAVAILABLE},
       {"Burner (no factory)", &CLSID_Burner, CLASS_E_CLASSNOTAVAILABLE},
       {"DiskWriters (not in the class table)", &CLSID_DiskWriters, CLASS_E_CLASSNOTAVAILABLE},
