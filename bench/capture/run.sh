@@ -9,7 +9,7 @@ WORK=${TMPDIR:-/tmp}/kiv-capture-bench
 SECONDS_REC=${1:-20}
 mkdir -p "$WORK"
 . "$ROOT/scripts/wine-env.sh"
-OUT=$(wine "$KIV_BIN/capture_bench.exe" "$SECONDS_REC" "$(winepath -w "$WORK/bench.mpg")" 2>/dev/null | tr -d '\r')
+OUT=$(KIV_BIN_DIR="$KIV_BIN" wine "$kiv_top/build/win/tools/capture_bench.exe" "$SECONDS_REC" "$(winepath -w "$WORK/bench.mpg")" 2>/dev/null | tr -d '\r')
 echo "$OUT"
 KIV=$(echo "$OUT" | sed -n 's/.*: \([0-9.]*\) CPU s per recorded s.*/\1/p')
 

@@ -20,7 +20,7 @@
 #include "audio_sink_factory.h"
 #include "kivcore.h"
 #include "module_loader.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "kiv_one_recording.h"
 #include "kivcore.h"
 #include "module_loader.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 
