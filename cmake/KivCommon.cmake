@@ -45,21 +45,27 @@ macro(kiv_setup_googletest)
   endforeach()
 endmacro()
 
-# kiv_add_test(NAME src... [LIBS lib...])
+# kiv_add_test(NAME src... [LIBS lib...] [WRAPPER script])
 # One test executable, one CTest entry. In the Windows build the test runs
 # under Wine in the project's prefix with the program folder on the DLL path.
+# With WRAPPER the entry runs "script <test program> <arguments>" instead; the
+# script starts the program (under Wine when it is an .exe).
 function(kiv_add_test name)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "WRAPPER" "LIBS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KIV_TEST_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   if(KIV_WIN)
     target_link_options(${name} PRIVATE -mconsole)
   endif()
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  if(T_WRAPPER)
+    add_test(NAME ${name} COMMAND ${T_WRAPPER} $<TARGET_FILE:${name}> --gtest_color=no)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  endif()
   if(KIV_WIN)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "WINEPREFIX=${KIV_WINEPREFIX};WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPATH=Z:${KIV_BIN_DIR};KIV_BIN_DIR=${KIV_BIN_DIR}")
+      "WINEPREFIX=${KIV_WINEPREFIX};WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINEPATH=Z:${KIV_BIN_DIR};KIV_BIN_DIR=${KIV_BIN_DIR};ALSA_CONFIG_PATH=${CMAKE_SOURCE_DIR}/scripts/silent-sound.conf")
   else()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1")

@@ -6,7 +6,9 @@ set -euo pipefail
 flag=
 [ "${1:-}" = "-u" ] && flag=/u
 # In the order a user's installer would do it: the engine, then the filters.
-modules=(Kivcore.dll Vidpress.ax Audpress.ax Kivcard.ax Mjpgcomp.ax)
+# Splitpress is registered too: the media detector (the film archive's
+# durations) finds a recording's parser among the registered filters.
+modules=(Kivcore.dll Vidpress.ax Audpress.ax Kivcard.ax Splitpress.ax Mjpgcomp.ax)
 for m in "${modules[@]}"; do
   [ -f "$KIV_BIN/$m" ] || continue
   wine regsvr32 /s $flag "$(winepath -w "$KIV_BIN/$m")" || { echo "register: regsvr32 $flag $m failed"; exit 1; }

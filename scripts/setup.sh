@@ -10,10 +10,10 @@ as_root() {
 
 packages=(
   g++-mingw-w64-i686-posix mingw-w64-tools libwine-dev
-  wine wine32:i386
+  wine wine32:i386 libasound2:i386
   cmake make g++ g++-multilib googletest
   xvfb xauth imagemagick ffmpeg
-  genisoimage p7zip-full lsdvd
+  genisoimage p7zip-full lsdvd vcdimager
 )
 
 missing=()
@@ -32,9 +32,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The Wine prefix the tests and `make run` use: 32-bit, no debug output, and
-# the "null" graphics driver so that windows work without a display.
-export WINEPREFIX="$top/build/wine" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The Wine prefix the tests and `make run` use: 32-bit, no debug output, the
+# "null" graphics driver so that windows work without a display, and a silent
+# sound device (ALSA's null PCM, scripts/silent-sound.conf) through Wine's ALSA
+# driver, so that the system audio renderer can be made and paces playback.
+. "$top/scripts/wine-env.sh"
 if [ ! -f "$WINEPREFIX/system.reg" ] || [ ! -f "$WINEPREFIX/.kiv-ready" ]; then
   echo "setup: creating the Wine prefix in build/wine"
   mkdir -p "$top/build"
@@ -43,6 +45,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ] || [ ! -f "$WINEPREFIX/.kiv-ready" ]; then
   wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.kiv-ready"
+fi
+# Also for a prefix made before the sound device existed.
+if [ ! -f "$WINEPREFIX/.kiv-sound" ]; then
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.kiv-sound"
 fi
 
 # The MJPEG compressor of the AVI preset as the system's "vidc.MJPG" Video

@@ -162,12 +162,14 @@ int AudioFromReport(dvd_engine_context* ctx, const ParseReport& r, const char* n
 }
 
 static int ChooseAudio(dvd_engine_context* ctx, const ParseReport& video_report, AudioInfo* a,
-                       const char* video_name, const char* audio_name, ProbeFn probe) {
+                       const char* video_name, const char* audio_name, ProbeFn probe, const char* item) {
   const bool ac3_project = ctx->settings.audio_type == 5;
   if (audio_name && *audio_name && strcmp(audio_name, video_name) != 0) {
     ParseReport ar;
     memset(&ar, 0, sizeof ar);
-    if (probe(ctx, audio_name, false, &ar) != 0) {
+    // A WAV file is read by the disc's own rules for WAV, whether or not
+    // the parser accepts it.
+    if (probe(ctx, audio_name, false, &ar) != 0 || ar.wave) {
       if (AnalyseElementaryAudio(ctx, audio_name, a)) return 1;
     } else if (!ar.has_audio || !(ar.mpa_present || ar.ac3_present || ar.lpcm_present)) {
       return Refuse(ctx, "No audio streams present in file %s", audio_name);
@@ -186,17 +188,22 @@ static int ChooseAudio(dvd_engine_context* ctx, const ParseReport& video_report,
   } else {
     memset(a, 0, sizeof *a);
   }
+  // A separate AC-3 file on a DVD is held to the compliance rule of the
+  // program stream's own AC-3: 48 kHz only.
+  if (a->format == kAudioAc3 && a->sample_rate != 48000 && ctx->settings.author_type == DVD_AUTHOR_DVD &&
+      !ctx->settings.relaxed_standards)
+    return Refuse(ctx, "File %s is not DVD compliant", audio_name);
   if (a->format != kAudioNone) {
     if (ac3_project && a->format != kAudioAc3)
-      return Refuse(ctx, "The button audio type must be AC3 when the project audio type is AC3");
+      return Refuse(ctx, "The %s audio type must be AC3 when the project audio type is AC3", item);
     if (!ac3_project && a->format == kAudioAc3)
-      return Refuse(ctx, "The button audio type must not be AC3 if the project audio type is not AC3");
+      return Refuse(ctx, "The %s audio type must not be AC3 if the project audio type is not AC3", item);
   }
   return 0;
 }
 
 int AnalyseReport(dvd_engine_context* ctx, const ParseReport& r, VideoInfo* video, AudioInfo* audio,
-                  const char* video_name, const char* audio_name, bool still, ProbeFn probe) {
+                  const char* video_name, const char* audio_name, bool still, ProbeFn probe, const char* item) {
   if (r.video_streams == 0) return Refuse(ctx, "No video streams present in file %s", video_name);
   dvd_engine_settings& s = ctx->settings;
   const bool relaxed = s.relaxed_standards != 0;
@@ -218,17 +225,17 @@ int AnalyseReport(dvd_engine_context* ctx, const ParseReport& r, VideoInfo* vide
     if (!ctx->dvd.intro) ProjectDefaultVideo(ctx, &ctx->dvd.default_video);
   }
   if (!relaxed && MatchProject(ctx, r)) return 1;
-  if (audio && ChooseAudio(ctx, r, audio, video_name, audio_name, probe)) return 1;
+  if (audio && ChooseAudio(ctx, r, audio, video_name, audio_name, probe, item ? item : "button")) return 1;
   return 0;
 }
 
 int AnalyseInput(dvd_engine_context* ctx, VideoInfo* video, AudioInfo* audio, const char* video_name,
-                 const char* audio_name, bool still, ProbeFn probe) {
+                 const char* audio_name, bool still, ProbeFn probe, const char* item) {
   if (!video_name || !*video_name) return Refuse(ctx, "Invalid input filename");
   ParseReport r;
   memset(&r, 0, sizeof r);
   if (probe(ctx, video_name, true, &r) != 0) return 1;
-  return AnalyseReport(ctx, r, video, audio, video_name, audio_name, still, probe);
+  return AnalyseReport(ctx, r, video, audio, video_name, audio_name, still, probe, item);
 }
 
 int MakeSilence(dvd_engine_context* ctx, AudioInfo* a) {

@@ -19,22 +19,38 @@ typedef int (*ProbeFn)(dvd_engine_context* ctx, const char* path, bool full_serv
 int ParsewellProbe(dvd_engine_context* ctx, const char* path, bool full_services, ParseReport* out);
 
 // Analyses video_name (and audio_name, which may be null or empty) into the
-// records; audio may be null when no audio record is wanted. 0 or 1.
+// records; audio may be null when no audio record is wanted. item names
+// what is analysed ("button", "menu", "intro") in the audio-type refusals.
+// 0 or 1.
 int AnalyseInput(dvd_engine_context* ctx, VideoInfo* video, AudioInfo* audio, const char* video_name,
-                 const char* audio_name, bool still, ProbeFn probe = ParsewellProbe);
+                 const char* audio_name, bool still, ProbeFn probe = ParsewellProbe, const char* item = "button");
 
 // The checks and records from a video report already obtained (steps after
 // the parser). probe serves a separate audio file.
 int AnalyseReport(dvd_engine_context* ctx, const ParseReport& report, VideoInfo* video, AudioInfo* audio,
-                  const char* video_name, const char* audio_name, bool still, ProbeFn probe);
+                  const char* video_name, const char* audio_name, bool still, ProbeFn probe,
+                  const char* item = "button");
 
 // The audio record from a report: the first stream of MPEG audio, AC-3 or
 // linear PCM. 1 when there is none (no message) or it cannot be used
 // (message, e.g. Layer III or a reserved rate).
 int AudioFromReport(dvd_engine_context* ctx, const ParseReport& report, const char* name, AudioInfo* out);
 
-// A separate WAV or AC-3 file the parser did not accept. 0 or 1.
+// A separate WAV or AC-3 file the parser did not accept, or a WAV file
+// (the disc's own rules for WAV). 0 or 1.
 int AnalyseElementaryAudio(dvd_engine_context* ctx, const char* path, AudioInfo* out);
+
+// Where a WAV file's format and samples are: the "fmt " and "data" chunks
+// found by walking the chunks of the first n bytes (writers put others, such
+// as "LIST", before "data"). Without them the canonical 44-byte header's
+// fixed positions are taken. False when the bytes do not start a RIFF WAVE
+// file.
+struct WaveLayout {
+  uint32_t channels = 0, sample_rate = 0, bits = 0;
+  uint32_t data_offset = 44;          // first sample byte
+  uint32_t data_bytes = 0xFFFFFFFFu;  // to the end of the file when unknown
+};
+bool ReadWaveLayout(const uint8_t* head, uint32_t n, WaveLayout* out);
 
 // AC-3 record values for fscod / frmsizecod >> 1 / acmod; 1 (with message
 // naming the file) for a reserved rate or a size code past the table.

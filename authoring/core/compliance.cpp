@@ -8,7 +8,9 @@ static bool In(uint32_t v, uint32_t lo, uint32_t hi) { return v >= lo && v <= hi
 static bool WithinAbs(int32_t v, int32_t limit) { return v >= -limit && v <= limit; }
 
 static bool DvdAudioOk(const ParseReport& r) {
-  if (!r.has_audio || !r.mpa_present) return true;  // AC-3 and linear PCM are not examined
+  if (!r.has_audio) return true;
+  if (r.ac3_present && r.fscod != 0) return false;  // a DVD carries AC-3 at 48 kHz only
+  if (!r.mpa_present) return true;                  // linear PCM is not examined
   if (r.layer != 2 || r.mpa_flags[0] || r.mpa_flags[1] || r.mpa_flags[2]) return false;
   if (r.sample_rate != 48000 || r.mode == kModeDual) return false;
   return r.mode == kModeSingle ? In(r.bitrate_index, 4, 10) : r.bitrate_index >= 4;

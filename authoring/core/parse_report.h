@@ -37,6 +37,7 @@ struct ParseReport {
   uint32_t has_pic_display;
   int32_t h_offset[3], v_offset[3];  // frame_centre offsets, 1/16 sample
   uint32_t has_audio;
+  uint32_t wave;               // the parser took the file for a WAV file
   // MPEG audio.
   uint32_t mpa_present, mpa_stream_set;
   uint32_t layer;              // 1, 2, 3

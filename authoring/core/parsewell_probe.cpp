@@ -46,6 +46,7 @@ static void ReportFromBlock(const ParsewellBlock& b, ParseReport* r) {
     r->v_offset[i] = b.frame_centre_vertical_offset[i];
   }
   r->has_audio = b.has_audio ? 1 : 0;
+  r->wave = b.file_kind == PW_FILE_WAVE ? 1 : 0;
   r->mpa_present = b.has_mpeg_audio ? 1 : 0;
   r->mpa_stream_set = b.mpeg_audio_streams;
   r->layer = U(b.mpa_layer);

@@ -87,11 +87,21 @@ struct Builder {
     if (job.menus.empty()) return bad("No menus have been added");
     if (job.menus.size() == 1 && job.menus[0].buttons.empty()) return bad("No buttons have been added");
     uint32_t chapter = 0;
-    for (DvdMenu& menu : job.menus) {
+    const size_t menu_count = job.menus.size();
+    for (size_t n = 0; n < menu_count; ++n) {
+      DvdMenu& menu = job.menus[n];
       if (menu.buttons.size() > kMaxButtons) return bad("Too many buttons on a menu, at most 36");
-      for (DvdButton& b : menu.buttons) {
+      for (size_t k = 0; k < menu.buttons.size(); ++k) {
+        DvdButton& b = menu.buttons[k];
         b.area.has_command = false;
         if (b.type == BUTTON_MENU) {
+          // A player stops at a jump to a menu the disc does not have.
+          if (b.target_menu < 1 || b.target_menu > menu_count) {
+            svc.err("Button %u of menu %u leads to menu %u, but the disc has menus 1 .. %u only",
+                    static_cast<unsigned>(k + 1), static_cast<unsigned>(n + 1), static_cast<unsigned>(b.target_menu),
+                    static_cast<unsigned>(menu_count));
+            return false;
+          }
           b.area.has_command = true;
           b.area.command = navcmd::set_register0(b.target_menu);
           continue;

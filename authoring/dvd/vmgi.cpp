@@ -40,6 +40,8 @@ int build_vmgi(const DiscServices& services, const DvdIfoInput& in, const IfoFil
   std::vector<uint8_t> mat(1024, 0);
   std::vector<uint8_t> fp = build_pgc(in.first_play, pal);
   mat.insert(mat.end(), fp.begin(), fp.end());
+  // The management table's end address covers the first-play PGC behind it.
+  const uint32_t mat_last_byte = static_cast<uint32_t>(mat.size() - 1);
   std::vector<uint8_t> tt(8 + 12, 0);
   be16(tt.data(), 1);
   be32(tt.data() + 4, 8 + 12 - 1);
@@ -72,7 +74,7 @@ int build_vmgi(const DiscServices& services, const DvdIfoInput& in, const IfoFil
   be16(m + 62, 1);
   const char provider[] = "BRINDLECAST DVD AUTHORING";
   memcpy(m + 64, provider, sizeof provider - 1);
-  be32(m + 128, 1023);
+  be32(m + 128, mat_last_byte);
   be32(m + 132, 1024);
   be32(m + 192, I);
   be32(m + 196, out.tables[1].sector);

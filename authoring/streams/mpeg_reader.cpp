@@ -131,7 +131,9 @@ void mpeg_reader_find_payload(MpegReader* r) {
       code = mpeg_reader_read32(r);
       continue;
     }
-    if (code != r->stream_id) {
+    // The audio records name private stream 1 by its stream id byte (0xBD),
+    // the others by their start code (0x1C0, 0x1E0).
+    if (code != (r->stream_id | 0x100)) {
       SkipTo(r, packet_end);
       code = mpeg_reader_read32(r);
       continue;

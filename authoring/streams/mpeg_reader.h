@@ -28,7 +28,7 @@ struct MpegReader {
   uint32_t lookahead_count;  // valid bytes in the look-ahead (4 until the input drains)
   FILE* file;
   uint32_t container;      // 0 elementary (no selection), 1 MPEG-1 PS, 2+ MPEG-2 PS
-  uint32_t stream_id;      // 0x1E0-0x1EF, 0x1C0-0x1DF, 0x1BD
+  uint32_t stream_id;      // 0x1E0-0x1EF, 0x1C0-0x1DF, 0x1BD (or the id byte alone: 0xBD)
   uint32_t substream_id;   // private stream 1 sub-stream, 0 when none
   uint32_t error;          // seek failure or malformed selected packet header
   uint32_t end;            // every byte has been delivered

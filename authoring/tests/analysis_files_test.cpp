@@ -1,8 +1,15 @@
 // Analysis of real disc files (made with ffmpeg at build time) through the parser: each is
 // accepted for its own disc kind and refused for the others.
 #include <gtest/gtest.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
 
 #include "analysis.h"
+#include "discwright_api.h"
+#include "dvd_records.h"
 #include "ffmpeg_fixture.h"
 #include "test_util.h"
 
@@ -81,6 +88,140 @@ TEST(AnalyseFiles, ANonMpegFileIsRefused) {
   EXPECT_EQ(AnalyseInput(ctx, &v, nullptr, junk.c_str(), nullptr, false), 1);
   EXPECT_EQ(g_printed.errors.size(), 1u);
   dwtest::DestroyContext(ctx);
+}
+
+// WAV files named as a DVD menu's audio, through the dispatcher and the
+// outside parser: the parser accepts WAV files, and the disc's own WAV rules
+// then decide.
+std::vector<std::string> g_dispatch_errors;
+void RecordDispatchError(const char* format, ...) {
+  char t[1024];
+  va_list a;
+  va_start(a, format);
+  vsnprintf(t, sizeof t, format, a);
+  va_end(a);
+  g_dispatch_errors.push_back(t);
+}
+void* DispatchServices(const char* name) {
+  return strcmp(name, "err_printf") == 0 ? reinterpret_cast<void*>(RecordDispatchError) : nullptr;
+}
+
+TEST(AnalyseFiles, WavFilesAsMenuAudioThroughTheDispatcher) {
+  struct Case {
+    const char* file;
+    const char* error;  // nullptr: taken
+  } cases[] = {
+      {"canonical.wav", nullptr},
+      {"left-tone.wav", nullptr},  // a LIST chunk before "data"
+      {"tone-22k.wav", "Only 41.1, 48 and 96kHz PCM audio is supported"},
+      {"tone-24bit.wav", "Only 16-bit PCM audio is supported"},
+  };
+  dwtest::ScratchDir dir;
+  const std::string video = dwtest::Fixture("pal-dvd.mpg"), work = dir.Path("");
+  for (uint8_t audio_type : {2, 4}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + " audio type " + std::to_string(audio_type));
+      void* h = nullptr;
+      ASSERT_EQ(BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(DispatchServices), 0), 0);
+      dvd_engine_settings s;
+      BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_DVD);
+      s.audio_type = audio_type;
+      s.work_folder = work.c_str();
+      ASSERT_EQ(BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0), 0);
+      const std::string wav = dwtest::Fixture(c.file);
+      dvd_menu_record m{};
+      m.input_name = video.c_str();
+      m.audio_name = wav.c_str();
+      g_dispatch_errors.clear();
+      const int result = BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0);
+      if (c.error) {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(g_dispatch_errors, std::vector<std::string>{c.error});
+        EXPECT_EQ(BCDVDEngine(h, BCDVD_GET_MENU_COUNT, 0, 0), 0);
+      } else {
+        EXPECT_EQ(result, 0) << (g_dispatch_errors.empty() ? "" : g_dispatch_errors[0]);
+        EXPECT_EQ(BCDVDEngine(h, BCDVD_GET_MENU_COUNT, 0, 0), 1);
+      }
+      BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+    }
+  }
+}
+
+// Audio a DVD refuses, named for what it came with, through the dispatcher
+// and the outside parser.
+TEST(AnalyseFiles, DvdAudioRefusalsThroughTheDispatcher) {
+  const std::string dvd = dwtest::Fixture("pal-dvd.mpg"), dvd44 = dwtest::Fixture("pal-dvd-44k.mpg"),
+                    ac3_44 = dwtest::Fixture("pal-dvd-44k.ac3"), ac3 = dwtest::Fixture("pal-dvd.ac3");
+  struct Case {
+    const char* label;
+    uint8_t audio_type;
+    bool menu;                 // a menu, else a video button (behind a null menu)
+    const std::string* video;
+    const std::string* audio;  // nullptr: the video file's own
+    std::string error;         // empty: taken
+  } cases[] = {
+      {"AC-3 at 48 kHz", 5, true, &dvd, nullptr, ""},
+      {"a separate AC-3 file at 48 kHz", 5, false, &dvd, &ac3, ""},
+      {"AC-3 at 44.1 kHz in the program stream", 5, true, &dvd44, nullptr, "File " + dvd44 + " is not DVD compliant"},
+      {"a separate AC-3 file at 44.1 kHz", 5, false, &dvd, &ac3_44, "File " + ac3_44 + " is not DVD compliant"},
+      {"an AC-3 menu on a Layer II disc", 2, true, &dvd, nullptr,
+       "The menu audio type must not be AC3 if the project audio type is not AC3"},
+      {"an AC-3 button on a Layer II disc", 2, false, &dvd, nullptr,
+       "The button audio type must not be AC3 if the project audio type is not AC3"},
+  };
+  dwtest::ScratchDir dir;
+  const std::string work = dir.Path("");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    void* h = nullptr;
+    ASSERT_EQ(BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(DispatchServices), 0), 0);
+    dvd_engine_settings s;
+    BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_DVD);
+    s.audio_type = c.audio_type;
+    s.work_folder = work.c_str();
+    ASSERT_EQ(BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0), 0);
+    g_dispatch_errors.clear();
+    int result;
+    if (c.menu) {
+      dvd_menu_record m{};
+      m.input_name = c.video->c_str();
+      m.audio_name = c.audio ? c.audio->c_str() : nullptr;
+      result = BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0);
+    } else {
+      ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_NULL_MENU, 0, 0), 0);
+      dvd_button_record b{};
+      b.type = 1;  // video button
+      b.x_end = b.y_end = 10;
+      b.input_name = c.video->c_str();
+      b.audio_name = c.audio ? c.audio->c_str() : nullptr;
+      result = BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0);
+    }
+    EXPECT_EQ(result, c.error.empty() ? 0 : 1);
+    EXPECT_EQ(g_dispatch_errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+    BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+  }
+}
+
+// The chunks before a WAV file's samples, as the analysis and the build read them.
+TEST(AnalyseFiles, WaveLayoutFindsTheFormatAndDataChunks) {
+  struct Case {
+    const char* file;
+    uint32_t data_offset;
+  } cases[] = {{"canonical.wav", 44}, {"left-tone.wav", 78}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::vector<uint8_t> bytes = dwtest::ReadFile(dwtest::Fixture(c.file));
+    WaveLayout w;
+    ASSERT_TRUE(ReadWaveLayout(bytes.data(), static_cast<uint32_t>(std::min<size_t>(bytes.size(), 4096)), &w));
+    EXPECT_EQ(w.sample_rate, 48000u);
+    EXPECT_EQ(w.channels, 2u);
+    EXPECT_EQ(w.bits, 16u);
+    EXPECT_EQ(w.data_offset, c.data_offset);
+    EXPECT_EQ(w.data_bytes, 48000u * 4);
+  }
+  const uint8_t not_wave[64] = {'R', 'I', 'F', 'X'};
+  WaveLayout w;
+  EXPECT_FALSE(ReadWaveLayout(not_wave, sizeof not_wave, &w));
 }
 
 }  // namespace

@@ -34,6 +34,17 @@ void Err(const char* fmt, ...) {
 }
 void* Callback(const char* name) { return strcmp(name, "err_printf") == 0 ? reinterpret_cast<void*>(Err) : nullptr; }
 
+std::string read(const std::string& path) {
+  std::string data;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    fclose(f);
+  }
+  return data;
+}
+
 TEST_F(Dll, ExportsTheDispatcherByNameAndOrdinal) {
   ASSERT_NE(module, nullptr);
   ASSERT_NE(engine, nullptr);
@@ -90,16 +101,6 @@ TEST_F(Dll, BuildsADvdWithTheOutsideLibraries) {
   ASSERT_EQ(engine(handle, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0), 0) << g_error;
   const std::string out = root + "out", iso = root + "disc.iso";
   ASSERT_EQ(engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1), 0) << g_error;
-  auto read = [](const std::string& path) {
-    std::string data;
-    if (FILE* f = fopen(path.c_str(), "rb")) {
-      char buf[65536];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-      fclose(f);
-    }
-    return data;
-  };
   const std::string vts = out + "\\video_ts\\";
   std::string ifo = read(vts + "vts_01_0.ifo");
   EXPECT_EQ(ifo.substr(0, 12), "DVDVIDEO-VTS");
@@ -109,12 +110,98 @@ TEST_F(Dll, BuildsADvdWithTheOutsideLibraries) {
   ASSERT_GE(title.size(), 2048u);
   EXPECT_EQ(title.size() % 2048, 0u);
   EXPECT_EQ(title.substr(38, 4), std::string("\x00\x00\x01\xBF", 4)) << "a navigation pack opens the title";
+  // The fixture's AC-3 reaches the title: private stream 1 packets of
+  // sub-stream 0x80, as the title set's audio attributes announce.
+  size_t ac3_packs = 0;
+  for (size_t at = 0; at + 2048 <= title.size(); at += 2048) {
+    const size_t pes = at + 14 + (title[at + 13] & 7);
+    if (title.compare(pes, 4, std::string("\x00\x00\x01\xBD", 4)) != 0) continue;
+    const size_t sub = pes + 9 + static_cast<uint8_t>(title[pes + 8]);
+    ac3_packs += static_cast<uint8_t>(title[sub]) == 0x80;
+  }
+  EXPECT_GT(ac3_packs, 0u) << "AC-3 packs in the title";
+  ASSERT_GE(ifo.size(), 0x206u);
+  EXPECT_EQ(static_cast<uint8_t>(ifo[0x203]), 1) << "one audio stream announced";
+  EXPECT_EQ(static_cast<uint8_t>(ifo[0x204]) >> 5, 0) << "announced as AC-3";
   ASSERT_EQ(engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(iso.c_str()), 2), 0) << g_error;
   std::string image = read(iso);
   ASSERT_GT(image.size(), 300u * 2048);
   EXPECT_EQ(image.substr(16 * 2048 + 1, 5), "CD001");
   EXPECT_NE(image.find(title.substr(0, 4096)), std::string::npos) << "the image holds the title";
   EXPECT_EQ(engine(handle, BCDVD_DESTROY, 0, 0), 0);
+}
+
+// Each audio source reaches the title and the menu VOBs as the stream the
+// title set announces, through the DLL and the outside libraries.
+TEST_F(Dll, AudioSourcesReachTheVobs) {
+  ASSERT_NE(engine, nullptr);
+  struct Case {
+    const char* label;
+    const char* video;
+    const char* audio;  // nullptr: the video file's own
+    uint8_t audio_type;
+    uint8_t substream;  // of private stream 1
+    uint8_t coding;     // audio attributes, coding mode
+  } cases[] = {
+      {"AC-3 in the program stream", "pal-dvd.mpg", nullptr, 5, 0x80, 0},
+      {"a separate AC-3 file", "pal-dvd.mpg", "pal-dvd.ac3", 5, 0x80, 0},
+      {"linear PCM in the program stream", "pal-dvd-lpcm.mpg", nullptr, 4, 0xA0, 4},
+      {"a WAV file with a LIST chunk", "pal-dvd-lpcm.mpg", "left-tone.wav", 4, 0xA0, 4},
+  };
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string root = std::string(temp) + "kiv_dll_audio\\";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string dir = root + std::to_string(&c - cases) + "\\";
+    CreateDirectoryA(root.c_str(), nullptr);
+    for (const char* sub : {"", "work", "out"}) CreateDirectoryA((dir + sub).c_str(), nullptr);
+    void* handle = nullptr;
+    ASSERT_EQ(engine(&handle, BCDVD_CREATE, reinterpret_cast<uintptr_t>(Callback), 0), 0);
+    dvd_engine_settings s;
+    engine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_DVD);
+    const std::string work = dir + "work\\", video = dwtest::Fixture(c.video);
+    const std::string audio = c.audio ? dwtest::Fixture(c.audio) : "";
+    s.work_folder = work.c_str();
+    s.audio_type = c.audio_type;
+    g_error.clear();
+    ASSERT_EQ(engine(handle, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0), 0) << g_error;
+    dvd_menu_record m{};
+    m.input_name = video.c_str();
+    m.audio_name = c.audio ? audio.c_str() : nullptr;
+    ASSERT_EQ(engine(handle, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0), 0) << g_error;
+    dvd_button_record b{};
+    b.type = 1;
+    b.x_start = 20, b.x_end = 120, b.y_start = 200, b.y_end = 240;
+    b.input_name = video.c_str();
+    b.audio_name = m.audio_name;
+    ASSERT_EQ(engine(handle, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0), 0) << g_error;
+    const std::string out = dir + "out";
+    ASSERT_EQ(engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1), 0) << g_error;
+    EXPECT_EQ(engine(handle, BCDVD_DESTROY, 0, 0), 0);
+    const std::string vts = out + "\\video_ts\\";
+    const std::string ifo = read(vts + "vts_01_0.ifo");
+    ASSERT_GE(ifo.size(), 0x206u);
+    EXPECT_EQ(static_cast<uint8_t>(ifo[0x203]), 1) << "one audio stream announced";
+    EXPECT_EQ(static_cast<uint8_t>(ifo[0x204]) >> 5, c.coding);
+    for (const char* f : {"vts_01_1.vob", "vts_01_0.vob"}) {
+      SCOPED_TRACE(f);
+      const std::string vob = read(vts + f);
+      size_t packs = 0, others = 0;
+      for (size_t at = 0; at + 2048 <= vob.size(); at += 2048) {
+        const size_t pes = at + 14 + (vob[at + 13] & 7);
+        if (vob.compare(pes, 3, std::string("\x00\x00\x01", 3)) != 0) continue;
+        const uint8_t id = static_cast<uint8_t>(vob[pes + 3]);
+        if (id == 0xC0) ++others;
+        if (id != 0xBD) continue;
+        const uint8_t sub = static_cast<uint8_t>(vob[pes + 9 + static_cast<uint8_t>(vob[pes + 8])]);
+        if (sub == c.substream) ++packs;
+        else if (sub >= 0x80) ++others;
+      }
+      EXPECT_GT(packs, 0u) << "packs of the announced stream";
+      EXPECT_EQ(others, 0u) << "no other audio";
+    }
+  }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // A class whose creator is null has no factory yet.
 #include "class_table.h"
 
+#include "authoring_object.h"
 #include "config_manager.h"
 #include "engine/library/cutlist/cut_list_object.h"
+#include "engine/library/tasks/task_objects.h"
 #include "file_processor_object.h"
 #include "kiv_com_engine.h"
 #include "web_epg.h"
@@ -42,12 +44,12 @@ const ClassEntry kClasses[] = {
   {&CLSID_Localizer,       "Localizer",       nullptr,                        true,  false},
   {&CLSID_ChannelsList,    "ChannelsList",    nullptr,                        true,  false},
   {&CLSID_ConfigManager,   "ConfigManager",   &CreateInstance<ConfigManager>, true,  true},
-  {&CLSID_Authoring,       "Authoring",       nullptr,                        true,  true},
+  {&CLSID_Authoring,       "Authoring",       &CreateInstance<Authoring>,     true,  true},
   {&CLSID_WebEPG,          "WebEPG",          &CreateInstance<WebEpg>,        true,  true},
   {&CLSID_MpegCutter,      "MpegCutter",      nullptr,                        true,  true},
   {&CLSID_CutList,         "CutList",         &CreateInstance<CutList>,       true,  true},
-  {&CLSID_PersistTask,     "PersistTask",     nullptr,                        true,  true},
-  {&CLSID_DiskWriter,      "DiskWriter",      nullptr,                        true,  true},
+  {&CLSID_PersistTask,     "PersistTask",     &CreateInstance<PersistTask>,   true,  true},
+  {&CLSID_DiskWriter,      "DiskWriter",      &CreateInstance<DiskWriter>,    true,  true},
   {&CLSID_DsFileProcessor, "DsFileProcessor", &CreateInstance<DsFileProcessor>, true, true},
 };
 // clang-format on

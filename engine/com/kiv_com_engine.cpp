@@ -1,5 +1,7 @@
 #include "kiv_com_engine.h"
 
+#include "engine/library/archive/archive_objects.h"
+#include "engine/library/tasks/task_objects.h"
 #include "engine/media/devices/device_objects.h"
 #include "engine_state.h"
 #include "file_system.h"
@@ -65,12 +67,14 @@ STDMETHODIMP KivComEngine::put_ScreenSaverDisabled(LONG value) {
 
 STDMETHODIMP KivComEngine::get_Scheduler(IScheduler** pVal) {
   if (!pVal) return E_POINTER;
-  return E_NOTIMPL;
+  // A new scheduler, reading the task store anew, on every read.
+  return com::CreateInstance<Scheduler>(nullptr, IID_IScheduler, reinterpret_cast<void**>(pVal));
 }
 
 STDMETHODIMP KivComEngine::get_FilmArchive(IFilmArchive** pVal) {
   if (!pVal) return E_POINTER;
-  return E_NOTIMPL;
+  // A new archive, with a store of its own, on every read.
+  return com::CreateInstance<FilmArchive>(nullptr, IID_IFilmArchive, reinterpret_cast<void**>(pVal));
 }
 
 STDMETHODIMP KivComEngine::get_HostAppPath(BSTR*) { return E_NOTIMPL; }

@@ -28,8 +28,12 @@ bool TextFileReplace(const std::string& path, const std::string& text) {
   FILE* f = fopen(tmp.c_str(), "wb");
   if (!f) return false;
   const bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
+  // The flush is checked on its own: the Windows C runtime's fclose reports
+  // success even when its final flush failed (a full disk), and an empty new
+  // file would then replace the old one.
+  const bool flushed = fflush(f) == 0 && ferror(f) == 0;
   const bool closed = fclose(f) == 0;
-  if (!written || !closed) {
+  if (!written || !flushed || !closed) {
     remove(tmp.c_str());
     return false;
   }

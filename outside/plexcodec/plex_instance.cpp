@@ -1,5 +1,7 @@
 #include "plex_instance.h"
 
+#include "mux/mux_records.h"
+
 #include <string.h>
 
 #include <mutex>
@@ -126,6 +128,10 @@ bool PlexInstance::Drain() {
 int32_t PlexInstance::OnInputAux(size_t input, uint32_t position, uint32_t id, void* info, uint32_t size) {
   if (input >= inputs_.size()) return 0;
   Input in = inputs_[input];
+  // The record after a picture unit describes the bytes just before it:
+  // they reach the multiplexer first.
+  if (id == kiv::mux::kAuxPictureUnit && !in_pump_ && !finished_ && out_ && !mux_->failed() && !Drain())
+    Error(mux_->error().c_str());
   mux_->Aux(in.stream, position, id, info, size);
   if (!in_pump_ && !finished_ && out_ && !mux_->failed()) {
     in_pump_ = true;

@@ -333,6 +333,13 @@ int DvdBuild(dvd_engine_context* ctx, uintptr_t output_name, uintptr_t flags) {
     ctx->svc.err_printf("Invalid output_name parameter");
     return 1;
   }
+  // The folder tree and the image are both named by the output name: one
+  // build cannot make both.
+  if ((flags & 3) == 3) {
+    ctx->svc.err_printf("Invalid build flags (%u), a folder tree and a disc image need separate builds",
+                        static_cast<unsigned>(flags));
+    return 1;
+  }
   snprintf(ctx->output_name, sizeof ctx->output_name, "%s", output);
   ctx->build_flags = static_cast<uint32_t>(flags);
   Build b{ctx, DvdDiscServices(ctx), {}, ctx->work_folder, {}, 0};

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "analysis.h"
 #include "audcodec_api.h"
 #include "build_support.h"
 #include "codec_libs.h"
@@ -176,14 +177,23 @@ struct Session {
     ar.substream_id = audio.substream_id;
     if (mpeg_reader_open(ctx, &ar, job.audio_name) != 0) return 1;
     audio_open = true;
-    // A WAV file starts with its 44-byte header.
-    if (audio.container == 0 && audio.format == kAudioLpcm) {
-      uint8_t header[44];
-      if (mpeg_reader_read(&ar, header, 44) != 44) {
-        ctx->svc.err_printf("Unable to read %d bytes from file %s", 44, job.audio_name);
-        return 1;
-      }
+    if (audio.container == 0 && audio.format == kAudioLpcm) return skip_wave_header(ar);
+    return 0;
+  }
+
+  // A WAV file's samples are its "data" chunk: the reader starts there and
+  // stops at its end (chunks may come before and after it).
+  int skip_wave_header(MpegReader& ar) {
+    uint8_t head[4096];
+    const uint32_t n = mpeg_reader_read(&ar, head, sizeof head);
+    WaveLayout w;
+    if (!ReadWaveLayout(head, n, &w) || n < w.data_offset) {
+      ctx->svc.err_printf("Unable to read %d bytes from file %s", static_cast<int>(w.data_offset), job.audio_name);
+      return 1;
     }
+    const uint64_t end = uint64_t{w.data_offset} + w.data_bytes;
+    if (end < ar.file_size) ar.file_size = end;
+    if (mpeg_reader_seek(&ar, w.data_offset) != 0) return fail("Unable to read from file %s", job.audio_name);
     return 0;
   }
 
@@ -323,7 +333,7 @@ struct Session {
     MpegReader& vr = ctx->video_reader;
     int last_percent = -1;
     for (;;) {
-      int r = feed_video_picture(ctx, &vr, v, &video, false, false, false);
+      int r = feed_video_picture(ctx, &vr, v, &video, false, false, false, job.video_name);
       if (errors.count()) return 1;
       if (vr.error) return fail("Unable to read from file %s", job.video_name);
       if (r != 0 && video.pictures_fed == 0) return fail("No pictures found in file %s", job.video_name);

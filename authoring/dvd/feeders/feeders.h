@@ -48,9 +48,11 @@ static_assert(sizeof(PictureRecord) == 32, "picture record is 32 bytes");
 // One picture unit (with the headers before it) from reader into out.
 // end_code appends a sequence end code (still pictures); scan_info looks for
 // the SVCD scan-information user data of I-pictures; report_size sends
-// AUX_STILL_SIZE. Counters in video advance.
+// AUX_STILL_SIZE. Counters in video advance. A last picture that the end of
+// the input cuts short is left out with a warning (wrn_printf, naming name)
+// and the video ends before it.
 int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, VideoInfo* video,
-                       bool end_code, bool scan_info, bool report_size);
+                       bool end_code, bool scan_info, bool report_size, const char* name = nullptr);
 
 // The outside encoder that PCM blocks go through (ordinal 5 of Audcodec for
 // MPEG audio, of Lincodec for DVD linear PCM): put(instance, pcm, bytes)

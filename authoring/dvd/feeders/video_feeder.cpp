@@ -1,6 +1,10 @@
 // The video feeder: one picture unit per call, copied byte by byte so that
 // start codes are seen on the copied bytes and on the reader's look-ahead.
+// A unit's bytes are held until the unit is whole: an incomplete last
+// picture of a truncated input never reaches the multiplexer.
 #include <string.h>
+
+#include <vector>
 
 #include "feeders.h"
 
@@ -15,15 +19,23 @@ struct Copier {
   uint32_t bytes = 0;
   uint32_t last4 = 0xFFFFFFFFu;
   bool failed = false, eof = false;
+  std::vector<uint8_t> held;  // the unit's bytes not yet written
 
   bool put(const uint8_t* p, uint32_t n) {
-    if (out->write_bytes(out, p, n) != n) {
-      ctx->svc.err_printf("Unable to write %d bytes to the %s bufstream", static_cast<int>(n), what);
-      failed = true;
-      return false;
-    }
+    held.insert(held.end(), p, p + n);
     for (uint32_t k = 0; k < n; ++k) last4 = last4 << 8 | p[k];
     bytes += n;
+    return true;
+  }
+  // Writes the held bytes; false (with the message) when the output refuses them.
+  bool flush() {
+    for (uint8_t b : held)
+      if (out->write_bytes(out, &b, 1) != 1) {
+        ctx->svc.err_printf("Unable to write %d bytes to the %s bufstream", 1, what);
+        failed = true;
+        return false;
+      }
+    held.clear();
     return true;
   }
   // Copies one byte; false at the end of the input or after a failed write.
@@ -72,11 +84,30 @@ void picture_times(const VideoInfo& v, uint32_t tr, PictureRecord& rec) {
   }
 }
 
+// A picture that the input's end cut short: its second field is missing, or
+// its last slice is above the bottom macroblock row. MPEG-2 only: there a
+// slice never spans rows, so the bottom row always starts a slice (an MPEG-1
+// slice may run across rows). A height of 0 (not known) is never cut short.
+bool picture_cut_short(const VideoInfo& v, uint32_t structure, bool second_field_missing, uint32_t last_slice_row) {
+  if (second_field_missing) return true;
+  if (!v.mpeg2 || v.height == 0 || v.height > 2800) return false;
+  const bool field = structure == 1 || structure == 2;
+  const uint32_t rows = field ? (v.height + 31) / 32 : (v.height + 15) / 16;
+  return last_slice_row < rows;
+}
+
 }  // namespace
 
 int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t* out, VideoInfo* video,
-                       bool end_code, bool scan_info, bool report_size) {
+                       bool end_code, bool scan_info, bool report_size, const char* name) {
   Copier c{ctx, reader, out, "video"};
+  // The input ends inside this picture: leave it out, and with it the
+  // audio that would play past the last whole picture.
+  auto left_out = [&]() {
+    ctx->svc.wrn_printf("The last picture of %s is incomplete and was left out", name ? name : "the video");
+    send(out, AUX_END_OF_VIDEO, nullptr, 0);
+    return 1;
+  };
   int64_t header_at = -1, picture_at = -1;
   uint8_t flags = 0;
   bool last = false;
@@ -95,6 +126,7 @@ int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t*
       send(out, AUX_GOP_HEADER, nullptr, 0);
     } else if (code == 0xB7) {
       // A sequence end without a picture: the video ends here.
+      if (!c.flush()) return 1;
       send(out, AUX_END_OF_VIDEO, nullptr, 0);
       return 1;
     } else if (code == 0x00) {
@@ -131,12 +163,12 @@ int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t*
   // 4. Scan information of SVCD I-pictures.
   if (scan_info && type == 1) {
     for (;;) {
-      if (!c.byte()) return c.failed ? 1 : 0;
+      if (!c.byte()) return c.failed ? 1 : left_out();
       int code = c.start_code();
       if (code == 0xB2) {
         int64_t at = c.bytes - 4;
         uint8_t u1 = 0, u2 = 0;
-        if (!c.byte(&u1) || !c.byte(&u2)) return c.failed ? 1 : 0;
+        if (!c.byte(&u1) || !c.byte(&u2)) return c.failed ? 1 : left_out();
         if (u1 == 0x10 && u2 == 0x0E) {
           rec.scan_position = static_cast<int16_t>(at - (header_at >= 0 ? header_at : picture_at));
         } else {
@@ -158,20 +190,25 @@ int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t*
   send(out, AUX_PICTURE_HEADER, header, 12);
   // 6. The picture data; a field picture runs through its second field.
   bool second_field_pending = structure == 1 || structure == 2;
+  uint32_t last_slice_row = 0;
   for (;;) {
     if (c.next_is_unit_start()) {
       if (!second_field_pending) break;
       second_field_pending = false;
+      last_slice_row = 0;
       if (!c.copy(4)) break;
       continue;
     }
     if (!c.byte()) break;
-    if (c.start_code() == 0xB7) {
+    const int code = c.start_code();
+    if (code == 0xB7) {
       last = true;
       break;
     }
+    if (code >= 0x01 && code <= 0xAF) last_slice_row = static_cast<uint32_t>(code);
   }
   if (c.failed) return 1;
+  if (c.eof && !last && picture_cut_short(*video, structure, second_field_pending, last_slice_row)) return left_out();
   // 7.
   if (end_code && !last) {
     static const uint8_t kEnd[4] = {0, 0, 1, 0xB7};
@@ -180,6 +217,7 @@ int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t*
   }
   const uint32_t start = static_cast<uint32_t>(header_at >= 0 ? header_at : picture_at);
   rec.bytes += c.bytes - start;
+  if (!c.flush()) return 1;
   // 8.
   if (report_size) send(out, AUX_STILL_SIZE, nullptr, 0, c.bytes - start);
   // 9. and 10.

@@ -114,7 +114,8 @@ int DvdAddIntro(dvd_engine_context* ctx, uintptr_t record, uintptr_t) {
     failed = 1;
   }
   if (!failed)
-    failed = AnalyseInput(ctx, &intro->video, &intro->audio, intro->input_name, intro->audio_name, false);
+    failed = AnalyseInput(ctx, &intro->video, &intro->audio, intro->input_name, intro->audio_name, false,
+                          ParsewellProbe, "intro");
   if (failed) {
     free_intro(ctx, intro);
     return 1;
@@ -176,7 +177,9 @@ int DvdAddMenu(dvd_engine_context* ctx, uintptr_t record, uintptr_t) {
   memcpy(m->colours, r->colours, 48);
   if (!r->colours_flag) memcpy(m->colours, kDefaultButtonColors, 16);
   subpicture_defaults(m);
-  if (!failed) failed = AnalyseInput(ctx, &m->video, &m->audio, m->input_name, m->audio_name, m->still != 0);
+  if (!failed)
+    failed = AnalyseInput(ctx, &m->video, &m->audio, m->input_name, m->audio_name, m->still != 0, ParsewellProbe,
+                          "menu");
   if (!failed) {
     size_t bytes = size_t{m->video.width} * m->video.height;
     m->mask = bytes ? static_cast<uint8_t*>(ctx->svc.malloc(bytes)) : nullptr;

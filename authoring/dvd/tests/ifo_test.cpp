@@ -164,8 +164,11 @@ TEST(Ifo, ManagerTablesAndAttributes) {
   EXPECT_EQ(be16(&f[62]), 1);
   EXPECT_EQ(std::string(f.begin() + 64, f.begin() + 89), "BRINDLECAST DVD AUTHORING");
   EXPECT_EQ(f[89], 0);
-  EXPECT_EQ(be32(&f[128]), 1023u);
+  // The first-play PGC (its command table last) lies inside the management
+  // table's end address, as players check.
   EXPECT_EQ(be32(&f[132]), 1024u);
+  EXPECT_EQ(be32(&f[128]), 1024u + be16(&f[1024 + 228]) + be16(&f[1024 + be16(&f[1024 + 228]) + 6]));
+  EXPECT_LT(be32(&f[128]), 2048u);
   EXPECT_EQ(be32(&f[192]), I);
   EXPECT_EQ(be32(&f[196]), 1u);
   EXPECT_EQ(be32(&f[204]), 0u);

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "engine/library/cutlist/cut_range_list.h"
 #include "outside_filters.h"
 #include "path_utils.h"
+#include "scan_sink.h"
 
 namespace kiv {
 
@@ -69,6 +71,7 @@ CutListScanGraph::~CutListScanGraph() {
   ShutDown();
   marks_.reset();
   ReleaseRef(detector_);
+  ReleaseScanReferences();
 }
 
 HRESULT CutListScanGraph::OpenFileName(const std::string&, LONG) { return E_NOTIMPL; }
@@ -131,9 +134,16 @@ HRESULT CutListScanGraph::BuildGraph() {
   ReleaseRef(detector_);
   HRESULT hr = AddFilter(CLSID_BcAdDetector, &detector_, nullptr);
   if (FAILED(hr)) return hr;
-  IBaseFilter *null_audio = nullptr, *null_video = nullptr;
+  IBaseFilter* null_audio = nullptr;
   if (FAILED(hr = AddFilter(kClsidNullRenderer, &null_audio, nullptr))) return hr;
-  if (FAILED(hr = AddFilter(kClsidNullRenderer, &null_video, nullptr))) {
+  // The video ends in our sink, which tells how far the scan has come.
+  ReleaseScanReferences();
+  sink_ = new ScanSink();
+  sink_->AddRef();
+  IBaseFilter* null_video = sink_;
+  null_video->AddRef();
+  if (FAILED(hr = graph->AddFilter(null_video, nullptr))) {
+    null_video->Release();
     null_audio->Release();
     return hr;
   }
@@ -169,6 +179,17 @@ HRESULT CutListScanGraph::BuildGraph() {
   }
 
   if (SUCCEEDED(hr) && adec) HoldAudioDecoder(adec);
+  // The recording's length comes from the splitter: the renderers cannot
+  // tell it through the detector.
+  if (SUCCEEDED(hr)) {
+    IPin* video_out = nullptr;
+    if (SUCCEEDED(builder->FindPin(splitter, PINDIR_OUTPUT, nullptr, &MEDIATYPE_Video, FALSE, 0, &video_out)) &&
+        video_out) {
+      if (FAILED(video_out->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&source_seeking_))))
+        source_seeking_ = nullptr;
+      video_out->Release();
+    }
+  }
   for (IBaseFilter* f : {reader, splitter, vdec, adec, null_audio, null_video})
     if (f) f->Release();
   if (FAILED(hr)) return hr;
@@ -178,7 +199,34 @@ HRESULT CutListScanGraph::BuildGraph() {
 
 HRESULT CutListScanGraph::ReleaseGraph() {
   ReleaseRef(detector_);
+  ReleaseScanReferences();
   return PlaybackGraph::ReleaseGraph();
+}
+
+void CutListScanGraph::ReleaseScanReferences() {
+  ReleaseRef(source_seeking_);
+  if (sink_) {
+    sink_->Release();
+    sink_ = nullptr;
+  }
+}
+
+LONG CutListScanGraph::GetDuration() {
+  LONGLONG length = 0;
+  GUID format = GUID_NULL;
+  if (source_seeking_ && SUCCEEDED(source_seeking_->GetTimeFormat(&format)) &&
+      IsEqualGUID(format, TIME_FORMAT_MEDIA_TIME) && SUCCEEDED(source_seeking_->GetDuration(&length)) && length > 0)
+    return static_cast<LONG>(std::min<LONGLONG>(length / 10000, LONG_MAX));
+  return PlaybackGraph::GetDuration();
+}
+
+LONG CutListScanGraph::GetPosition() {
+  if (!sink_) return PlaybackGraph::GetPosition();
+  const LONGLONG reached = sink_->Position();
+  if (reached <= 0) return 0;
+  const LONG duration = GetDuration();
+  const LONG ms = static_cast<LONG>(std::min<LONGLONG>(reached / 10000, LONG_MAX));
+  return duration > 0 && ms > duration ? duration : ms;
 }
 
 HRESULT CutListScanGraph::OnGraphEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {

@@ -1,8 +1,10 @@
 // CutListScanGraph: the advertisement scan of one MPEG recording. The file
 // runs without a reference clock (as fast as the filters go) through
 // reader -> splitter -> video decoder (YUY2 only) -> advertisement detector
-// -> Null Renderer and splitter -> audio decoder -> detector -> Null
-// Renderer. Each mark the detector posts (BC_EC_ADVERTISEMENT, first and last
+// -> scan sink and splitter -> audio decoder -> detector -> Null Renderer.
+// The scan sink (scan_sink.h) takes the place of the video's Null Renderer
+// and tells how far the scan has come; the length is the splitter's. So the
+// progress reports carry the recording's duration and the scan's position. Each mark the detector posts (BC_EC_ADVERTISEMENT, first and last
 // frame) joins the marks list; at EC_COMPLETE or EC_ERRORABORT the list is
 // written to "<recording>.cutl", or that file is deleted when nothing was
 // marked. The graph is not stopped at the end: the next DoAdDetection or the
@@ -27,6 +29,7 @@ namespace kiv {
 namespace engine {
 class CutRangeList;
 }
+class ScanSink;
 
 class CutListScanGraph : public PlaybackGraph {
  public:
@@ -45,6 +48,12 @@ class CutListScanGraph : public PlaybackGraph {
   HRESULT ReleaseGraph() override;
   // A scan is started only through DoAdDetection: E_NOTIMPL, nothing done.
   HRESULT OpenFileName(const std::string& name, LONG run) override;
+  // The recording's length from the splitter (milliseconds), else the
+  // graph's.
+  LONG GetDuration() override;
+  // Milliseconds of the recording scanned so far (the latest picture that
+  // went through the detector), within the duration; 0 before the first.
+  LONG GetPosition() override;
 
   // Pass 1 or 2 (else E_INVALIDARG with nothing changed): empties the marks,
   // stops any earlier scan, builds and runs without a clock. With a cut list
@@ -67,7 +76,11 @@ class CutListScanGraph : public PlaybackGraph {
   LONG pass_ = 0;
   BYTE border_check_ = 0;
   LONG border_threshold_ = 0;
+  void ReleaseScanReferences();
+
   IBaseFilter* detector_ = nullptr;
+  ScanSink* sink_ = nullptr;                  // while built
+  IMediaSeeking* source_seeking_ = nullptr;   // the splitter's video pin, while built
   std::string cutl_path_;  // under the lock: read on the event thread
 };
 

@@ -2,9 +2,11 @@
 
 #include <uuids.h>
 #include <amvideo.h>
+#include <vfwmsgs.h>
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <new>
 
 #include "file_system.h"
@@ -29,7 +31,19 @@ HRESULT UseFormat(IMediaSeeking* seeking, const GUID& format) {
   return seeking->SetTimeFormat(&format);
 }
 
+// A position in the seeking's current time format, brought into the media's
+// range: not before the start, not past the duration (when seeking knows
+// one), and never beyond what a millisecond count in a LONG can say.
+LONGLONG ClampToMedia(IMediaSeeking* seeking, LONGLONG position) {
+  constexpr LONGLONG kLongestMediaTime = static_cast<LONGLONG>(LONG_MAX) * 10000;
+  if (position < 0) return 0;
+  LONGLONG duration = 0;
+  if (SUCCEEDED(seeking->GetDuration(&duration)) && duration > 0 && position > duration) position = duration;
+  return std::min(position, kLongestMediaTime);
+}
+
 HRESULT SeekTo(IMediaSeeking* seeking, LONGLONG position) {
+  position = ClampToMedia(seeking, position);
   return seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
 }
 
@@ -51,6 +65,41 @@ std::wstring Wide(const std::string& s) {
   MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, &w[0], n);
   w.resize(static_cast<size_t>(n - 1));
   return w;
+}
+
+// Whether the output pin that a render from source starts at (its first
+// unconnected output pin) offers a media type. A decoder that has not
+// understood its input offers none; the capture graph builder must not be
+// asked to choose a renderer for such a pin, as it would read a media type
+// that was never filled in. VFW_E_CANNOT_RENDER when no type is offered.
+HRESULT CheckRenderable(ICaptureGraphBuilder2* builder, IBaseFilter* source) {
+  if (!builder || !source) return E_FAIL;
+  IPin* pin = nullptr;
+  HRESULT hr = builder->FindPin(source, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, &pin);
+  if (FAILED(hr) || !pin) return FAILED(hr) ? hr : VFW_E_CANNOT_RENDER;
+  IEnumMediaTypes* types = nullptr;
+  hr = pin->EnumMediaTypes(&types);
+  pin->Release();
+  if (FAILED(hr) || !types) return FAILED(hr) ? hr : VFW_E_CANNOT_RENDER;
+  AM_MEDIA_TYPE* first = nullptr;
+  ULONG got = 0;
+  hr = types->Next(1, &first, &got);
+  types->Release();
+  if (hr != S_OK || got != 1 || !first) return VFW_E_CANNOT_RENDER;
+  FreeMediaTypeFields(*first);
+  CoTaskMemFree(first);
+  return S_OK;
+}
+
+// RenderStream (no category, no media type) from source through via to sink;
+// without a sink only from a pin that offers a media type.
+HRESULT Render(ICaptureGraphBuilder2* builder, IBaseFilter* source, IBaseFilter* via, IBaseFilter* sink) {
+  if (!builder || !source) return E_FAIL;
+  if (!sink) {
+    HRESULT hr = CheckRenderable(builder, source);
+    if (FAILED(hr)) return hr;
+  }
+  return builder->RenderStream(nullptr, nullptr, source, via, sink);
 }
 
 // Byte offset of AvgTimePerFrame in VIDEOINFOHEADER and VIDEOINFOHEADER2.
@@ -103,17 +152,15 @@ HRESULT PlaybackGraph::OpenFileName(const std::string& name, LONG run) {
   if ((state_ & kPlayRunning) || built() || HasFilters()) Stop();
   file_name_ = name;
   HRESULT hr = BuildGraph();
+  if (SUCCEEDED(hr)) hr = InitVideoWindow();
+  if (SUCCEEDED(hr) && run) hr = Run();
   if (FAILED(hr)) {
+    // Nothing of a failed open stays in the graph: half-connected filters
+    // would be what the next open trips on.
+    GraphBase::Stop();
     SetStateBits(kPlayError);
-    return hr;
   }
-  hr = InitVideoWindow();
-  if (FAILED(hr)) {
-    SetStateBits(kPlayError);
-    return hr;
-  }
-  if (run) return Run();
-  return S_OK;
+  return hr;
 }
 
 HRESULT PlaybackGraph::BuildGraph() {
@@ -169,8 +216,8 @@ HRESULT PlaybackGraph::BuildGraph() {
       hr = source->Load(wide.c_str(), nullptr);
       source->Release();
     }
-    if (SUCCEEDED(hr)) hr = builder ? builder->RenderStream(nullptr, nullptr, reader, nullptr, splitter) : E_FAIL;
-    if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, nullptr, splitter, nullptr, vdec);
+    if (SUCCEEDED(hr)) hr = Render(builder, reader, nullptr, splitter);
+    if (SUCCEEDED(hr)) hr = Render(builder, splitter, nullptr, vdec);
     if (SUCCEEDED(hr)) {
       if (vdec && SUCCEEDED(vdec->QueryInterface(IID_IBcVideoDecoderParams, reinterpret_cast<void**>(&video_params_)))) {
         video_params_->SetParam(BC_VDEC_PARAM_10, 0);
@@ -179,9 +226,9 @@ HRESULT PlaybackGraph::BuildGraph() {
       } else {
         video_params_ = nullptr;
       }
-      hr = builder->RenderStream(nullptr, nullptr, vdec, nullptr, nullptr);
+      hr = Render(builder, vdec, nullptr, nullptr);
     }
-    if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, nullptr, splitter, adec, arend);
+    if (SUCCEEDED(hr)) hr = Render(builder, splitter, adec, arend);
   } else {
     std::wstring wide = Wide(file_name_);
     hr = graph->RenderFile(wide.c_str(), nullptr);
@@ -310,8 +357,9 @@ HRESULT PlaybackGraph::Close() { return Stop(); }
 HRESULT PlaybackGraph::SetPosition(LONG ms) {
   IMediaSeeking* seeking = media_seeking();
   if (seeking && SUCCEEDED(UseFormat(seeking, TIME_FORMAT_MEDIA_TIME))) {
-    SeekTo(seeking, static_cast<LONGLONG>(ms) * 10000);
-    if (listener()) Progress(0, duration_, ms);
+    const LONGLONG target = ClampToMedia(seeking, static_cast<LONGLONG>(ms) * 10000);
+    SeekTo(seeking, target);
+    if (listener()) Progress(0, duration_, static_cast<LONG>(target / 10000));
   }
   return S_OK;
 }

@@ -42,7 +42,8 @@ class PlaybackGraph : public GraphBase {
   HRESULT CreateFilter(REFCLSID clsid, IBaseFilter** filter, const char* module_path, HMODULE* module) override;
   // Renders the file. E_FAIL without graph; a maker's filter that cannot be
   // made is reported and the build goes on; the first failing connection
-  // ends it (its filters stay until the next Stop).
+  // ends it (its filters stay until the next Stop). A renderer is chosen only
+  // for a pin that offers a media type (else VFW_E_CANNOT_RENDER).
   HRESULT BuildGraph() override;
   // Releases the held pins and parameter interfaces, removes every filter,
   // then the base's work; drops the video window.
@@ -66,7 +67,8 @@ class PlaybackGraph : public GraphBase {
   virtual HRESULT Continue();
   // Stores the name, builds, attaches the video window and, with run, runs.
   // A graph left with a file (playing, paused or only built) is stopped
-  // first, so the new file never joins the old one's filters.
+  // first, so the new file never joins the old one's filters. A failed open
+  // leaves the graph stopped and empty, with kPlayError set.
   virtual HRESULT OpenFileName(const std::string& name, LONG run);
   virtual HRESULT Close();
   // Cuts the audio branch away (flag != 0) or renders it again (0); a

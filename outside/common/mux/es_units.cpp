@@ -32,6 +32,13 @@ void VideoCutter::Finish(const uint8_t* q, uint64_t base, uint64_t end, std::deq
   open_ = false;
 }
 
+void VideoCutter::Inserted(uint64_t pos, uint32_t n) {
+  if (scanned_ >= pos) scanned_ += n;
+  for (Pending& p : codes_)
+    if (p.pos >= pos) p.pos += n;
+  if (open_ && cur_.offset >= pos) cur_.offset += n;
+}
+
 void VideoCutter::Close(uint64_t at, std::deque<Unit>* out) {
   cur_.size = uint32_t(at - cur_.offset);
   out->push_back(cur_);

@@ -37,6 +37,9 @@ class VideoCutter {
   void Scan(const uint8_t* q, uint64_t base, uint64_t end, std::deque<Unit>* out);
   // The last unit runs to the end of the stream.
   void Finish(const uint8_t* q, uint64_t base, uint64_t end, std::deque<Unit>* out);
+  // n bytes were inserted into the stream at offset pos: what was seen at or
+  // after it moves on by n.
+  void Inserted(uint64_t pos, uint32_t n);
 
   uint32_t frame_rate_code = 0;
   uint32_t width = 0, height = 0;

@@ -138,6 +138,9 @@ void Multiplexer::Aux(int stream, uint32_t offset, uint32_t id, const void* info
         }
       }
       break;
+    case kAuxPictureUnit:
+      if (cfg_.kind == MuxKind::kSvcd && s.kind == StreamKind::kVideo) ScanRecord(s, info, size);
+      break;
     case kAuxSubpictureUnit:
       if (info && size >= 16 && s.kind == StreamKind::kSubpicture) {
         int64_t t;
@@ -262,6 +265,7 @@ bool Multiplexer::Finish() {
   for (auto& s : streams_)
     if (s->kind != StreamKind::kVideo) TimeAudio(*s);
   if (!EmitReady(true)) return false;
+  if (!WriteHeld(true)) return false;
   if (IsDvd(cfg_.kind) && packs_ > 0) {
     const uint32_t mark = uint32_t(last_pts27_ / 300);
     sink_->Aux(0, kAuxIndexMark, &mark, 4);
@@ -421,7 +425,7 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
     out.resize(ps);  // the navigation pack, written when the VOBU is complete
     scr_ += pack_ticks;
   }
-  int first_audio_pack = -1;
+  int first_audio_pack = -1, first_video_pack = -1;
   uint32_t ref_end[3] = {0, 0, 0};
   int refs_seen = 0;
 
@@ -535,9 +539,13 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
     (void)stamp_index;
     const size_t at = out.size();
     out.resize(at + ps);
-    const size_t sent = pw_.Write(out.data() + at, scr_, mux_rate_, with_sys ? &sys : nullptr, p);
+    size_t data_at = 0;
+    const uint64_t from = u.offset + c.offset;
+    const size_t sent = pw_.Write(out.data() + at, scr_, mux_rate_, with_sys ? &sys : nullptr, p, &data_at);
+    if (is_video && !scan_.empty()) PlaceScanBytes(c.units, c.index, from, sent, packs_ + at / ps, data_at);
     scr_ += pack_ticks;
     if (s.kind == StreamKind::kAudio && first_audio_pack < 0) first_audio_pack = int(at / ps);
+    if (is_video && first_video_pack < 0) first_video_pack = int(at / ps);
     // Advance the cursor and fill the buffer model.
     size_t left = sent;
     while (left > 0 && !c.done()) {
@@ -622,15 +630,24 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
     if (audio_list_started_)
       sink_->Aux(first_audio_pack > 0 ? uint32_t(first_audio_pack) : 0, kAuxAudioListEntry, nullptr, 0);
   }
+  // The access point: on DVD the navigation pack that opens the VOBU;
+  // elsewhere the pack where the segment's video (its sequence or GOP
+  // header) starts, which audio packs of the segment may precede.
   IndexRecord rec;
-  rec.sector = (dvd ? item_first_sector_ : 0) + uint32_t(first_sector_in_segment);
+  rec.sector = dvd ? item_first_sector_ + uint32_t(first_sector_in_segment)
+                   : uint32_t(first_sector_in_segment) + uint32_t(first_video_pack > 0 ? first_video_pack : 0);
   rec.picture = uint32_t(first_picture);
   rec.item = item_;
   rec.time = uint32_t(first_picture);  // presentation time in pictures (the scan grid counts pictures)
   sink_->Aux(0, kAuxIndexRecord, &rec, sizeof(rec));
 
-  for (size_t k = 0; k < npacks; ++k)
-    if (!sink_->WritePack(out.data() + k * ps, ps)) return Fail("unable to write a pack");
+  if (cfg_.kind == MuxKind::kSvcd) {
+    for (size_t k = 0; k < npacks; ++k) held_.emplace_back(out.begin() + k * ps, out.begin() + (k + 1) * ps);
+    if (!WriteHeld(false)) return false;
+  } else {
+    for (size_t k = 0; k < npacks; ++k)
+      if (!sink_->WritePack(out.data() + k * ps, ps)) return Fail("unable to write a pack");
+  }
   packs_ += npacks;
   file_sectors_ += npacks;
 
@@ -648,6 +665,122 @@ bool Multiplexer::EmitSegment(std::vector<Unit>* video, int64_t end27, bool last
       const Unit& back = c.units.back();
       Drop(s, back.offset + back.size);
     }
+  }
+  return true;
+}
+
+// ---- SVCD scan information ---------------------------------------------
+
+namespace {
+
+constexpr uint8_t kScanData[18] = {0, 0, 1, 0xb2, 0x10, 0x0e, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+                                   0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+constexpr int64_t kScanReach = int64_t(10) * kClock;  // how far back and ahead the fast scans reach
+
+// A sector number as the scan offsets give it; -1: ff ff ff (none).
+void ScanOffset(int64_t sector, uint8_t* o) {
+  if (sector < 0) {
+    o[0] = o[1] = o[2] = 0xff;
+    return;
+  }
+  auto bcd = [](int64_t v) { return uint8_t(v / 10 * 16 + v % 10); };
+  const int64_t minutes = std::min<int64_t>(sector / 4500, 99);
+  o[0] = bcd(minutes);
+  o[1] = uint8_t(bcd(sector / 75 % 60) | 0x80);
+  o[2] = uint8_t(bcd(sector % 75) | 0x80);
+}
+
+}  // namespace
+
+void Multiplexer::ScanRecord(Stream& s, const void* info, uint32_t size) {
+  if (!info || size < sizeof(PictureUnitRecord)) return;
+  PictureUnitRecord r;
+  memcpy(&r, info, sizeof r);
+  if (r.coding_type != 1 || r.scan_position == 0) return;
+  const bool insert = r.scan_position < 0;
+  const uint32_t extra = insert ? sizeof kScanData : 0;
+  // The unit's bytes are the last that reached the stream.
+  if (r.bytes < extra || r.bytes - extra > s.end() - s.base) return;
+  ScanPoint p;
+  p.unit_offset = s.end() - (r.bytes - extra);
+  const uint64_t at = p.unit_offset + uint64_t(insert ? -int32_t(r.scan_position) : r.scan_position);
+  if (insert) {
+    if (at > s.end()) return;
+    for (const Unit& u : s.units)
+      if (u.offset + u.size > at) return;  // already cut: the producer did not send the record in time
+    s.q.insert(s.q.begin() + std::ptrdiff_t(at - s.base), kScanData, kScanData + sizeof kScanData);
+    s.vc.Inserted(at, sizeof kScanData);
+  } else if (at + sizeof kScanData > s.end() || memcmp(s.at(at), kScanData, 6) != 0) {
+    return;
+  }
+  p.data_offset = at + 6;
+  scan_.push_back(p);
+}
+
+void Multiplexer::PlaceScanBytes(const std::vector<Unit>& units, size_t first_unit, uint64_t from, size_t sent,
+                                 uint64_t pack, size_t data_at) {
+  const uint64_t to = from + sent;
+  for (size_t i = scan_resolved_; i < scan_.size(); ++i) {
+    ScanPoint& p = scan_[i];
+    if (!p.placed && p.unit_offset >= from && p.unit_offset < to) {
+      for (size_t k = first_unit; k < units.size(); ++k)
+        if (units[k].offset == p.unit_offset) p.pts = units[k].pts;
+      p.sector = pack;
+      p.placed = true;
+    }
+    for (uint32_t b = p.bytes_placed; b < 12; ++b) {
+      const uint64_t off = p.data_offset + b;
+      if (off < from || off >= to) break;
+      p.byte_pack[b] = pack;
+      p.byte_at[b] = uint32_t(data_at + (off - from));
+      p.bytes_placed = b + 1;
+    }
+  }
+}
+
+bool Multiplexer::WriteHeld(bool finish) {
+  // Fill in every point whose I-pictures 10 s ahead are placed.
+  while (scan_resolved_ < scan_.size()) {
+    const size_t i = scan_resolved_;
+    ScanPoint& p = scan_[i];
+    if (!p.placed || p.bytes_placed < 12) {
+      if (!finish) break;
+      ++scan_resolved_;  // never packed whole: nothing to fill in
+      continue;
+    }
+    bool ready = finish;
+    for (size_t j = i + 1; j < scan_.size() && !ready; ++j) ready = scan_[j].placed && scan_[j].pts - p.pts > kScanReach;
+    if (!ready) break;
+    int64_t prev = -1, next = -1, back = int64_t(p.sector), forward = int64_t(p.sector);
+    if (i > 0) prev = int64_t(scan_[i - 1].sector);
+    if (i + 1 < scan_.size() && scan_[i + 1].placed) next = int64_t(scan_[i + 1].sector);
+    for (size_t j = 0; j < i; ++j)
+      if (scan_[j].placed && p.pts - scan_[j].pts <= kScanReach) {
+        back = int64_t(scan_[j].sector);
+        break;
+      }
+    for (size_t j = i + 1; j < scan_.size(); ++j)
+      if (scan_[j].placed && scan_[j].pts - p.pts <= kScanReach) forward = int64_t(scan_[j].sector);
+    uint8_t v[12];
+    ScanOffset(prev, v);
+    ScanOffset(next, v + 3);
+    ScanOffset(back, v + 6);
+    ScanOffset(forward, v + 9);
+    for (int b = 0; b < 12; ++b) {
+      if (p.byte_pack[b] < held_first_ || p.byte_pack[b] - held_first_ >= held_.size())
+        return Fail("scan information outside the held packs");
+      held_[size_t(p.byte_pack[b] - held_first_)][p.byte_at[b]] = v[b];
+    }
+    ++scan_resolved_;
+  }
+  // Write the packs before the first that holds an offset still to come.
+  uint64_t limit = UINT64_MAX;
+  for (size_t i = scan_resolved_; i < scan_.size(); ++i)
+    if (scan_[i].bytes_placed > 0) limit = std::min(limit, scan_[i].byte_pack[0]);
+  while (!held_.empty() && held_first_ < limit) {
+    if (!sink_->WritePack(held_.front().data(), held_.front().size())) return Fail("unable to write a pack");
+    held_.pop_front();
+    ++held_first_;
   }
   return true;
 }

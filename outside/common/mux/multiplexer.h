@@ -13,9 +13,16 @@
 // system clock at which its stream's decoder buffer has room, never before
 // the previous pack has been delivered at the multiplex rate.
 //
-// Stand-in limits: SVCD scan-information user data is not inserted; the
-// buffer model is the stand-in's own, not checked against a reference
-// verifier.
+// SVCD output carries scan information in every I-picture that its producer
+// marks (kAuxPictureUnit with a scan position): 18 bytes of user data are
+// inserted where missing, and their four offsets (previous and next
+// I-picture, the farthest I-pictures within 10 s back and ahead; sectors
+// from the start of the output, as BCD minutes, seconds|0x80, sectors|0x80;
+// ff ff ff for none) are filled in, the packs being held until the
+// I-pictures 10 s ahead are placed.
+//
+// Stand-in limits: the buffer model is the stand-in's own, not checked
+// against a reference verifier.
 #ifndef KIV_MUX_MULTIPLEXER_H
 #define KIV_MUX_MULTIPLEXER_H
 
@@ -98,6 +105,26 @@ class Multiplexer {
   bool EmitSegment(std::vector<Unit>* video, int64_t end27, bool finish);
   void Drop(Stream& s, uint64_t upto);
   int64_t FieldTicks() const;
+  // Scan information (SVCD).
+  struct ScanPoint {
+    uint64_t unit_offset = 0;  // stream offset of the I-picture's unit
+    uint64_t data_offset = 0;  // of its twelve offset bytes
+    bool placed = false;       // its unit has been packed
+    uint64_t sector = 0;       // the pack where its unit starts
+    int64_t pts = 0;
+    uint32_t bytes_placed = 0;
+    uint64_t byte_pack[12] = {};  // where each offset byte landed: pack number and byte in it
+    uint32_t byte_at[12] = {};
+  };
+  void ScanRecord(Stream& s, const void* info, uint32_t size);
+  void PlaceScanBytes(const std::vector<Unit>& units, size_t first_unit, uint64_t from, size_t sent, uint64_t pack,
+                      size_t data_at);
+  bool WriteHeld(bool finish);
+
+  std::vector<ScanPoint> scan_;
+  size_t scan_resolved_ = 0;          // points before this one have their offsets
+  std::deque<std::vector<uint8_t>> held_;  // packs not yet written (scan offsets pending)
+  uint64_t held_first_ = 0;           // pack number of held_.front()
 
   MuxConfig cfg_;
   MuxSink* sink_;

@@ -12,6 +12,7 @@ enum : uint32_t {
   kAuxSequenceHeader = 0x1b3,
   kAuxGopHeader = 0x1b8,
   kAuxPictureHeader = 0x100,
+  kAuxPictureUnit = 0xf0001,   // 32 bytes after each picture unit (see PictureUnitRecord)
   kAuxEndOfStream = 0x1b7,
   kAuxEndOfVideo = 0xe0004,
   kAuxStillSize = 0xd0000,
@@ -41,6 +42,21 @@ struct IndexRecord {
   uint32_t sector, picture, item, time;
 };
 static_assert(sizeof(IndexRecord) == 16, "access-point record is 16 bytes");
+
+// The record after each picture unit (its bytes came just before it).
+#pragma pack(push, 1)
+struct PictureUnitRecord {
+  uint32_t bytes;           // of the unit, + 18 when scan information is to be inserted
+  uint16_t coding_type;     // 1 I, 2 P, 3 B
+  uint8_t flags;
+  uint8_t zero;
+  int16_t scan_position;    // > 0 where the unit's scan information is; < 0 where to insert it; 0 none
+  uint16_t picture_offset;
+  uint32_t gop_offset;
+  int64_t decoding_time, presentation_time;
+};
+#pragma pack(pop)
+static_assert(sizeof(PictureUnitRecord) == 32, "picture unit record is 32 bytes");
 
 struct HighlightRecord {
   uint32_t still;

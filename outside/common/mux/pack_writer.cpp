@@ -96,7 +96,7 @@ size_t PackWriter::PayloadRoom(bool system_header, const SystemHeaderInfo* s, bo
 }
 
 size_t PackWriter::Write(uint8_t* out, int64_t scr27, uint32_t mux_rate, const SystemHeaderInfo* sys,
-                         const PacketInfo& p) {
+                         const PacketInfo& p, size_t* data_at) {
   size_t i = WritePackHeader(out, scr27, mux_rate);
   if (sys) i += WriteSystemHeader(out + i, *sys);
   const bool buf = !mpeg2_ && p.mpeg1_buffer_bytes;
@@ -143,6 +143,7 @@ size_t PackWriter::Write(uint8_t* out, int64_t scr27, uint32_t mux_rate, const S
   }
   if (p.sub_header_size) memcpy(o + j, p.sub_header, p.sub_header_size);
   j += p.sub_header_size;
+  if (data_at) *data_at = i + j;
   if (data) memcpy(o + j, p.data, data);
   j += data;
   if (padding) WritePaddingPacket(o + j, padding);

@@ -45,8 +45,10 @@ class PackWriter {
                      bool mpeg1_buffer) const;
 
   // Writes one whole pack of pack_size bytes into out. The packet's data is
-  // cut to what fits; returns the number of data bytes taken.
-  size_t Write(uint8_t* out, int64_t scr27, uint32_t mux_rate, const SystemHeaderInfo* sys, const PacketInfo& p);
+  // cut to what fits; returns the number of data bytes taken. data_at, when
+  // given, receives where in the pack the data starts.
+  size_t Write(uint8_t* out, int64_t scr27, uint32_t mux_rate, const SystemHeaderInfo* sys, const PacketInfo& p,
+               size_t* data_at = nullptr);
   // A pack that holds only a padding packet.
   void WritePadding(uint8_t* out, int64_t scr27, uint32_t mux_rate);
 

@@ -22,16 +22,25 @@ namespace kiv::muxpress::test {
 constexpr int kStationWidth = 176, kStationHeight = 144, kStationRate = 48000;
 constexpr LONGLONG kStationFrame = 400000;  // 25 pictures a second
 
-// seconds of the station at hz into path; false with the encoder's reason in *why.
-inline bool RecordStation(uint32_t hz, double seconds, const std::string& path, std::string* why) {
-  constexpr int kW = kStationWidth, kH = kStationHeight, kRate = kStationRate;
+// The picture size and encoder preset of a recording.
+struct StationFormat {
+  int width = kStationWidth, height = kStationHeight;
+  int mpeg_type = 2;  // the preset's type code: 2 MPEG-2, 4 DVD
+};
+
+// seconds of the station at hz into path in the given format; false with the
+// encoder's reason in *why.
+inline bool RecordStationAs(uint32_t hz, double seconds, const std::string& path, const StationFormat& format,
+                            std::string* why) {
+  const int kW = format.width, kH = format.height;
+  constexpr int kRate = kStationRate;
   constexpr LONGLONG kFrame = kStationFrame;
   SystemEncoderSetup setup;
-  setup.mpeg_type = 2;
-  kiv::video::FillDefaults(setup.video, 2, 1);
+  setup.mpeg_type = format.mpeg_type;
+  kiv::video::FillDefaults(setup.video, format.mpeg_type, 1);
   setup.video.encoded_width = kW;
   setup.video.encoded_height = kH;
-  kiv::audio::FillDefaults(setup.audio, 2);
+  kiv::audio::FillDefaults(setup.audio, format.mpeg_type);
   setup.output.path = path;
   SystemEncoder enc;
   if (!enc.Start(setup, {true, kW, kH, VID_FOURCC('Y', 'U', 'Y', '2'), kW * 2, false, kFrame}, {true, kRate, 2}, why))
@@ -51,6 +60,12 @@ inline bool RecordStation(uint32_t hz, double seconds, const std::string& path, 
   ok = enc.Finish(false) && ok;
   if (!ok) *why = enc.error();
   return ok;
+}
+
+// seconds of the station at hz into path (176x144 MPEG-2); false with the
+// encoder's reason in *why.
+inline bool RecordStation(uint32_t hz, double seconds, const std::string& path, std::string* why) {
+  return RecordStationAs(hz, seconds, path, StationFormat{}, why);
 }
 
 }  // namespace kiv::muxpress::test

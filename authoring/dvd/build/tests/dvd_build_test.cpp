@@ -120,15 +120,28 @@ std::vector<std::string>& Errors() {
   static std::vector<std::string> e;
   return e;
 }
-void RecordError(const char* format, ...) {
+void Append(std::vector<std::string>& to, const char* format, va_list a) {
   char t[4096];
+  vsnprintf(t, sizeof t, format, a);
+  to.push_back(t);
+}
+void RecordError(const char* format, ...) {
   va_list a;
   va_start(a, format);
-  vsnprintf(t, sizeof t, format, a);
+  Append(Errors(), format, a);
   va_end(a);
-  Errors().push_back(t);
 }
 void Quiet(const char*, ...) {}
+std::vector<std::string>& Warnings() {
+  static std::vector<std::string> w;
+  return w;
+}
+void RecordWarning(const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  Append(Warnings(), format, a);
+  va_end(a);
+}
 void QuietProgress(int, const char*, ...) {}
 std::vector<int>& Overall() {
   static std::vector<int> o;
@@ -141,7 +154,8 @@ int Yield() { return g_cancel_at && ++g_yields >= g_cancel_at; }
 void* Services(const char* name) {
   if (!strcmp(name, "err_printf")) return reinterpret_cast<void*>(RecordError);
   if (!strcmp(name, "yield")) return reinterpret_cast<void*>(Yield);
-  if (!strcmp(name, "wrn_printf") || !strcmp(name, "inf_printf")) return reinterpret_cast<void*>(Quiet);
+  if (!strcmp(name, "wrn_printf")) return reinterpret_cast<void*>(RecordWarning);
+  if (!strcmp(name, "inf_printf")) return reinterpret_cast<void*>(Quiet);
   if (!strcmp(name, "prg_printf")) return reinterpret_cast<void*>(QuietProgress);
   return nullptr;
 }
@@ -353,6 +367,9 @@ void CheckTree(const fs::path& vts, size_t title_pgcs, size_t menu_pgcs) {
   EXPECT_EQ(vtsi.b, read_all(vts / "vts_01_0.bup"));
   ASSERT_EQ(std::string(vmgi.b.begin(), vmgi.b.begin() + 12), "DVDVIDEO-VMG");
   ASSERT_EQ(std::string(vtsi.b.begin(), vtsi.b.begin() + 12), "DVDVIDEO-VTS");
+  // The first-play PGC, its command table last, lies inside the VMGI_MAT.
+  const uint32_t fp = vmgi.u32(0x84), fp_commands = fp + vmgi.u16(fp + 228);
+  EXPECT_EQ(fp_commands + vmgi.u16(fp_commands + 6), vmgi.u32(0x80)) << "VMGI_MAT end address";
   // Management tables: the table pointers and each table's end address field.
   CheckIfoTables(vmgi, {{"TT_SRPT", 0xC4, 4}, {"VMGM_PGCI_UT", 0xC8, 4}, {"VTS_ATRT", 0xD0, 4},
                         {"VMGM_C_ADT", 0xD8, 4}, {"VMGM_VOBU_ADMAP", 0xDC, 0}},
@@ -643,6 +660,8 @@ TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
     const char* label;
     void (*setup)(Engine&, const std::string& menu, const std::string& title);
     const char* message;
+    uint32_t flags = 1;
+    bool found_after_writing = false;  // the refusal comes once the title is multiplexed
   } cases[] = {
       {"menu buttons only",
        [](Engine& e, const std::string& m, const std::string&) {
@@ -671,7 +690,7 @@ TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
          e.button(1, 100, t.c_str());
          e.button(2, 250, nullptr, 500);
        },
-       "Chapter frame number (500) is out of range, 0 .. 40"},
+       "Chapter frame number (500) is out of range, 0 .. 40", 1, true},
       {"no menu", [](Engine&, const std::string&, const std::string&) {}, "No menus have been added"},
       {"a button mask too detailed for one subpicture unit",
        [](Engine& e, const std::string& m, const std::string& t) {
@@ -685,16 +704,42 @@ TEST_F(OwnStreams, RefusedBuildsWriteNothing) {
          e.button(1, 100, t.c_str());
        },
        "Unable to encode the subpicture of menu 1: its button mask is too detailed"},
+      {"a menu button to a menu the disc does not have",
+       [](Engine& e, const std::string& m, const std::string& t) {
+         e.menu(m, false);
+         e.button(1, 100, t.c_str());
+         e.button(3, 250, nullptr, 0, 5);
+       },
+       "Button 2 of menu 1 leads to menu 5, but the disc has menus 1 .. 1 only"},
+      {"a menu button to menu 0",
+       [](Engine& e, const std::string& m, const std::string& t) {
+         e.menu(m, false);
+         e.button(1, 100, t.c_str());
+         e.menu(m, false);
+         e.button(3, 250, nullptr, 0, 0);
+       },
+       "Button 1 of menu 2 leads to menu 0, but the disc has menus 1 .. 2 only"},
+      {"folder tree and image at once",
+       [](Engine& e, const std::string& m, const std::string& t) {
+         e.menu(m, false);
+         e.button(1, 100, t.c_str());
+       },
+       "Invalid build flags (3), a folder tree and a disc image need separate builds", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    fs::remove_all(out);
+    fs::create_directories(out);
     Engine e(work);
     c.setup(e, m1, t1);
     Errors().clear();
-    EXPECT_EQ(e.send(BCDVD_BUILD, out_name.c_str(), 1), 1);
+    EXPECT_EQ(e.send(BCDVD_BUILD, out_name.c_str(), c.flags), 1);
     ASSERT_EQ(Errors().size(), 1u) << FirstError();
     EXPECT_EQ(Errors()[0], c.message);
     EXPECT_TRUE(fs::is_empty(work));
+    if (!c.found_after_writing) {
+      EXPECT_TRUE(fs::is_empty(out)) << "nothing written";
+    }
   }
 }
 
@@ -724,6 +769,58 @@ TEST_F(OwnStreams, ADamagedPictureFailsTheBuild) {
   ASSERT_EQ(Errors().size(), 1u) << FirstError();
   EXPECT_EQ(Errors()[0], "Invalid MPEG2 Video stream, no picture coding extension present");
   EXPECT_TRUE(fs::is_empty(work));
+}
+
+// A title cut off inside its last picture (a recording that stopped short):
+// the picture is left out with a warning, the title decodes to its end and
+// its audio stops with the last whole picture.
+TEST_F(OwnStreams, AnIncompleteLastPictureIsLeftOutWithAWarning) {
+  fs::path work = dir / "work_truncated", out = dir / "out_truncated";
+  fs::remove_all(work);
+  fs::remove_all(out);
+  fs::create_directories(work);
+  fs::create_directories(out);
+  // Video alone, cut; its audio a longer separate file.
+  ASSERT_TRUE(MakeProgramStream(dir / "video_only.mpg", 40, false, 5));
+  const std::string music = (dir / "three_seconds.mp2").string();
+  ASSERT_EQ(system(("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=500:sample_rate=48000 -t 3 -ac 2 "
+                    "-c:a mp2 -b:a 224k '" + music + "'").c_str()), 0);
+  Bytes title = read_all(dir / "video_only.mpg");
+  // The cut: halfway into the last picture that spans several packs, so
+  // that whole packs of it remain.
+  const uint8_t picture[4] = {0, 0, 1, 0};
+  std::vector<size_t> starts;
+  for (size_t k = 0; k + 4 <= title.size(); ++k)
+    if (memcmp(&title[k], picture, 4) == 0) starts.push_back(k);
+  starts.push_back(title.size());
+  size_t cut_picture = 0;
+  for (size_t k = 0; k + 1 < starts.size(); ++k)
+    if (starts[k + 1] - starts[k] > 8192) cut_picture = k;
+  ASSERT_GT(cut_picture, 10u);
+  title.resize(starts[cut_picture] + (starts[cut_picture + 1] - starts[cut_picture]) / 2);
+  write_all(dir / "truncated.mpg", title);
+  Engine e(work);
+  std::string m1 = in("menu2.mpg"), t1 = in("truncated.mpg");
+  ASSERT_EQ(e.menu(m1, false), 0) << FirstError();
+  dvd_button_record b{};
+  b.type = 1;  // video button
+  b.x_start = 100, b.x_end = 199, b.y_start = 400, b.y_end = 449;
+  b.input_name = t1.c_str();
+  b.audio_name = music.c_str();
+  ASSERT_EQ(e.send(BCDVD_ADD_BUTTON, &b), 0) << FirstError();
+  Warnings().clear();
+  std::string out_name = out.string();
+  ASSERT_EQ(e.send(BCDVD_BUILD, out_name.c_str(), 1), 0) << FirstError();
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"The last picture of " + t1 + " is incomplete and was left out"});
+  const std::string vob = "'" + (out / "video_ts" / "vts_01_1.vob").string() + "'";
+  EXPECT_EQ(Shell("ffmpeg -nostdin -v error -i " + vob + " -f null - 2>&1"), "") << "the title decodes cleanly";
+  const int frames = atoi(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
+                                "stream=nb_read_frames -of csv=p=0 " + vob).c_str());
+  EXPECT_EQ(frames, static_cast<int>(cut_picture)) << "every whole picture";
+  const double sound = atof(Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 " +
+                                  vob).c_str());
+  EXPECT_LE(sound, frames / 25.0 + 0.024) << "no audio past the last whole picture";
+  EXPECT_GE(sound, frames / 25.0 - 0.024);
 }
 
 // ffmpeg's DVD program streams as inputs, PAL and NTSC, written as a folder
@@ -763,5 +860,145 @@ TEST_P(FfmpegInputs, FolderTreeAndImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, FfmpegInputs, ::testing::Values("pal", "ntsc"));
+
+// Payload bytes per elementary stream of a VOB set (key: stream id, and the
+// sub-stream id for private stream 1).
+std::map<std::pair<int, int>, size_t> VobPayloads(const Bytes& set) {
+  std::map<std::pair<int, int>, size_t> out;
+  for (size_t s = 0; s + 2048 <= set.size(); s += 2048) {
+    const uint8_t* p = &set[s];
+    if (be32(p) != 0x1BA) continue;
+    size_t at = 14 + (p[13] & 7);
+    while (at + 6 <= 2048 && p[at] == 0 && p[at + 1] == 0 && p[at + 2] == 1) {
+      const int id = p[at + 3];
+      const size_t length = be16(p + at + 4), end = at + 6 + length;
+      if (end > 2048) break;
+      if (id >= 0xBD && id != 0xBE && id != 0xBF) {
+        const size_t payload = at + 9 + p[at + 8];
+        const int sub = id == 0xBD && payload < end ? p[payload] : 0;
+        const size_t sub_header = id != 0xBD ? 0 : (sub >= 0xA0 && sub <= 0xA7 ? 7 : 4);
+        if (payload + sub_header <= end) out[{id, sub}] += end - payload - sub_header;
+      }
+      at = end;
+    }
+  }
+  return out;
+}
+
+// Every audio source the title of a DVD takes: the audio of the program
+// stream itself (AC-3, linear PCM, MPEG audio), a separate AC-3 file, MPEG
+// audio turned into linear PCM. The VOBs must carry the stream the
+// information file announces, for as long as the video plays.
+struct AudioSourceCase {
+  const char* label;
+  const char* ffmpeg_audio;  // the program stream's own audio
+  const char* separate;      // the menu's and title's audio: a separate "ac3" or "wav" file, or none
+  uint8_t project_audio;     // project audio type
+  int stream_id, substream;  // in the VOBs
+  int coding;                // VTS audio attributes: coding mode
+  const char* probe;         // what an independent decoder calls the stream
+  double frame_seconds;      // one audio frame
+  bool ntsc = false;
+};
+
+class AudioSources : public ::testing::TestWithParam<AudioSourceCase> {};
+
+TEST_P(AudioSources, TitleAndMenuVobsCarryTheAnnouncedAudio) {
+  const AudioSourceCase& c = GetParam();
+  fs::path dir = scratch(std::string("dvd_audio_") + c.label);
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "out");
+  auto make = [&](const std::string& name, double seconds) {
+    std::string cmd = std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=") +
+                      (c.ntsc ? "720x480:rate=30000/1001" : "720x576:rate=25") +
+                      " -f lavfi -i sine=frequency=440:sample_rate=48000 -t " + std::to_string(seconds) +
+                      " -target " + (c.ntsc ? "ntsc" : "pal") + "-dvd -aspect 4:3 -ac 2 " + c.ffmpeg_audio + " '" +
+                      (dir / name).string() + "'";
+    return system(cmd.c_str()) == 0;
+  };
+  ASSERT_TRUE(make("menu.mpg", 1) && make("title.mpg", 3)) << "ffmpeg could not make the inputs";
+  std::string audio;
+  // A separate file: AC-3, or ffmpeg's WAV (a LIST chunk before the
+  // samples) with a tone on the left channel only.
+  const bool wav = c.separate && !strcmp(c.separate, "wav");
+  if (c.separate) {
+    audio = (dir / (std::string("title.") + c.separate)).string();
+    std::string cmd = std::string("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=660:sample_rate=48000 "
+                                  "-t 3 ") + (wav ? "-af 'pan=stereo|c0=c0' -c:a pcm_s16le" : "-ac 2 -c:a ac3 -b:a 192k") +
+                      " '" + audio + "'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+  }
+  Engine e(dir / "work", 3, c.project_audio);
+  std::string menu = (dir / "menu.mpg").string(), title = (dir / "title.mpg").string();
+  dvd_menu_record m{};
+  m.input_name = menu.c_str();
+  m.audio_name = c.separate ? audio.c_str() : nullptr;
+  ASSERT_EQ(e.send(BCDVD_ADD_MENU, &m), 0) << FirstError();
+  dvd_button_record b{};
+  b.type = 1;  // video button
+  b.x_start = 100, b.x_end = 199, b.y_start = 400, b.y_end = 449;
+  b.input_name = title.c_str();
+  b.audio_name = c.separate ? audio.c_str() : nullptr;
+  ASSERT_EQ(e.send(BCDVD_ADD_BUTTON, &b), 0) << FirstError();
+  std::string out = (dir / "out").string();
+  ASSERT_EQ(e.send(BCDVD_BUILD, out.c_str(), 1), 0) << FirstError();
+  const fs::path vts = dir / "out" / "video_ts";
+  CheckTree(vts, 1, 1);
+  Ifo vtsi{read_all(vts / "vts_01_0.ifo")};
+  ASSERT_EQ(vtsi.u16(0x202), 1) << "the title set announces one audio stream";
+  const uint16_t attributes = vtsi.u16(0x204);
+  EXPECT_EQ(attributes >> 13, c.coding) << std::hex << attributes;
+  EXPECT_EQ(attributes & 7, 1) << "two channels";
+  EXPECT_EQ((attributes >> 4) & 3, 0) << "48 kHz";
+  for (const char* f : {"vts_01_1.vob", "vts_01_0.vob"}) {
+    SCOPED_TRACE(f);
+    auto payloads = VobPayloads(read_all(vts / f));
+    EXPECT_GT((payloads[{c.stream_id, c.substream}]), 0u) << "packets of the announced stream";
+    const bool menu = f[7] == '0';
+    EXPECT_EQ(payloads.size(), menu ? 3u : 2u) << "video, the one audio stream and a menu's subpicture";
+  }
+  // The title's audio plays as long as its video.
+  const std::string title_vob = "'" + (vts / "vts_01_1.vob").string() + "'";
+  const std::string probe = Shell("ffprobe -v error -select_streams a -show_entries "
+                                  "stream=codec_name,sample_rate,channels -of csv=p=0 " + title_vob);
+  EXPECT_EQ(probe, std::string(c.probe) + ",48000,2\n");
+  // From the picture count: the decoder's stream duration leaves out the last picture.
+  const double rate = c.ntsc ? 30000.0 / 1001 : 25;
+  const double video = atof(Shell("ffprobe -v error -count_frames -select_streams v -show_entries "
+                                  "stream=nb_read_frames -of csv=p=0 " + title_vob).c_str()) / rate;
+  const double sound = atof(Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 " +
+                                  title_vob).c_str());
+  EXPECT_NEAR(video, 3.0, 1 / rate);
+  // As long as the video, or as the audio of the source where that ends first.
+  const std::string source = "'" + (c.separate ? audio : title) + "'";
+  const double given = atof(Shell("ffprobe -v error -select_streams a -show_entries stream=duration -of csv=p=0 " +
+                                  source).c_str());
+  EXPECT_NEAR(sound, std::min(video, given), c.frame_seconds + 0.001) << "source audio " << given;
+  if (wav) {
+    // The samples start at the data chunk: the tone stays on the left.
+    auto peak = [&](const char* channel) {
+      std::string log = Shell("ffmpeg -nostdin -v info -i " + title_vob + " -map 0:a -af 'pan=mono|c0=" + channel +
+                              ",volumedetect' -f null - 2>&1");
+      size_t at = log.find("max_volume:");
+      return at == std::string::npos ? 0.0 : atof(log.c_str() + at + 11);
+    };
+    EXPECT_GT(peak("c0"), -30.0) << "the tone";
+    EXPECT_LT(peak("c1"), -80.0) << "the silent channel";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dvd, AudioSources,
+    ::testing::Values(
+        AudioSourceCase{"ac3_in_stream", "", nullptr, 5, 0xBD, 0x80, 0, "ac3", 0.032},
+        AudioSourceCase{"ac3_in_ntsc_stream", "", nullptr, 5, 0xBD, 0x80, 0, "ac3", 0.032, true},
+        AudioSourceCase{"lpcm_in_ntsc_stream", "-c:a pcm_dvd", nullptr, 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600, true},
+        AudioSourceCase{"separate_ac3", "-c:a mp2 -b:a 224k", "ac3", 5, 0xBD, 0x80, 0, "ac3", 0.032},
+        AudioSourceCase{"lpcm_in_stream", "-c:a pcm_dvd", nullptr, 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600},
+        AudioSourceCase{"mpeg_audio_copied", "-c:a mp2 -b:a 224k", nullptr, 2, 0xC0, 0, 2, "mp2", 0.024},
+        AudioSourceCase{"mpeg_audio_to_lpcm", "-c:a mp2 -b:a 224k", nullptr, 4, 0xBD, 0xA0, 4, "pcm_dvd", 0.024},
+        AudioSourceCase{"wav_as_lpcm", "-c:a mp2 -b:a 224k", "wav", 4, 0xBD, 0xA0, 4, "pcm_dvd", 1.0 / 600},
+        AudioSourceCase{"wav_to_mpeg_audio", "-c:a mp2 -b:a 224k", "wav", 2, 0xC0, 0, 2, "mp2", 0.024}),
+    [](const ::testing::TestParamInfo<AudioSourceCase>& i) { return std::string(i.param.label); });
 
 }  // namespace

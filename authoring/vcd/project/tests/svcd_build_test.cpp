@@ -499,4 +499,229 @@ INSTANTIATE_TEST_SUITE_P(Sources, SvcdBuild,
                                          Source{"own_svcd", true, true, nullptr}),
                          [](const testing::TestParamInfo<Source>& i) { return std::string(i.param.label); });
 
+// A context with one menu and one video button that plays track; null
+// after a refusal (errors() holds it). *button: the video button's record.
+void* one_track_project(bool svcd, const std::string& work, const std::string& menu, const std::string& track,
+                        dw::svcd_button_record* button) {
+  errors().clear();
+  void* h = nullptr;
+  if (BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(services), 0) != 0) return nullptr;
+  dvd_engine_settings st;
+  BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&st), svcd ? 1 : 2);
+  st.work_folder = work.c_str();
+  dw::svcd_menu_record m{};
+  m.input_name = menu.c_str();
+  dw::svcd_button_record& b = *button;
+  b = dw::svcd_button_record{};
+  b.type = dw::SVCD_BUTTON_VIDEO;
+  b.x_start = 10, b.x_end = 90, b.y_start = 20, b.y_end = 60;
+  b.input_name = track.c_str();
+  if (BCDVDEngine(h, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&st), 0) != 0 ||
+      BCDVDEngine(h, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0) != 0 ||
+      BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0) != 0) {
+    BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+    return nullptr;
+  }
+  return h;
+}
+
+// Chapter entries of long real streams, chapters inside GOPs: each ENTRIES
+// sector is the pack that starts the access point's video (its sequence or
+// GOP header), not an audio pack multiplexed before it.
+class ChapterEntries : public testing::TestWithParam<Source> {};
+
+TEST_P(ChapterEntries, NameThePackThatStartsTheVideo) {
+  const Source s = GetParam();
+  const fs::path dir = imgtest::scratch(std::string("chapter_entries_") + s.label);
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "tree");
+  const std::string menu = (dir / "menu.mpg").string(), track = (dir / "track.mpg").string();
+  ASSERT_TRUE(vcdtest::make_ffmpeg_stream(s.target, 1, 400, menu) && vcdtest::make_ffmpeg_stream(s.target, 12, 500, track));
+  const std::string work = (dir / "work").string();
+  dw::svcd_button_record b{};
+  void* h = one_track_project(s.svcd, work, menu, track, &b);
+  ASSERT_NE(h, nullptr) << (errors().empty() ? "" : errors()[0]);
+  const uint32_t chapters[] = {40, 137, 206, 251};  // none on a GOP start
+  for (uint32_t frame : chapters) {
+    dw::svcd_button_record c = b;
+    c.type = dw::SVCD_BUTTON_CHAPTER;
+    c.input_name = nullptr;
+    c.chapter = frame;
+    ASSERT_EQ(BCDVDEngine(h, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&c), 0), 0) << errors()[0];
+  }
+  std::vector<Report> reports;
+  BCDVDEngine(h, BCDVD_SET_FILE_CALLBACK, reinterpret_cast<uintptr_t>(&reports),
+              reinterpret_cast<uintptr_t>(record_file));
+  const std::string out = (dir / "tree").string();
+  ASSERT_EQ(BCDVDEngine(h, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1), 0)
+      << (errors().empty() ? "" : errors()[0]);
+  BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+  Bytes entries, avseq;
+  uint32_t track_sector = 0;
+  for (const Report& r : reports) {
+    if (r.name.rfind("entries.", 0) == 0) entries = imgtest::read_all(fs::path(r.path));
+    if (r.name.rfind("avseq01", 0) == 0) {
+      avseq = imgtest::read_all(fs::path(r.path));
+      track_sector = uint32_t(r.sector);
+    }
+  }
+  ASSERT_EQ(entries.size(), 2048u);
+  ASSERT_GT(avseq.size(), 0u);
+  ASSERT_EQ(be16(entries, 10), 1u + std::size(chapters));
+  uint32_t previous = 0;
+  for (uint32_t e = 1; e <= std::size(chapters); e++) {
+    SCOPED_TRACE(e);
+    const uint32_t at = msf_sector(entries, 12 + 4 * e + 1);
+    ASSERT_GT(at, previous);
+    previous = at;
+    ASSERT_GT(at, track_sector);
+    ASSERT_LT(at, track_sector + avseq.size() / 2324);
+    // The pack's packet (after the pack header and any system header) is
+    // video whose payload opens with a sequence or GOP header.
+    const uint8_t* p = &avseq[(at - track_sector) * 2324];
+    auto word = [](const uint8_t* q) { return uint32_t(q[0]) << 24 | q[1] << 16 | q[2] << 8 | q[3]; };
+    ASSERT_EQ(word(p), 0x1BAu);
+    size_t k = (p[4] & 0xC0) == 0x40 ? 14 + (p[13] & 7) : 12;
+    if (word(p + k) == 0x1BB) k += 6 + (p[k + 4] << 8 | p[k + 5]);
+    ASSERT_EQ(p[k + 3], 0xE0) << "a video packet";
+    size_t payload = k + 6;
+    if ((p[payload] & 0xC0) == 0x80) {
+      payload += 3 + p[payload + 2];
+    } else {
+      while (p[payload] == 0xFF) payload++;
+      if ((p[payload] & 0xC0) == 0x40) payload += 2;
+      payload += (p[payload] & 0xF0) == 0x20 ? 5 : (p[payload] & 0xF0) == 0x30 ? 10 : 1;
+    }
+    const uint32_t code = word(p + payload);
+    EXPECT_TRUE(code == 0x1B3 || code == 0x1B8) << std::hex << code;
+  }
+}
+
+// The scan information of each I-picture of a track: the sector where its
+// unit starts and its twelve offset bytes, from 2324-byte packs (a track
+// file) or raw 2352-byte Mode 2 sectors (a disc image, from sector first).
+struct ScanInfo {
+  uint32_t sector;
+  Bytes offsets;
+  bool operator==(const ScanInfo& o) const { return sector == o.sector && offsets == o.offsets; }
+};
+std::vector<ScanInfo> read_scan_information(const Bytes& data, bool raw, size_t first = 0) {
+  const size_t step = raw ? 2352 : 2324, skip = raw ? 24 : 0;
+  Bytes es;
+  std::vector<std::pair<size_t, uint32_t>> starts;  // (es offset, sector)
+  for (size_t at = first * step; at + step <= data.size(); at += step) {
+    const uint8_t* p = &data[at + skip];
+    if (!(p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] == 0xBA)) continue;
+    size_t k = (p[4] & 0xC0) == 0x40 ? 14 + (p[13] & 7) : 12;
+    while (k + 9 <= 2324 && p[k] == 0 && p[k + 1] == 0 && p[k + 2] == 1) {
+      const size_t end = k + 6 + (p[k + 4] << 8 | p[k + 5]);
+      if (end > 2324) break;
+      if (p[k + 3] == 0xE0) {
+        starts.push_back({es.size(), uint32_t(at / step - first)});
+        es.insert(es.end(), p + k + 9 + p[k + 8], p + end);
+      }
+      k = end;
+    }
+  }
+  auto sector_of = [&](size_t offset) {
+    uint32_t s = 0;
+    for (auto& [o, sector] : starts)
+      if (o <= offset) s = sector;
+    return s;
+  };
+  std::vector<ScanInfo> out;
+  size_t unit = 0;
+  bool headers = false, intra = false;
+  for (size_t k = 0; k + 18 <= es.size(); k++) {
+    if (es[k] || es[k + 1] || es[k + 2] != 1) continue;
+    const uint8_t code = es[k + 3];
+    if ((code == 0xB3 || code == 0xB8) && !headers) unit = k, headers = true;
+    if (code == 0x00) {
+      if (!headers) unit = k;
+      headers = false;
+      intra = ((es[k + 5] >> 3) & 7) == 1;
+    }
+    if (code == 0xB2 && es[k + 4] == 0x10 && es[k + 5] == 0x0E && intra)
+      out.push_back({sector_of(unit), Bytes(es.begin() + k + 6, es.begin() + k + 18)});
+  }
+  return out;
+}
+
+// SVCD tracks carry scan information in every I-picture, with the offsets
+// that the reference tool (vcdimager, updating the offsets of the same track)
+// writes: inserted into our own streams, filled in for ffmpeg's, which come
+// with the user data reserved.
+class ScanInformation : public testing::TestWithParam<Source> {};
+
+TEST_P(ScanInformation, MatchesTheReferenceTool) {
+  const Source s = GetParam();
+  const fs::path dir = imgtest::scratch(std::string("scan_information_") + s.label);
+  fs::create_directories(dir / "work");
+  fs::create_directories(dir / "tree");
+  const std::string menu = (dir / "menu.mpg").string(), track = (dir / "track.mpg").string();
+  if (s.own) {
+    ASSERT_TRUE(vcdtest::make_own_stream(true, 6, 400, menu) && vcdtest::make_own_stream(true, 400, 500, track));
+  } else {
+    ASSERT_TRUE(vcdtest::make_ffmpeg_stream(s.target, 1, 400, menu) && vcdtest::make_ffmpeg_stream(s.target, 24, 500, track));
+  }
+  const std::string work = (dir / "work").string();
+  dw::svcd_button_record b{};
+  void* h = one_track_project(true, work, menu, track, &b);
+  ASSERT_NE(h, nullptr) << (errors().empty() ? "" : errors()[0]);
+  const std::string out = (dir / "tree").string();
+  ASSERT_EQ(BCDVDEngine(h, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1), 0)
+      << (errors().empty() ? "" : errors()[0]);
+  const std::string iso = imgtest::lib_path(dir / "disc.bin");
+  ASSERT_EQ(BCDVDEngine(h, BCDVD_BUILD, reinterpret_cast<uintptr_t>(iso.c_str()), 2), 0)
+      << (errors().empty() ? "" : errors()[0]);
+  BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
+
+  // Ours, read back from the ripped disc: the track starts where the CUE
+  // sheet's INDEX 01 of track 2 says.
+  const fs::path avseq = dir / "tree" / "mpeg2" / "avseq01.mpg";
+  const Bytes image = imgtest::read_all(dir / "disc.bin"), file = imgtest::read_all(avseq);
+  const std::vector<ScanInfo> ours = read_scan_information(file, false);
+  ASSERT_GE(ours.size(), 20u) << "an I-picture every GOP";
+  std::string cue;
+  for (uint8_t c : imgtest::read_all(dir / "disc.cue")) cue += char(c);
+  const size_t index = cue.find("INDEX 01 ", cue.find("TRACK 02"));
+  ASSERT_NE(index, std::string::npos) << cue;
+  const int mm = atoi(cue.c_str() + index + 9), ss = atoi(cue.c_str() + index + 12), ff = atoi(cue.c_str() + index + 15);
+  EXPECT_EQ(read_scan_information(image, true, size_t((mm * 60 + ss) * 75 + ff)), ours) << "the disc holds the track";
+  // Every I-picture has it once.
+  uint32_t intra = 0;
+  for (size_t k = 0; k + 6 <= file.size(); k++)
+    intra += file[k] == 0 && file[k + 1] == 0 && file[k + 2] == 1 && file[k + 3] == 0 && ((file[k + 5] >> 3) & 7) == 1;
+  EXPECT_EQ(ours.size(), intra);
+
+  // The reference tool's offsets for the same track.
+  const std::string bin = (dir / "reference.bin").string(), ref_cue = (dir / "reference.cue").string();
+  const std::string cmd = "cd '" + dir.string() + "' && vcdimager -t svcd --update-scan-offsets -c '" + ref_cue +
+                          "' -b '" + bin + "' '" + avseq.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(system(cmd.c_str()), 0) << "vcdimager (scripts/setup.sh installs it)";
+  std::string reference_cue;
+  for (uint8_t c : imgtest::read_all(ref_cue)) reference_cue += char(c);
+  const size_t ref_index = reference_cue.find("INDEX 01 ", reference_cue.find("TRACK 02"));
+  ASSERT_NE(ref_index, std::string::npos) << reference_cue;
+  const char* t = reference_cue.c_str() + ref_index + 9;
+  const size_t ref_first = size_t((atoi(t) * 60 + atoi(t + 3)) * 75 + atoi(t + 6));
+  const std::vector<ScanInfo> reference = read_scan_information(imgtest::read_all(bin), true, ref_first);
+  ASSERT_EQ(reference.size(), ours.size());
+  for (size_t k = 0; k < ours.size(); k++) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(ours[k].sector, reference[k].sector);
+    EXPECT_EQ(ours[k].offsets, reference[k].offsets);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ScanInformation,
+                         testing::Values(Source{"ffmpeg_pal_svcd", true, false, "pal-svcd"},
+                                         Source{"own_svcd", true, true, nullptr}),
+                         [](const testing::TestParamInfo<Source>& i) { return std::string(i.param.label); });
+
+INSTANTIATE_TEST_SUITE_P(Ffmpeg, ChapterEntries,
+                         testing::Values(Source{"pal_vcd", false, false, "pal-vcd"},
+                                         Source{"pal_svcd", true, false, "pal-svcd"}),
+                         [](const testing::TestParamInfo<Source>& i) { return std::string(i.param.label); });
+
 }  // namespace

@@ -3,10 +3,12 @@
 // 35.48 s of every minute becomes the recording's ".cutl", a recording
 // without a block deletes an older one, and the marks come from the
 // detector's events (a reversed pair stored as end = start, negative frames
-// kept signed).
+// kept signed), and the progress carries the recording's duration and the
+// scan's position.
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -42,7 +44,18 @@ class Listener : public kiv::EngineListener {
     return S_OK;
   }
   HRESULT OnMessage(LONG, const char*, kiv::EngineObject*) override { return S_OK; }
-  HRESULT OnProgress(LONG, LONG, LONG, kiv::EngineObject*) override { return S_OK; }
+  HRESULT OnProgress(LONG begin, LONG end, LONG position, kiv::EngineObject*) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    progress_.push_back({begin, end, position});
+    return S_OK;
+  }
+  struct Progress {
+    LONG begin, end, position;
+  };
+  std::vector<Progress> progress() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return progress_;
+  }
   int Count(LONG code) {
     std::lock_guard<std::mutex> hold(lock_);
     int n = 0;
@@ -52,6 +65,7 @@ class Listener : public kiv::EngineListener {
   void Clear() {
     std::lock_guard<std::mutex> hold(lock_);
     events_.clear();
+    progress_.clear();
   }
   bool WaitFor(LONG code, DWORD ms) {
     const DWORD start = GetTickCount();
@@ -65,6 +79,7 @@ class Listener : public kiv::EngineListener {
  private:
   std::mutex lock_;
   std::vector<LONG> events_;
+  std::vector<Progress> progress_;
 };
 
 // Scratch files under the temporary folder, deleted at the end.
@@ -114,7 +129,32 @@ TEST_F(CutListScanGraphTest, ScanWritesTheBreakAndANewScanStartsFromNothing) {
   const std::string long_cutl = long_rec.substr(0, long_rec.size() - 5) + ".cutl";
 
   ASSERT_TRUE(SUCCEEDED(g_.DoAdDetection(long_rec, nullptr, 1)));  // S_FALSE while the graph starts
-  ASSERT_TRUE(listener_.WaitFor(kEcComplete, 60000)) << "the scan did not complete";
+  // The position moves through the recording while the scan runs.
+  std::vector<LONG> positions;
+  const DWORD start = GetTickCount();
+  while (!listener_.Count(kEcComplete) && GetTickCount() - start < 60000) {
+    positions.push_back(g_.GetPosition());
+    Sleep(5);
+  }
+  ASSERT_TRUE(listener_.Count(kEcComplete)) << "the scan did not complete";
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_TRUE(std::any_of(positions.begin(), positions.end(), [](LONG p) { return p > 0 && p < 39000; }))
+      << "a position between the start and the end";
+  EXPECT_NEAR(g_.GetPosition(), 40000, 100) << "the last picture";
+  // The reports open with the recording's duration and stay inside it; a tick
+  // after the end reports the end.
+  g_.OnTick();
+  const auto reports = listener_.progress();
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_EQ(reports.front().position, 0);
+  EXPECT_NEAR(reports.front().end, 40000, 100) << "the duration";
+  for (const auto& r : reports) {
+    EXPECT_EQ(r.begin, 0);
+    EXPECT_EQ(r.end, reports.front().end);
+    EXPECT_GE(r.position, 0);
+    EXPECT_LE(r.position, r.end);
+  }
+  EXPECT_NEAR(reports.back().position, reports.back().end, 100);
   EXPECT_EQ(listener_.Count(BC_EC_ADVERTISEMENT), 1);
   EXPECT_EQ(g_.GetCutsCount(), 1);
   EXPECT_EQ(g_.pass(), 1);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -25,6 +27,50 @@ std::string TempName(const std::string& leaf) {
   GetTempPathA(MAX_PATH, dir);
   return std::string(dir) + "kiv_dsfp_" + std::to_string(GetCurrentProcessId()) + "_" + leaf;
 }
+
+// Keeps the progress events a client sees.
+class ProgressSink : public _ICommonEvents {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID__ICommonEvents)) return *ppv = nullptr, E_NOINTERFACE;
+    *ppv = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnStateChange(LONG) override { return S_OK; }
+  STDMETHODIMP OnProgressBegin(LONG begin, LONG end, LONG position) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    begins_.push_back({begin, end, position});
+    return S_OK;
+  }
+  STDMETHODIMP OnProgress(LONG position) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    positions_.push_back(position);
+    return S_OK;
+  }
+  STDMETHODIMP OnProgressEnd() override { return S_OK; }
+  STDMETHODIMP OnError(LONG, BSTR) override { return S_OK; }
+  STDMETHODIMP OnInfo(BSTR) override { return S_OK; }
+  STDMETHODIMP OnWarning(BSTR) override { return S_OK; }
+
+  struct Begin {
+    LONG begin, end, position;
+  };
+  std::vector<Begin> begins() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return begins_;
+  }
+  std::vector<LONG> positions() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return positions_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<Begin> begins_;
+  std::vector<LONG> positions_;
+};
 
 class FileProcessorTest : public kiv::test::ComTest {
  protected:
@@ -75,6 +121,14 @@ TEST_F(FileProcessorTest, ScansARecordingWithACutListGiven) {
   ASSERT_EQ(CoCreateInstance(CLSID_CutList, nullptr, CLSCTX_INPROC_SERVER, IID_ICutList,
                              reinterpret_cast<void**>(&list)),
             S_OK);
+  IConnectionPointContainer* points = nullptr;
+  ASSERT_EQ(fp_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)), S_OK);
+  IConnectionPoint* common = nullptr;
+  ASSERT_EQ(points->FindConnectionPoint(IID__ICommonEvents, &common), S_OK);
+  points->Release();
+  ProgressSink progress;
+  DWORD cookie = 0;
+  ASSERT_EQ(common->Advise(&progress, &cookie), S_OK);
   EXPECT_EQ(fp_->SetBorderCheck(1, 30), S_OK);
   EXPECT_TRUE(SUCCEEDED(fp_->DoAdDetection(Bstr(rec.c_str()), list, 1)));
   LONG count = 0;
@@ -89,6 +143,19 @@ TEST_F(FileProcessorTest, ScansARecordingWithACutListGiven) {
   EXPECT_NEAR(first / 25.0, 20.48, 1.0);
   EXPECT_NEAR((last + 1) / 25.0, 35.48, 1.0);
   in.close();
+  // The scan opens its progress with the recording's duration; positions
+  // reported while it runs lie inside the recording.
+  const auto begins = progress.begins();
+  ASSERT_FALSE(begins.empty());
+  EXPECT_EQ(begins.front().begin, 0);
+  EXPECT_NEAR(begins.front().end, 40000, 100);
+  EXPECT_EQ(begins.front().position, 0);
+  for (LONG p : progress.positions()) {
+    EXPECT_GT(p, 0);
+    EXPECT_LT(p, begins.front().end);
+  }
+  common->Unadvise(cookie);
+  common->Release();
   // Releasing the object ends the scan.
   fp_->Release();
   fp_ = nullptr;

@@ -1,12 +1,12 @@
 // The playback graph under Wine: ffmpeg-made program streams through the
-// maker's filters loaded from their module files. The system's audio
-// renderer cannot be made in the test prefix (no sound device), so the test
-// graph makes a recording sink in its place; the video goes to the system's
-// Video Renderer, which BeforeRender puts into the graph.
+// maker's filters loaded from their module files into the system's audio
+// renderer (the prefix's silent sound device) and the system's Video
+// Renderer, which BeforeRender puts into the graph.
 #include <windows.h>
 #include <uuids.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "module_loader.h"
 #include "outside_filters.h"
 #include "playback_graph.h"
+#include "station_recording.h"
 #include "test_filters.h"
 
 namespace {
@@ -114,8 +115,6 @@ class Listener : public kiv::EngineListener {
   std::vector<Report> reports_;
 };
 
-bool IsAudio(const CMediaType& mt) { return *mt.Type() == MEDIATYPE_Audio; }
-
 class TestPlayback : public kiv::PlaybackGraph {
  public:
   ~TestPlayback() override { ShutDown(); }
@@ -123,12 +122,6 @@ class TestPlayback : public kiv::PlaybackGraph {
   HRESULT CreateFilter(REFCLSID clsid, IBaseFilter** filter, const char* module_path, HMODULE* module) override {
     if (!filter) return E_POINTER;
     if (IsEqualCLSID(clsid, refused)) return *filter = nullptr, E_FAIL;
-    if (IsEqualCLSID(clsid, CLSID_DSoundRender)) {
-      TestSink* sink = new TestSink(IsAudio);
-      sink->AddRef();
-      *filter = sink;
-      return S_OK;
-    }
     return PlaybackGraph::CreateFilter(clsid, filter, module_path, module);
   }
   HRESULT BeforeRender() override {
@@ -260,8 +253,10 @@ TEST_F(PlaybackGraphTest, ExtensionChoosesTheMakersFiltersOrTheGraphManager) {
     std::string file = folder.Copy("mpeg1.mpg", c.name);
     HRESULT hr = g_.OpenFileName(file, 0);
     EXPECT_EQ(g_.Has(L"BC asinc reader"), c.makers_filters) << c.name;
-    EXPECT_EQ(g_.Has(L"BC MPEG Splitter"), c.makers_filters) << c.name;
     if (c.makers_filters) {
+      // Other files go to the graph manager, which may pick the registered
+      // splitter by itself; only an MPEG recording gets it from its module.
+      EXPECT_TRUE(g_.Has(L"BC MPEG Splitter")) << c.name;
       EXPECT_EQ(hr, S_OK) << c.name;
       EXPECT_EQ(g_.GetFileName(), file);
       EXPECT_EQ(g_.before_render_calls, 1) << c.name;
@@ -311,6 +306,41 @@ TEST_F(PlaybackGraphTest, PlaysPausesContinuesAndStopsWithItsReports) {
   // A new open builds afresh.
   ASSERT_HRESULT_SUCCEEDED(g_.OpenFileName(StreamFile("mpeg2.mpg"), 1));
   EXPECT_EQ(g_.state(), kiv::kPlayRunning);
+}
+
+// The prefix's sound device gives the system audio renderer; it clocks the
+// graph, so the file takes its own duration to play, not as long as the
+// decoders need.
+TEST_F(PlaybackGraphTest, PlaysToTheEndThroughTheSystemAudioRendererInRealTime) {
+  const DWORD start = GetTickCount();
+  ASSERT_HRESULT_SUCCEEDED(g_.OpenFileName(StreamFile("mpeg1.mpg"), 1));
+  IBaseFilter* renderer = g_.Find(L"Audio Renderer");
+  ASSERT_NE(renderer, nullptr);
+  CLSID clsid = CLSID_NULL;
+  EXPECT_EQ(renderer->GetClassID(&clsid), S_OK);
+  EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_DSoundRender));
+  PIN_INFO info = {};
+  ASSERT_NE(g_.audio_renderer_pin(), nullptr);
+  ASSERT_EQ(g_.audio_renderer_pin()->QueryPinInfo(&info), S_OK);
+  EXPECT_EQ(info.pFilter, renderer) << "the audio decoder feeds the system renderer";
+  if (info.pFilter) info.pFilter->Release();
+
+  IReferenceClock* clock = nullptr;
+  IMediaFilter* graph_filter = nullptr;
+  ASSERT_EQ(g_.QueryGraphInterface(IID_IMediaFilter, reinterpret_cast<void**>(&graph_filter)), S_OK);
+  EXPECT_EQ(graph_filter->GetSyncSource(&clock), S_OK);
+  graph_filter->Release();
+  IReferenceClock* renderer_clock = nullptr;
+  ASSERT_EQ(renderer->QueryInterface(IID_IReferenceClock, reinterpret_cast<void**>(&renderer_clock)), S_OK);
+  EXPECT_EQ(clock, renderer_clock) << "the audio renderer is the graph's clock";
+  if (clock) clock->Release();
+  renderer_clock->Release();
+  renderer->Release();
+
+  while (!listener_.HasEvent(kEcComplete) && GetTickCount() - start < 10000) Sleep(10);
+  const DWORD elapsed = GetTickCount() - start;
+  ASSERT_TRUE(listener_.HasEvent(kEcComplete)) << "played to its end";
+  EXPECT_GE(elapsed + 100, static_cast<DWORD>(g_.duration())) << "the sound device paces the playback";
 }
 
 TEST_F(PlaybackGraphTest, PauseAndContinueOnAStoppedGraphDoNothing) {
@@ -381,6 +411,34 @@ TEST_F(PlaybackGraphTest, FrameStepsMoveOneFrameAndNeverBeforeTheStart) {
   EXPECT_TRUE(listener_.reports().empty());
 }
 
+// Seeks outside the file land at its start or its end; a frame step from
+// there stays inside as well, and every report carries a real position.
+TEST_F(PlaybackGraphTest, PositionsAreClampedToTheMedia) {
+  ASSERT_HRESULT_SUCCEEDED(g_.OpenFileName(StreamFile("mpeg1.mpg"), 1));
+  ASSERT_HRESULT_SUCCEEDED(g_.Pause());
+  LONGLONG length = 0;
+  ASSERT_EQ(g_.seeking()->GetDuration(&length), S_OK);
+  const LONG end = static_cast<LONG>(length / 10000);
+  struct Case {
+    LONG set;
+    bool step_forward;
+    LONG expected;
+  } cases[] = {
+      {LONG_MAX, true, end},  {LONG_MAX, false, end - 40}, {end + 1, true, end},
+      {LONG_MIN, false, 0},   {-1000, true, 40},           {1000, true, 1040},
+  };
+  for (const Case& c : cases) {
+    listener_.Clear();
+    EXPECT_EQ(g_.SetPosition(c.set), S_OK) << c.set;
+    EXPECT_HRESULT_SUCCEEDED(c.step_forward ? g_.StepNextFrame() : g_.StepPreviousFrame()) << c.set;
+    EXPECT_NEAR(g_.GetPosition(), c.expected, 1) << c.set << (c.step_forward ? " then a step forward" : " then back");
+    for (const Report& r : listener_.reports()) {
+      EXPECT_GE(r.pos, 0) << c.set;
+      EXPECT_LE(r.pos, end) << c.set;
+    }
+  }
+}
+
 TEST_F(PlaybackGraphTest, RateCutsTheAudioAwayAndRestoresIt) {
   ASSERT_HRESULT_SUCCEEDED(g_.OpenFileName(StreamFile("mpeg1.mpg"), 1));
   IPin* renderer_pin = g_.audio_renderer_pin();
@@ -397,16 +455,40 @@ TEST_F(PlaybackGraphTest, RateCutsTheAudioAwayAndRestoresIt) {
   EXPECT_FALSE(g_.Has(L"Audio Renderer")) << "the audio renderer leaves the graph";
   EXPECT_TRUE(g_.IsRunning()) << "the graph runs on after the cut";
 
-  // The restore renders the audio output again; in the test prefix the
-  // graph manager finds no audio renderer to make, so the audio stays cut.
-  HRESULT restore = g_.SetPlaybackRate(1.0);
+  // The restore renders the audio output again: the graph manager makes a
+  // new system audio renderer.
+  EXPECT_EQ(g_.SetPlaybackRate(1.0), S_OK);
   EXPECT_DOUBLE_EQ(g_.GetPlaybackRate(), 1.0);
-  EXPECT_EQ(restore, S_OK) << "the rate's result";
-  EXPECT_EQ(g_.break_audio(), 1) << "a failed restore leaves the audio cut";
-  EXPECT_EQ(g_.audio_renderer_pin(), nullptr);
+  EXPECT_EQ(g_.break_audio(), 0);
+  EXPECT_NE(g_.audio_renderer_pin(), nullptr);
+  EXPECT_TRUE(g_.IsRunning()) << "the graph runs on after the restore";
 
   g_.SetPlaybackRate(-1.0);
   EXPECT_EQ(g_.break_audio(), 1) << "a negative rate cuts the audio too";
+
+  // A restore that cannot render the audio output (here another filter has
+  // taken it) leaves the audio cut.
+  TestSink* taker = new TestSink([](const CMediaType& mt) { return *mt.Type() == MEDIATYPE_Audio; });
+  taker->AddRef();
+  IGraphBuilder* graph = nullptr;
+  ASSERT_EQ(g_.QueryGraphInterface(IID_IGraphBuilder, reinterpret_cast<void**>(&graph)), S_OK);
+  ASSERT_EQ(graph->AddFilter(taker, L"Taker"), S_OK);
+  IPin* taker_pin = nullptr;
+  IEnumPins* pins = nullptr;
+  ASSERT_EQ(taker->EnumPins(&pins), S_OK);
+  ASSERT_EQ(pins->Next(1, &taker_pin, nullptr), S_OK);
+  pins->Release();
+  IMediaControl* control = nullptr;
+  ASSERT_EQ(graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)), S_OK);
+  control->Stop();
+  ASSERT_EQ(graph->ConnectDirect(g_.audio_output_pin(), taker_pin, nullptr), S_OK);
+  EXPECT_TRUE(FAILED(g_.SetBreakAudio(0)));
+  EXPECT_EQ(g_.break_audio(), 1) << "a failed restore leaves the audio cut";
+  EXPECT_EQ(g_.audio_renderer_pin(), nullptr);
+  control->Release();
+  taker_pin->Release();
+  graph->Release();
+  taker->Release();
 }
 
 TEST_F(PlaybackGraphTest, BreakAudioBeforeOpeningBuildsWithoutTheAudioRenderer) {
@@ -474,7 +556,8 @@ TEST_F(PlaybackGraphTest, MakersFilterThatCannotBeMadeIsReported) {
     EXPECT_TRUE(listener_.HasMessage(c.text)) << c.text;
     if (FAILED(hr)) {
       EXPECT_EQ(g_.state() & kiv::kPlayError, kiv::kPlayError) << c.text;
-      EXPECT_GT(g_.FilterCount(), 0) << "a failed build leaves its filters until the next Stop";
+      EXPECT_EQ(g_.FilterCount(), 0) << "a failed open leaves the graph empty";
+      EXPECT_EQ(g_.loaded_module_count(), 0u) << c.text;
     }
     g_.Stop();
     EXPECT_EQ(g_.FilterCount(), 0);
@@ -492,6 +575,49 @@ TEST_F(PlaybackGraphTest, MissingFileFailsWithTheErrorBit) {
   EXPECT_EQ(g_.state(), kiv::kPlayError);
   g_.Stop();
   EXPECT_EQ(g_.state(), 0);
+}
+
+// The head of a recording (what a copy that stopped early leaves), an empty
+// file and a missing one fail to open; whatever the first open left, the next
+// open of the short file fails as cleanly, with and without a sound card (no
+// audio renderer: the graph manager has to choose one).
+TEST_F(PlaybackGraphTest, ShortEmptyOrMissingFilesFailCleanlyOneAfterAnother) {
+  ScratchFolder folder;
+  std::string rec = folder.Touch("rec.mpg"), why;
+  ASSERT_TRUE(kiv::muxpress::test::RecordStation(175250000, 1.0, rec, &why)) << why;
+  std::vector<char> bytes(6 * 1024);
+  HANDLE in = CreateFileA(rec.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  DWORD got = 0;
+  ASSERT_NE(in, INVALID_HANDLE_VALUE);
+  ReadFile(in, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  CloseHandle(in);
+  ASSERT_EQ(got, bytes.size());
+  std::string head = folder.Touch("head.mpg");
+  HANDLE out = CreateFileA(head.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD put = 0;
+  WriteFile(out, bytes.data(), got, &put, nullptr);
+  CloseHandle(out);
+  const std::string empty = folder.Touch("empty.mpg");
+  for (const char* ext : {".adx", ".vdx"}) DeleteFileA((rec.substr(0, rec.size() - 4) + ext).c_str());
+
+  struct Case {
+    const char* label;
+    std::string first;
+  } cases[] = {{"short, short", head}, {"empty, short", empty}, {"missing, short", "Z:\\no\\such\\rec.mpg"}};
+  for (bool sound_card : {false, true}) {
+    g_.refused = sound_card ? CLSID_NULL : CLSID_DSoundRender;
+    for (const Case& c : cases) {
+      for (const std::string& file : {c.first, head}) {
+        EXPECT_TRUE(FAILED(g_.OpenFileName(file, 1))) << c.label << " " << file;
+        EXPECT_EQ(g_.state(), kiv::kPlayError) << c.label;
+        EXPECT_EQ(g_.FilterCount(), 0) << c.label << ": a failed open leaves the graph empty";
+        EXPECT_EQ(g_.loaded_module_count(), 0u) << c.label;
+      }
+    }
+  }
+  ASSERT_HRESULT_SUCCEEDED(g_.OpenFileName(rec, 1)) << "the whole recording plays";
+  EXPECT_EQ(g_.state(), kiv::kPlayRunning);
+  g_.Close();
 }
 
 TEST_F(PlaybackGraphTest, OpeningWhilePlayingReplacesTheOldFile) {

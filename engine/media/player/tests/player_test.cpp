@@ -1,7 +1,7 @@
 // The player unit as a client uses it: the engine from the registered
 // Kivcore.dll, CreateUnit(ukPlayer), ffmpeg-made streams played through the
-// maker's filters. The test prefix has no sound device, so the process
-// registers a recording sink as the system's audio renderer class.
+// maker's filters into the system's renderers (the prefix has a silent sound
+// device).
 #include <windows.h>
 #include <oleauto.h>
 #include <ocidl.h>
@@ -15,7 +15,6 @@
 
 #include "kivcore.h"
 #include "module_loader.h"
-#include "test_filters.h"
 #include "test_support.h"
 
 namespace {
@@ -30,30 +29,6 @@ std::string StreamFile(const char* name) {
   for (const char* c = KIV_STREAM_FOLDER; *c; ++c) s += *c == '/' ? '\\' : *c;
   return s + "\\" + name;
 }
-
-// Makes audio recording sinks in place of the system's audio renderer.
-class AudioSinkFactory : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
-      *ppv = this;
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
-    if (outer) return CLASS_E_NOAGGREGATION;
-    TestSink* sink = new TestSink([](const CMediaType& mt) { return *mt.Type() == MEDIATYPE_Audio; });
-    sink->AddRef();
-    HRESULT hr = sink->QueryInterface(riid, ppv);
-    sink->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
 
 // Records every event as a line of text.
 class Sink : public _ICommonEvents, public _IDsEvents {
@@ -117,9 +92,6 @@ class PlayerTest : public kiv::test::ComTest {
  protected:
   void SetUp() override {
     ComTest::SetUp();
-    ASSERT_EQ(CoRegisterClassObject(CLSID_DSoundRender, &factory_, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                    &factory_cookie_),
-              S_OK);
     ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
                                reinterpret_cast<void**>(&engine_)),
               S_OK);
@@ -138,7 +110,6 @@ class PlayerTest : public kiv::test::ComTest {
     if (player_) player_->Release();
     if (unit_) unit_->Release();
     if (engine_) engine_->Release();
-    CoRevokeClassObject(factory_cookie_);
     ComTest::TearDown();
   }
   void Connect(REFIID iid) {
@@ -157,8 +128,6 @@ class PlayerTest : public kiv::test::ComTest {
     return s;
   }
 
-  AudioSinkFactory factory_;
-  DWORD factory_cookie_ = 0;
   IKivComEngine* engine_ = nullptr;
   IUnit* unit_ = nullptr;
   IPlayer* player_ = nullptr;
@@ -268,6 +237,19 @@ TEST_F(PlayerTest, PlaysAFileWithEventsToTheClient) {
   GUID iid = IID_IMediaControl;
   EXPECT_EQ(player_->QueryGraphInterface(&iid, reinterpret_cast<void**>(&control)), S_OK);
   if (control) control->Release();
+  // The sound goes to the system's audio renderer.
+  IGraphBuilder* graph = nullptr;
+  iid = IID_IGraphBuilder;
+  ASSERT_EQ(player_->QueryGraphInterface(&iid, reinterpret_cast<void**>(&graph)), S_OK);
+  IBaseFilter* renderer = nullptr;
+  EXPECT_EQ(graph->FindFilterByName(L"Audio Renderer", &renderer), S_OK);
+  CLSID clsid = CLSID_NULL;
+  if (renderer) {
+    renderer->GetClassID(&clsid);
+    renderer->Release();
+  }
+  EXPECT_TRUE(IsEqualCLSID(clsid, CLSID_DSoundRender));
+  graph->Release();
   LONG width = 0, height = 0;
   EXPECT_EQ(player_->GetTrueWindowSize(&width, &height), S_OK);
   EXPECT_EQ(width, 176);
@@ -307,13 +289,12 @@ TEST_F(PlayerTest, RateAndBreakAudio) {
   EXPECT_EQ(player_->put_PlaybackRate(2.0), S_OK);
   EXPECT_EQ(player_->get_BreakAudio(&cut), S_OK);
   EXPECT_EQ(cut, 1);
-  // Rendering the audio again goes through the graph manager, which finds no
-  // audio renderer among the registered filters of the test prefix: the
-  // restore fails and the audio stays cut.
-  EXPECT_TRUE(FAILED(player_->put_BreakAudio(0)));
+  // Rendering the audio again: the graph manager makes a new system audio
+  // renderer.
+  EXPECT_EQ(player_->put_BreakAudio(0), S_OK);
   EXPECT_EQ(player_->get_BreakAudio(&cut), S_OK);
-  EXPECT_EQ(cut, 1);
-  EXPECT_EQ(State(), dsStatePlay) << "the graph plays on without sound";
+  EXPECT_EQ(cut, 0);
+  EXPECT_EQ(State(), dsStatePlay) << "the graph plays on";
 }
 
 TEST_F(PlayerTest, FileThatCannotBePlayedSetsTheErrorBit) {

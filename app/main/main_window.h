@@ -1,0 +1,80 @@
+// The main window TfKivMain and the program's start-up and shut-down: the
+// single-instance handshake, the engine and its units, the long-lived
+// windows, and the order in which all of it is released.
+#ifndef KIV_APP_MAIN_MAIN_WINDOW_H
+#define KIV_APP_MAIN_MAIN_WINDOW_H
+
+#include "app/components/event_handler.h"
+#include "app/components/form_placement.h"
+#include "app/forms/messages_log.h"
+#include "platform/forms/actions.h"
+#include "platform/skins/skins.h"
+
+namespace kiv::app {
+
+enum TOperatingMode { omOff = 0, omVcr = 1, omDvd = 2, omFile = 3 };
+
+class TfKivMain : public forms::Form {
+ public:
+  explicit TfKivMain(forms::Component* owner);
+  ~TfKivMain() override;
+
+  // The start-up; raises forms::Error("KIV engine construction failure:
+  // 0x%08x") when the engine cannot be brought up. Ends early (Quitting)
+  // when an older instance told this one to quit.
+  void StartUp();
+  bool Quitting() const { return FQuitting; }
+
+  void FormCreate(forms::Form* sender);
+  void FormClose(forms::Form* sender, forms::CloseAction& action);
+  void FormCloseQuery(forms::Form* sender, bool& can_close);
+  void ApplicationEventsActivate();
+  void ApplicationEventsRestore();
+  LRESULT WMInstanceQuery(WPARAM wp, LPARAM lp);
+  LRESULT WMStopAndClose(WPARAM wp, LPARAM lp);
+  LRESULT WMQueryEndSession(WPARAM wp, LPARAM lp);
+
+  void ApplyLanguage();
+  void SetMode(TOperatingMode mode);
+  TOperatingMode Mode() const { return FMode; }
+  void aCommonStopExecute(forms::Action*);
+  HRESULT CreatePlayer();
+  void DestroyPlayer();
+  void DestroyChildWindows();
+  void CreateDefaultCategories();
+  // Program folder + "config\".
+  std::string GetConfigFolder() const;
+
+  skins::SkinForm* SkinForm;
+  skins::FontManager *TeManagerBig, *TeManagerSmall;
+  TKivEventHandler *ehPlayer, *ehRecorder;
+  TFormPlacement* FormPlacement;
+  forms::Action* aCommonStop;
+  forms::Timer *TimerBwEmulation, *TimerRecord, *TimerOff, *TimerRescanDevices, *TimerSetChannel, *TimerService;
+
+ private:
+  template <class T>
+  T* C(const char* name) { return Find<T>(name); }
+  void LogInfo(const std::string& s);
+  void LogError(const std::string& s, HRESULT hr);
+  void BindEngineMessages(TKivEventHandler* h);
+  HRESULT StartEngine();
+  void StartTask();
+  void LoadThemes();
+
+  bool FModalBusy = false;
+  int FChannelPrefix = 0;
+  int FSavedLeft = -1000, FSavedTop = -1000;
+  long FSavedGeneralMute = 0, FSavedWaveMute = 0;
+  IAudioMixer* FMixer = nullptr;
+  std::string FDefaultCategories, FWarningCaption, FAspiMessages[2], FSchedulerQuestion;
+  TOperatingMode FMode = omOff;
+  bool FQuitting = false;
+  std::string FTaskFile;
+  IPersistTask* FTask = nullptr;
+  bool FComInitialized = false;
+};
+
+}  // namespace kiv::app
+
+#endif
