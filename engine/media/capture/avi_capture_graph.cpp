@@ -90,8 +90,8 @@ HRESULT AviCaptureGraph::CreateSink() {
 
 HRESULT AviCaptureGraph::ConnectFilters(IBaseFilter* from, IBaseFilter* to) {
   IPin *out = nullptr, *in = nullptr;
-  HRESULT hr = capture_builder()->FindPin(from, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, &out);
-  if (SUCCEEDED(hr)) hr = capture_builder()->FindPin(to, PINDIR_INPUT, nullptr, nullptr, TRUE, 0, &in);
+  HRESULT hr = Builder()->FindPin(from, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, &out);
+  if (SUCCEEDED(hr)) hr = Builder()->FindPin(to, PINDIR_INPUT, nullptr, nullptr, TRUE, 0, &in);
   if (SUCCEEDED(hr)) hr = graph_builder()->ConnectDirect(out, in, nullptr);
   ReleaseRef(out);
   ReleaseRef(in);

@@ -119,7 +119,7 @@ HRESULT CaptureGraph::RenderVideo() {
   HRESULT result = S_OK;
   chain_end_ = video_capture_pin_;
   const long standard = GetTvStandard();
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   if (!b) return E_UNEXPECTED;
   if (preset_) {
     if (!video_capture_pin_) return E_FAIL;
@@ -208,7 +208,7 @@ HRESULT CaptureGraph::RenderVideo() {
 }
 
 HRESULT CaptureGraph::RenderInterleaved() {
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   RemoveFilter(&smart_tee_);
   AddFilter(CLSID_BcVideoService, &video_service_, nullptr);
   HRESULT hr = AddFilter(CLSID_SmartTee, &smart_tee_, nullptr);
@@ -258,7 +258,7 @@ BOOL CaptureGraph::NeedSmartTee() {
 }
 
 HRESULT CaptureGraph::RenderPreview() {
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   if (smart_tee_) {
     IPin* pin = nullptr;
     HRESULT hr = smart_tee_->FindPin(L"Preview", &pin);
@@ -298,7 +298,7 @@ HRESULT CaptureGraph::RenderPreview() {
 
 HRESULT CaptureGraph::RenderCapture() {
   if (!video_capture_pin_) return E_UNEXPECTED;
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   IUnknown* source = chain_end_;
   if (source) source->AddRef();
   IBaseFilter* mux = GetMultiplexerFilter();
@@ -328,7 +328,7 @@ HRESULT CaptureGraph::RenderCapture() {
 }
 
 HRESULT CaptureGraph::ConnectAudioToMux(IPin* source, IBaseFilter* service) {
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   IBaseFilter* mux = GetMultiplexerFilter();
   if (ad_detector_) {
     HRESULT hr = b->RenderStream(nullptr, &MEDIATYPE_Audio, source, service, ad_detector_);
@@ -339,7 +339,7 @@ HRESULT CaptureGraph::ConnectAudioToMux(IPin* source, IBaseFilter* service) {
 }
 
 HRESULT CaptureGraph::RenderAudio() {
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   const bool from_video = audio_capture_filter_ && audio_capture_filter_ == video_capture_filter_;
   if (!record_enabled_) {
     if (dv_splitter_) return S_OK;
@@ -380,7 +380,7 @@ HRESULT CaptureGraph::RenderAudio() {
 }
 
 HRESULT CaptureGraph::RenderAudioTee(IBaseFilter* tee) {
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   IPin* pin = nullptr;
   HRESULT hr = tee->FindPin(L"Capture", &pin);
   if (FAILED(hr)) return hr;

@@ -177,7 +177,7 @@ HRESULT CaptureGraph::BindVideoFilter() {
   hr = FindVideoPins();
   if (FAILED(hr)) return hr;
   hr = StartManagers();
-  IPin* audio = FindOutputPin(capture_builder(), video_capture_filter_, nullptr, &MEDIATYPE_Audio, FALSE);
+  IPin* audio = FindOutputPin(Builder(), video_capture_filter_, nullptr, &MEDIATYPE_Audio, FALSE);
   video_filter_has_audio_ = audio ? 1 : 0;
   ReleaseRef(audio);
   video_device_changed_ = 0;
@@ -214,7 +214,7 @@ HRESULT CaptureGraph::FindVideoPins() {
   ReleaseRef(video_preview_pin_);
   preview_pin_category_ = GUID_NULL;
   capture_type_ = GUID_NULL;
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   if (!video_capture_filter_ || !b) return S_OK;
   video_capture_pin_ = FindOutputPin(b, video_capture_filter_, &PIN_CATEGORY_CAPTURE, &MEDIATYPE_Interleaved, TRUE);
   if (video_capture_pin_) {
@@ -239,7 +239,7 @@ HRESULT CaptureGraph::FindAudioPins() {
   ReleaseRef(audio_capture_pin_);
   ReleaseRef(audio_preview_pin_);
   if (!audio_capture_filter_) return E_FAIL;
-  ICaptureGraphBuilder2* b = capture_builder();
+  ICaptureGraphBuilder2* b = Builder();
   if (!b) return S_OK;
   if (audio_capture_filter_ == video_capture_filter_) {
     audio_capture_pin_ = FindOutputPin(b, audio_capture_filter_, &PIN_CATEGORY_CAPTURE, &MEDIATYPE_Audio, FALSE);

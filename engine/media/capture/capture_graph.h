@@ -163,6 +163,9 @@ class CaptureGraph : public GraphBase {
   LONG segment_flag = 0;
 
  protected:
+  // The capture graph builder every pin search and RenderStream goes
+  // through: the graph's own (a test puts a scripted one here).
+  virtual ICaptureGraphBuilder2* Builder() { return capture_builder(); }
   IBaseFilter* video_capture_filter() const { return video_capture_filter_; }
   IBaseFilter* audio_capture_filter() const { return audio_capture_filter_; }
   IBaseFilter* file_writer() const { return file_writer_; }
