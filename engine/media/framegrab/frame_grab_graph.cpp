@@ -26,14 +26,6 @@ constexpr DWORD kGrabWaitMs = 40;
 constexpr DWORD kGrabTimeoutMs = 3000;
 constexpr DWORD kGrabPollMs = 10;
 
-template <class T>
-void ReleaseRef(T*& p) {
-  if (p) {
-    p->Release();
-    p = nullptr;
-  }
-}
-
 bool IsMpegName(const std::string& name) {
   std::string ext = PathExtension(name);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
