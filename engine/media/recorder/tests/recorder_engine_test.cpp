@@ -57,6 +57,9 @@ TEST(RecorderEngine, ATaskPresetGoesOnceTheGraphHasStopped) {
   ASSERT_NE(recorder.capture_graph(), nullptr);
   kiv::PresetList* presets = recorder.GetPresetList();
   ASSERT_EQ(recorder.AssignDevices(card.video, card.audio), S_OK);
+  // No stored settings, so that loading the task keeps the client's preset.
+  ASSERT_EQ(recorder.ReadConfig(), S_OK);
+  DeleteFileA(recorder.GetConfigPath().c_str());
   ASSERT_EQ(recorder.SetPreset(presets->GetItem(1)), S_OK);
   EXPECT_EQ(recorder.GetCurrentPresetIndex(), 1);
 

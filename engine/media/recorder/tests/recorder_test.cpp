@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <uuids.h>
+
+#include "devices/broadcast/marker.h"
 #include "devices/card/card_guids.h"
 #include "kivcore.h"
 #include "module_loader.h"
@@ -285,6 +288,22 @@ TEST_F(RecorderTest, RecordsTheCardThroughRunAndStop) {
   LONG position = 0;
   EXPECT_EQ(recorder_->get_Position(&position), S_OK);
   EXPECT_NEAR(position, 10000, 1500);
+  // The grabbed picture is the station's: it carries its marker.
+  LONG size = 0;
+  ASSERT_EQ(recorder_->GrabFrame(&size, nullptr, nullptr), S_OK);
+  ASSERT_GT(size, 0);
+  std::string frame(size_t(size), '\0');
+  AM_MEDIA_TYPE mt = {};
+  ASSERT_EQ(recorder_->GrabFrame(&size, reinterpret_cast<LONG*>(&frame[0]), reinterpret_cast<_AMMediaType*>(&mt)),
+            S_OK);
+  ASSERT_TRUE(IsEqualGUID(mt.formattype, FORMAT_VideoInfo));
+  const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat);
+  const card::FrameFormat format{card::PixelFormat::kYUY2, int(vih->bmiHeader.biWidth), int(vih->bmiHeader.biHeight)};
+  CoTaskMemFree(mt.pbFormat);
+  if (mt.pUnk) mt.pUnk->Release();
+  uint8_t marker = 0;
+  uint16_t counter = 0;
+  EXPECT_TRUE(card::ReadMarker(reinterpret_cast<const uint8_t*>(frame.data()), format, &marker, &counter));
   Pump(10000);
   ASSERT_EQ(recorder_->Stop(), S_OK);
   EXPECT_TRUE(sink_.WaitForAfter("state 16", "state 0", 5000)) << sink_.Log();
