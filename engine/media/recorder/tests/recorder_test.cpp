@@ -13,10 +13,14 @@
 #include <thread>
 #include <vector>
 
+#include <dshow.h>
+#include <ks.h>
+#include <ksmedia.h>
 #include <uuids.h>
 
 #include "devices/broadcast/marker.h"
 #include "devices/card/card_guids.h"
+#include "engine/library/cutlist/cut_range_list.h"
 #include "kivcore.h"
 #include "module_loader.h"
 #include "test_support.h"
@@ -63,6 +67,75 @@ void Pump(DWORD ms) {
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     Sleep(20);
   }
+}
+
+constexpr ULONG kKivOneHz = 175250000;
+constexpr ULONG kKivTwoHz = 203250000;
+
+template <class T>
+void Drop(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}
+
+// Tunes the recorder's card through its graph (the unit has no channel
+// objects yet): the tuner on the frequency, its sound routed to the card's
+// audio output.
+HRESULT Tune(IRecorder* recorder, ULONG hz) {
+  IGraphBuilder* gb = nullptr;
+  GUID iid = IID_IGraphBuilder;
+  HRESULT hr = recorder->QueryGraphInterface(&iid, reinterpret_cast<void**>(&gb));
+  if (FAILED(hr)) return hr;
+  ICaptureGraphBuilder2* builder = nullptr;
+  IBaseFilter* capture = nullptr;
+  IAMTVTuner* tuner = nullptr;
+  IAMCrossbar* crossbar = nullptr;
+  IKsPropertySet* props = nullptr;
+  hr = CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
+                        reinterpret_cast<void**>(&builder));
+  if (SUCCEEDED(hr)) hr = builder->SetFiltergraph(gb);
+  if (SUCCEEDED(hr)) {
+    // The capture filter is the one with the analog video decoder.
+    IEnumFilters* filters = nullptr;
+    gb->EnumFilters(&filters);
+    IBaseFilter* f = nullptr;
+    while (!capture && filters && filters->Next(1, &f, nullptr) == S_OK) {
+      IAMAnalogVideoDecoder* d = nullptr;
+      if (SUCCEEDED(f->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&d)))) {
+        d->Release();
+        capture = f;
+      } else {
+        f->Release();
+      }
+    }
+    Drop(filters);
+    if (!capture) hr = E_FAIL;
+  }
+  if (SUCCEEDED(hr))
+    hr = builder->FindInterface(&LOOK_UPSTREAM_ONLY, nullptr, capture, IID_IAMTVTuner, reinterpret_cast<void**>(&tuner));
+  if (SUCCEEDED(hr))
+    hr = builder->FindInterface(&LOOK_UPSTREAM_ONLY, nullptr, capture, IID_IAMCrossbar,
+                                reinterpret_cast<void**>(&crossbar));
+  if (SUCCEEDED(hr)) hr = tuner->put_InputType(0, TunerInputAntenna);
+  if (SUCCEEDED(hr)) hr = tuner->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&props));
+  if (SUCCEEDED(hr)) {
+    KSPROPERTY_TUNER_FREQUENCY_S f{};
+    f.Property.Set = PROPSETID_TUNER;
+    f.Property.Id = KSPROPERTY_TUNER_FREQUENCY;
+    f.Property.Flags = KSPROPERTY_TYPE_SET;
+    f.Frequency = hz;
+    f.Country = 49;
+    hr = props->Set(PROPSETID_TUNER, KSPROPERTY_TUNER_FREQUENCY, reinterpret_cast<BYTE*>(&f) + sizeof(KSPROPERTY),
+                    sizeof f - sizeof(KSPROPERTY), &f, sizeof f);
+  }
+  if (SUCCEEDED(hr)) hr = crossbar->Route(1, 3);
+  Drop(props);
+  Drop(crossbar);
+  Drop(tuner);
+  Drop(capture);
+  Drop(builder);
+  Drop(gb);
+  return hr;
 }
 
 // Records every event as a line of text.
@@ -350,6 +423,42 @@ TEST_F(RecorderTest, StopsItselfAfterTheCaptureDurationAndKeepsItsState) {
   EXPECT_TRUE(FileExists(folder_ + "\\film.vdx"));
   // The paused seconds count towards the duration but hold no pictures.
   ListRecording(folder_ + "\\film.mpeg", "-");
+}
+
+// KIV ONE has an advertisement block from 20.48 s to 35.48 s of every
+// minute; KIV TWO has none.
+TEST_F(RecorderTest, TheAdDetectorWritesTheBreaksOfKivOne) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_EQ(recorder_->put_AdDetectorActive(1), S_OK);
+  LONG active = 0;
+  ASSERT_EQ(recorder_->get_AdDetectorActive(&active), S_OK);
+  EXPECT_EQ(active, 1);
+  struct Case {
+    const char* name;
+    ULONG hz;
+    bool breaks;
+  };
+  for (const Case& c : {Case{"one", kKivOneHz, true}, Case{"two", kKivTwoHz, false}}) {
+    ASSERT_EQ(Tune(recorder_, c.hz), S_OK) << c.name;
+    const std::string base = folder_ + "\\" + c.name;
+    ASSERT_EQ(recorder_->put_FileName(Bstr((base + ".mpg").c_str())), S_OK);
+    ASSERT_EQ(recorder_->Run(1, 1), S_OK) << sink_.Log();
+    Pump(45000);
+    ASSERT_EQ(recorder_->Stop(), S_OK);
+    EXPECT_TRUE(FileExists(base + ".mpeg")) << c.name;
+    ListRecording(base + ".mpeg", "-");
+    if (!c.breaks) {
+      EXPECT_FALSE(FileExists(base + ".cutl")) << c.name;
+      continue;
+    }
+    kiv::engine::CutRangeList list;
+    ASSERT_EQ(list.LoadFromFile(base + ".cutl"), S_OK) << sink_.Log();
+    ASSERT_EQ(list.Count(), 1);
+    auto pos = list.GetHeadPosition();
+    const kiv::engine::CutRange block = list.GetNext(&pos);
+    EXPECT_NEAR(double(block.start), 512.0, 25.0);
+    EXPECT_NEAR(double(block.end), 887.0, 25.0);
+  }
 }
 
 TEST_F(RecorderTest, SavedSettingsComeBackInANewRecorder) {
