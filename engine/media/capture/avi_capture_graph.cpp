@@ -107,8 +107,9 @@ HRESULT AviCaptureGraph::BeforeRun() {
       IBcSystemEncoderParams* params = nullptr;
       hr = encoder_filter_->QueryInterface(IID_IBcSystemEncoderParams, reinterpret_cast<void**>(&params));
       if (SUCCEEDED(hr)) {
-        LONGLONG mib = segment_size / 1048576;
-        const DWORD size_mib = DWORD(mib > kMaxSegmentMiB ? kMaxSegmentMiB : mib);
+        // The quotient as an unsigned 32-bit count, then at most 4000.
+        const DWORD quotient = DWORD(segment_size / 1048576);
+        const DWORD size_mib = quotient > DWORD(kMaxSegmentMiB) ? DWORD(kMaxSegmentMiB) : quotient;
         // The first refusal ends the step: a later call must not hide it.
         hr = params->SetParam(BC_SYS_SEGMENT_MIB, LONG(size_mib));
         if (SUCCEEDED(hr) && size_mib != 0) hr = params->SetParam(BC_SYS_SEGMENTS_ON, 1);

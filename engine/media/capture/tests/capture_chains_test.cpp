@@ -16,6 +16,7 @@
 
 #include "avi_capture_graph.h"
 #include "capture_fixture.h"
+#include "dshow_utils.h"
 #include "outside_filters.h"
 
 namespace captest {
@@ -85,7 +86,7 @@ class ScriptedBuilder : public ICaptureGraphBuilder2 {
                             IBaseFilter* sink) override {
     log.push_back(std::string(category ? "cat" : "-") + " " + (type ? "audio" : "-") + " " + (*name)(source) + " " +
                   (*name)(mid) + " " + (*name)(sink));
-    return S_OK;
+    return log.back() == fail_on ? E_FAIL : S_OK;
   }
   STDMETHODIMP ControlStream(const GUID*, const GUID*, IBaseFilter*, REFERENCE_TIME*, REFERENCE_TIME*, WORD,
                              WORD) override {
@@ -106,6 +107,7 @@ class ScriptedBuilder : public ICaptureGraphBuilder2 {
 
   std::vector<PinScript> pins;
   std::vector<std::string> log;
+  std::string fail_on;  // the logged call that fails
   std::function<std::string(IUnknown*)>* name = nullptr;
 };
 
@@ -120,6 +122,7 @@ const std::map<std::string, CLSID>& Kinds() {
       {"dvsplit", {0x4EB31670, 0x9FC6, 0x11CF, {0xAF, 0x6E, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42}}},
       {"dvdec", {0xB1B77C00, 0xC3E4, 0x11CF, {0xAF, 0x79, 0x00, 0xAA, 0x00, 0xB6, 0x7A, 0x42}}},
       {"deinterlacer", CLSID_BcDeinterlacer},
+      {"detector", CLSID_BcAdDetector},
   };
   return kinds;
 }
@@ -133,7 +136,18 @@ class ScriptedGraph : public kiv::AviCaptureGraph {
         if (static_cast<IUnknown*>(p.pin) == u) return p.pin->label;
       for (auto& f : made_)
         if (static_cast<IUnknown*>(f.first) == u) return f.second;
-      return "?";
+      // A pin of a made filter: "<kind>.<pin name>".
+      IPin* pin = nullptr;
+      PIN_INFO info = {};
+      std::string label = "?";
+      if (SUCCEEDED(u->QueryInterface(IID_IPin, reinterpret_cast<void**>(&pin))) &&
+          SUCCEEDED(pin->QueryPinInfo(&info))) {
+        for (auto& f : made_)
+          if (f.first == info.pFilter) label = f.second + "." + kiv::WideToAnsi(info.achName);
+        if (info.pFilter) info.pFilter->Release();
+      }
+      if (pin) pin->Release();
+      return label;
     };
     builder.name = &name_;
   }
@@ -196,6 +210,31 @@ TEST(CaptureChains, FollowThePinsAndTheMode) {
     EXPECT_EQ(graph.BuildGraph(), S_OK) << c.label;
     EXPECT_EQ(graph.builder.log, c.log) << c.label;
   }
+}
+
+// The card's own sound, from the video capture filter without an audio
+// preview pin, through the audio Smart Tee while recording with preview: a
+// refused detector-to-mux connection fails the build instead of leaving a
+// recording without sound.
+TEST(CaptureChains, TheAudioTeesDetectorToMuxResultCounts) {
+  ScriptedPin capture("capture"), sound("sound");
+  ScriptedGraph graph;
+  graph.builder.pins = {{&capture, PIN_CATEGORY_CAPTURE, MEDIATYPE_Video}, {&sound, PIN_CATEGORY_CAPTURE, MEDIATYPE_Audio}};
+  kiv::engine::SupportedVideoDeviceList& cards = kiv::engine::VideoDeviceList();
+  if (cards.Count() == 0) cards.Refresh();
+  ASSERT_NE(cards.GetItem(0), nullptr);
+  // The card's own sound: an audio record with the video device's name.
+  const kiv::engine::AudioCaptureDevice own(cards.GetItem(0)->GetFriendlyName(), "own sound");
+  ASSERT_EQ(graph.AssignDevices(cards.GetItem(0), &own), S_OK);
+  graph.SetAdDetectorActive(1);
+  graph.SetPreviewEnabled(1);
+  graph.SetRecordEnabled(1);
+  graph.builder.fail_on = "- audio detector - -";
+  EXPECT_EQ(graph.BuildGraph(), E_FAIL);
+  const std::vector<std::string> tail(graph.builder.log.end() - 3, graph.builder.log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"- audio sound - tee", "- audio tee.Capture service detector",
+                                            "- audio detector - -"}))
+      << "the preview branch is not built after the failure";
 }
 
 }  // namespace

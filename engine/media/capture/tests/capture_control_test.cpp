@@ -185,6 +185,44 @@ TEST(CaptureRecording, KeepsItsSoundWhenOnlyTheVideoDeviceIsAssignedAgain) {
   EXPECT_GT(FileSize(folder + "\\film.adx"), 16);
 }
 
+TEST(CaptureRecording, SegmentSizeReachesTheEncoderInWholeMiB) {
+  struct Case {
+    const char* label;
+    LONGLONG segment_size;
+    LONG flag;
+    LONG mib, segments_on, new_file_event;
+  };
+  const Case cases[] = {
+      {"5,000,000,000 bytes: at most 4000 MiB", 5000000000LL, 1, 4000, 1, 1},
+      {"500 MiB", 500LL * 1048576, 1, 500, 1, 1},
+      {"none, no new-file events", 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CaptureRig rig;
+    ASSERT_EQ(rig.Open(), S_OK) << rig.listener.Log();
+    const std::string folder = OutFolder("segment_size");
+    ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
+    ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
+    rig.graph->segment_size = c.segment_size;
+    rig.graph->segment_flag = c.flag;
+    ASSERT_EQ(rig.graph->FlipTimeshift(0, 1), S_OK) << c.label << rig.listener.Log();
+    IBcSystemEncoderParams* params = nullptr;
+    ASSERT_NE(rig.graph->GetEncoderFilter(), nullptr) << c.label;
+    ASSERT_EQ(rig.graph->GetEncoderFilter()->QueryInterface(IID_IBcSystemEncoderParams,
+                                                             reinterpret_cast<void**>(&params)),
+              S_OK);
+    LONG mib = -1, on = -1, events = -1;
+    params->GetParam(BC_SYS_SEGMENT_MIB, &mib);
+    params->GetParam(BC_SYS_SEGMENTS_ON, &on);
+    params->GetParam(BC_SYS_NEW_FILE_EVENT, &events);
+    params->Release();
+    EXPECT_EQ(mib, c.mib) << c.label;
+    EXPECT_EQ(on, c.segments_on) << c.label;
+    EXPECT_EQ(events, c.new_file_event) << c.label;
+    EXPECT_EQ(rig.graph->Stop(), S_OK);
+  }
+}
+
 TEST(CaptureFailures, MissingModuleBadPathAndUnpluggedCard) {
   {
     // The host program in a folder without the maker's filters.
