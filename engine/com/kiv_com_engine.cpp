@@ -9,6 +9,7 @@
 #include "localizer.h"
 #include "path_utils.h"
 #include "player_object.h"
+#include "recorder_object.h"
 #include "platform/com/strings.h"
 #include "process_state.h"
 
@@ -103,7 +104,8 @@ STDMETHODIMP KivComEngine::CreateUnit(UnitKindType Index, IUnit** ppUnit) {
   if (!ppUnit) return E_POINTER;
   switch (Index) {
     case ukRecorder:
-      return E_NOTIMPL;
+      *ppUnit = nullptr;
+      return com::CreateInstance<Recorder>(nullptr, IID_IUnit, reinterpret_cast<void**>(ppUnit));
     case ukPlayer:
       *ppUnit = nullptr;
       return com::CreateInstance<Player>(nullptr, IID_IUnit, reinterpret_cast<void**>(ppUnit));
