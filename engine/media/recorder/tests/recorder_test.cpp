@@ -23,7 +23,7 @@
 #include "engine/library/cutlist/cut_range_list.h"
 #include "kivcore.h"
 #include "module_loader.h"
-#include "test_support.h"
+#include "com_testing.h"
 
 namespace {
 
