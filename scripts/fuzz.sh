@@ -22,6 +22,10 @@ cmake -S "$top" -B "$out" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ 
 cmake --build "$out" --target kiv_fuzz_targets -j "$jobs"
 
 mkdir -p "$out/corpus" "$out/artifacts" "$out/logs"
+# A copy of the target list: another run's configure rewrites the original.
+targets=$(mktemp)
+trap 'rm -f "$targets"' EXIT
+cp "$out/fuzz_targets.txt" "$targets"
 run_one() {
   local name=$1 exe=$2; shift 2
   mkdir -p "$out/corpus/$name" "$out/artifacts/$name"
@@ -39,7 +43,7 @@ while IFS=$'\t' read -r -a row; do
   [[ ${row[0]} =~ $only ]] || continue
   run_one "${row[@]}" &
   while [ "$(jobs -rp | wc -l)" -ge "$fuzz_jobs" ]; do wait -n || true; done
-done <"$out/fuzz_targets.txt"
+done <"$targets"
 wait
 
 failed=0
@@ -55,5 +59,5 @@ while IFS=$'\t' read -r name exe rest; do
   [ -n "$runs" ] || { runs="?"; crashes=$((crashes > 0 ? crashes : 1)); }
   printf '%-28s %14s %8s\n' "$name" "$runs" "$crashes"
   [ "$crashes" = 0 ] || failed=1
-done <"$out/fuzz_targets.txt"
+done <"$targets"
 exit $failed
