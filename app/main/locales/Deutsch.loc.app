@@ -35,6 +35,8 @@
 1039=Stopp
 1040=Kanal hoch
 1041=Kanal runter
+1042=OLE initialisiert
+1043=Filmarchiv initialisiert
 1044=Rekorder wird initialisiert...
 1045=Rekorder initialisiert
 1046=Initialisierung abgeschlossen

@@ -151,8 +151,9 @@ TEST_F(LocalizerTest, SwitchesAndTranslates) {
   EXPECT_EQ(Localize(10, "WriteConfig method call failed"), L"WriteConfig method call failed");
   ASSERT_EQ(loc_->put_CurrentLocaleIndex(1), S_OK);
   EXPECT_EQ(Localize(10, "WriteConfig method call failed"), L"Aufruf der Methode WriteConfig fehlgeschlagen");
-  EXPECT_EQ(Localize(1042, "Engine created"), L"Engine created");
-  EXPECT_EQ(Localize(1043, nullptr), L"") << "a null default is the empty string";
+  // Ids that no shipped language file holds.
+  EXPECT_EQ(Localize(9998, "Engine created"), L"Engine created");
+  EXPECT_EQ(Localize(9999, nullptr), L"") << "a null default is the empty string";
   BSTR help = Sentinel<BSTR>();
   EXPECT_EQ(loc_->get_HelpFile(&help), S_OK);
   EXPECT_EQ(SysStringLen(help), 0u);
