@@ -9,26 +9,11 @@
 # while no tests run.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
+. "$(dirname "$0")/shots.sh"
 out=${1:-$kiv_top/build/screenshots/archive}
-shots_prefix="$kiv_top/build/wine-archive-shots"
 recording="$kiv_top/build/win/streams/archive/still.mpg"
 [ -f "$recording" ] || ctest --test-dir "$kiv_top/build/win" -R archive_streams >/dev/null
 cmake --build "$kiv_top/build/win" --target archive_shots >/dev/null
-wineserver -w
-mkdir -p "$out"
-rm -f "$out"/*.bmp "$out"/*.png
-rm -rf "$shots_prefix"
-cp -a "$WINEPREFIX" "$shots_prefix"
-rm -f "$shots_prefix/.update-timestamp.lock"
-export WINEPREFIX="$shots_prefix"
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -e
-  wine reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d x11 /f >/dev/null 2>&1
-  wineserver -w
-  wine "$0" "$(winepath -w "$1")" "$(winepath -w "$2")"
-' "$kiv_top/build/win/tools/archive_shots.exe" "$recording" "$out"
-for bmp in "$out"/*.bmp; do
-  convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
-done
-ls -1 "$out"/*.png
+shots_begin wine-archive-shots "$out"
+shots_run "$kiv_top/build/win/tools/archive_shots.exe" "$recording" "$out"
+shots_end "$out"

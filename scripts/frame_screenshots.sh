@@ -9,21 +9,13 @@
 # X11 driver; the engine is unregistered in that copy only.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
+. "$(dirname "$0")/shots.sh"
 out=${1:-$kiv_top/build/screenshots/frame}
-shots_prefix="$kiv_top/build/wine-shots"
 
 cmake --build "$kiv_top/build/win" --target frame_shots Kiv Kivcore >/dev/null
 [ -d "$WINEPREFIX" ] || "$kiv_top/scripts/setup.sh"
 "$kiv_top/scripts/register.sh"
-wineserver -w
-mkdir -p "$out"
-rm -f "$out"/*.bmp "$out"/*.png
-
-rm -rf "$shots_prefix"
-cp -a "$WINEPREFIX" "$shots_prefix"
-rm -f "$shots_prefix/.update-timestamp.lock"
-export WINEPREFIX="$shots_prefix"
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+shots_begin wine-shots "$out"
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -e
@@ -37,7 +29,4 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   wine "$tool" "$shots" "$bin" --failure-box | tr -d "\r"
 ' "$kiv_top/build/win/tools/frame_shots.exe" "$out" "$KIV_BIN"
 
-for bmp in "$out"/*.bmp; do
-  convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
-done
-ls -1 "$out"/*.png
+shots_end "$out"
