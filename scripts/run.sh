@@ -19,6 +19,9 @@ cp -a "$WINEPREFIX" "$run_prefix"
 rm -f "$run_prefix/.update-timestamp.lock"
 export WINEPREFIX="$run_prefix"
 wine reg add "HKCU\\Software\\Wine\\Drivers" /v Graphics /d x11 /f >/dev/null 2>&1
+# Window places the tests left behind were measured under the null driver,
+# whose frames have other sizes than a real display's.
+wine reg delete "HKCU\\Software\\Brindlecast\\Kiv" /f >/dev/null 2>&1 || true
 wineserver -w
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -30,8 +30,14 @@ void SetPainter(Painter* p) {
   g_painter = p;
   for (Form* f : Application::Instance().Forms()) {
     if (!f->Handle()) continue;
+    // Another painter's frame may be thicker or thinner; a form keeps its
+    // client area, so that nothing of its content is cut off.
+    RECT client = {};
+    GetClientRect(f->Handle(), &client);
     SetWindowPos(f->Handle(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if (client.right > 0 && client.bottom > 0 && !IsZoomed(f->Handle()))
+      f->SetClientSize(client.right, client.bottom);
     RedrawWindow(f->Handle(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
