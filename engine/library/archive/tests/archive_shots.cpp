@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "window_shots.h"
 #include "bitmap_image.h"
 #include "engine/library/archive/shelf.h"
 #include "engine_state.h"
@@ -24,47 +25,8 @@
 namespace {
 
 using kiv::test::Bstr;
-
-void Pump(DWORD ms) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(10)) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-  }
-}
-
-// The window's area on the screen as a ".bmp" file.
-bool SaveWindow(HWND window, const std::string& path) {
-  RECT r;
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  SelectObject(memory, old);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  std::vector<uint8_t> rows(((size_t(w) * 3 + 3) & ~size_t(3)) * h);
-  bool ok = GetDIBits(memory, bitmap, 0, h, rows.data(), &bi, DIB_RGB_COLORS) == h;
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  if (!ok) return false;
-  kiv::FrameLayout layout{true, w, h, kiv::kCompressionRgb, 24};
-  kiv::FrameSize size{w, h};
-  std::vector<uint8_t> file(kiv::BmpFileSize(size));
-  kiv::WriteBitmapImage(layout, rows.data(), size, file.data());
-  kivtest::WriteBytes(path, std::string(file.begin(), file.end()));
-  return true;
-}
+using kiv::test::Pump;
+using kiv::test::SaveWindow;
 
 }  // namespace
 
