@@ -3,6 +3,8 @@
 #include <new>
 
 #include "engine/comsupport/handle_table.h"
+#include "engine/core/engine_state.h"
+#include "engine/media/controls/controls_objects.h"
 #include "engine/media/devices/device_list.h"
 #include "engine/media/devices/device_objects.h"
 #include "file_system.h"
@@ -107,13 +109,20 @@ STDMETHODIMP TaskFace<I>::get_Handle(LONG* pVal) {
   return S_OK;
 }
 
-// The Channel object is not built yet: there is nothing to hand out.
+template <class I>
+TaskFace<I>::~TaskFace() {
+  if (channels_list_) channels_list_->Release();
+}
+
+// A view of the task's own entry, which stays the task's: once the task
+// goes, the view answers E_FAIL.
 template <class I>
 STDMETHODIMP TaskFace<I>::get_Channel(IChannel** pVal) {
   if (!pVal) return E_POINTER;
+  *pVal = nullptr;
   TaskSettings* t = task();
   if (!t || !t->GetChannel()) return E_FAIL;
-  return E_NOTIMPL;
+  return NewChannel(t->GetChannel(), pVal);
 }
 
 template <class I>
@@ -193,14 +202,24 @@ STDMETHODIMP TaskFace<I>::put_AudioDevice(IDevice* value) {
   return PutDevice(task(), value, &TaskSettings::SetAudioDevice);
 }
 
-// The ChannelsList object is not built yet.
+// The channels stored for the device, in its file at the configuration root.
 template <class I>
 STDMETHODIMP TaskFace<I>::GetDeviceChannels(IDevice* pVideoDevice, IChannelsList** ppVal) {
   if (!task()) return E_FAIL;
   if (!pVideoDevice || !ppVal) return E_POINTER;
+  *ppVal = nullptr;
+  if (channels_list_) channels_list_->Release();
+  channels_list_ = nullptr;
   HRESULT hr = S_OK;
-  if (!HandleOf(pVideoDevice, HandleKind::Device, &hr)) return FAILED(hr) ? hr : E_FAIL;
-  return E_NOTIMPL;
+  auto* device = static_cast<CaptureDevice*>(HandleOf(pVideoDevice, HandleKind::Device, &hr));
+  if (!device) return FAILED(hr) ? hr : E_FAIL;
+  const std::string path =
+      RemoveTrailingBackslashes(GetConfigRoot()) + "\\" + DevicePathToIniName(device->GetDevicePath());
+  std::unique_ptr<ChannelList> list(new (std::nothrow) ChannelList(path));
+  if (!list) return E_OUTOFMEMORY;
+  hr = NewChannelsList(std::move(list), &channels_list_);
+  if (FAILED(hr)) return hr;
+  return channels_list_->QueryInterface(IID_IChannelsList, reinterpret_cast<void**>(ppVal));
 }
 
 template class TaskFace<IPersistTask>;

@@ -7,9 +7,10 @@
 //                  never by the wrapper). When the task is deleted the
 //                  scheduler tells every wrapper of it, whose members then
 //                  answer E_FAIL.
-// The IPersistTask members are shared (TaskFace); members that hand out a
-// Channel, Preset or ChannelsList object answer E_NOTIMPL until those
-// objects exist. Objects given to a task are taken through their Handle,
+// The IPersistTask members are shared (TaskFace); the Channel handed out is
+// a view of the task's own entry, the ChannelsList one of the device's
+// stored channels (the Preset object answers E_NOTIMPL until it exists).
+// Objects given to a task are taken through their Handle,
 // looked up in the handle table: kind Channel must be a kiv::ChannelEntry,
 // kind Preset a kiv::Preset, kind Device an engine::CaptureDevice; any other
 // value gives E_FAIL and is never followed.
@@ -35,6 +36,7 @@ template <class I>
 class TaskFace : public com::ObjectBase, public com::Dual<I> {
  public:
   explicit TaskFace(IUnknown* outer) : ObjectBase(outer) {}
+  ~TaskFace() override;
 
   STDMETHODIMP get_Channel(IChannel** pVal) override;
   STDMETHODIMP put_Channel(IChannel* value) override;
@@ -66,6 +68,10 @@ class TaskFace : public com::ObjectBase, public com::Dual<I> {
   virtual TaskSettings* task() const = 0;
   // Checks a new name; S_OK to take it.
   virtual HRESULT CheckName(const std::string&) { return S_OK; }
+
+ private:
+  // The list GetDeviceChannels made last (one reference).
+  IChannelsList* channels_list_ = nullptr;
 };
 
 class PersistTask : public TaskFace<IPersistTask> {

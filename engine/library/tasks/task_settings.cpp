@@ -14,6 +14,8 @@ using engine::SupportedVideoDevice;
 TaskSettings::TaskSettings() : channel_(new ChannelEntry) {
   channel_->index = 0;
   engine::RegisterHandle(this, HandleKind::PersistTask);
+  // The task's Channel objects reach the entry through the handle table.
+  engine::RegisterHandle(channel_.get(), HandleKind::Channel);
 }
 
 TaskSettings::TaskSettings(const std::string& path) : TaskSettings() {
@@ -25,7 +27,10 @@ TaskSettings::TaskSettings(const std::string& path) : TaskSettings() {
   task_file_path_ = bare;
 }
 
-TaskSettings::~TaskSettings() { engine::UnregisterHandle(this); }
+TaskSettings::~TaskSettings() {
+  engine::UnregisterHandle(channel_.get());
+  engine::UnregisterHandle(this);
+}
 
 template <class Fn>
 void TaskSettings::WithPresetSection(Fn fn) {

@@ -71,6 +71,9 @@ HRESULT CaptureGraph::LoadSettings(ConfigFile* config) {
   ad_detector_active_ = config->GetInt(s, "UseAdDetector", 0);
   border_check_ = config->GetInt(s, "DoBorderCheck", 0) ? 1 : 0;
   border_threshold_ = config->GetInt(s, "BorderThreshold", 0);
+  if (procamp_manager_) procamp_manager_->LoadSettings(config);
+  if (inputs_manager_) inputs_manager_->LoadSettings(config);
+  if (channels_manager_) channels_manager_->LoadSettings(config);
   return S_OK;
 }
 
@@ -82,7 +85,30 @@ HRESULT CaptureGraph::SaveSettings(ConfigFile* config) {
   config->PutInt(s, "UseAdDetector", int(ad_detector_active_), true);
   config->PutInt(s, "DoBorderCheck", border_check_ ? 1 : 0, true);
   config->PutInt(s, "BorderThreshold", int(border_threshold_), true);
+  if (inputs_manager_) inputs_manager_->SaveSettings(config);
+  if (channels_manager_) channels_manager_->SaveSettings(config);
+  if (procamp_manager_) procamp_manager_->SaveSettings(config);
   return S_OK;
+}
+
+HRESULT CaptureGraph::SetConfigFolder(const std::string& folder) {
+  if (inputs_manager_) inputs_manager_->SetConfigFolder(folder);
+  if (channels_manager_) channels_manager_->SetConfigFolder(folder);
+  return GraphBase::SetConfigFolder(folder);
+}
+
+void CaptureGraph::SetListener(EngineListener* listener) {
+  GraphBase::SetListener(listener);
+  if (channels_manager_) channels_manager_->SetListener(listener);
+  if (inputs_manager_) inputs_manager_->SetListener(listener);
+}
+
+HRESULT CaptureGraph::BeforeRun() {
+  const HRESULT hr = GraphBase::BeforeRun();
+  // A rebuilt chain starts on the channel the list holds as current.
+  if (SUCCEEDED(hr) && channels_manager_ && channels_manager_->GetCurrentIndex() >= 0)
+    channels_manager_->Activate(channels_manager_->GetCurrentIndex());
+  return hr;
 }
 
 // ---- devices ----
@@ -302,20 +328,57 @@ long CaptureGraph::FindEnabledRecordLine() {
   return -1;
 }
 
-HRESULT CaptureGraph::StartManagers() { return S_OK; }
+// ---- managers ----
 
-long CaptureGraph::GetTvStandard() {
-  long standard = 0;
-  IAMAnalogVideoDecoder* decoder = nullptr;
-  if (video_capture_filter_ &&
-      SUCCEEDED(video_capture_filter_->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&decoder)))) {
-    if (FAILED(decoder->get_TVFormat(&standard))) standard = 0;
-    decoder->Release();
-  }
-  return standard;
+void CaptureGraph::DeleteManagers() {
+  channels_manager_.reset();
+  procamp_manager_.reset();
+  inputs_manager_.reset();
 }
 
-HRESULT CaptureGraph::SetInputsMute(LONG) { return E_NOINTERFACE; }
+HRESULT CaptureGraph::StartManagers() {
+  DeleteManagers();
+  if (!video_capture_filter_) return S_OK;
+  Info(LocalizedText(msg::kInputsInitStart));
+  auto inputs = std::make_unique<engine::InputsManager>();
+  inputs->SetListener(listener());
+  inputs->SetConfigFolder(config_folder());
+  if (SUCCEEDED(inputs->Init(Builder(), video_capture_filter_))) {
+    inputs_manager_ = std::move(inputs);
+    Info(LocalizedText(msg::kInputsManagerInitialized));
+  } else {
+    Warning(LocalizedText(msg::kInputsManagerNotCreated));
+  }
+  Info(LocalizedText(msg::kProcAmpInitStart));
+  auto procamp = std::make_unique<engine::ProcAmpManager>();
+  if (SUCCEEDED(procamp->Init(video_capture_filter_))) {
+    procamp_manager_ = std::move(procamp);
+    Info(LocalizedText(msg::kProcAmpInitialized));
+  } else {
+    Warning(LocalizedText(msg::kProcAmpNotCreated));
+  }
+  Info(LocalizedText(msg::kChannelsInitStart));
+  auto channels = std::make_unique<engine::TunerChannelList>();
+  channels->SetListener(listener());
+  channels->SetConfigFolder(config_folder());
+  if (SUCCEEDED(channels->Init(Builder(), video_capture_filter_, procamp_manager_.get(), inputs_manager_.get()))) {
+    channels_manager_ = std::move(channels);
+    Info(LocalizedText(msg::kChannelsInitialized));
+  } else {
+    Warning(LocalizedText(msg::kChannelsNotCreated));
+  }
+  return S_OK;
+}
+
+long CaptureGraph::GetTvStandard() {
+  return procamp_manager_ ? procamp_manager_->GetTvStandard() : engine::DefaultTvStandard();
+}
+
+HRESULT CaptureGraph::SetInputsMute(LONG mute) {
+  if (!inputs_manager_) return E_NOINTERFACE;
+  inputs_manager_->SetMute(mute != 0);
+  return S_OK;
+}
 
 // ---- running ----
 
@@ -440,6 +503,7 @@ HRESULT CaptureGraph::DestroyGraph() {
   ReleaseRef(video_preview_pin_);
   ReleaseRef(audio_capture_pin_);
   ReleaseRef(audio_preview_pin_);
+  DeleteManagers();
   Lock();
   cut_list_.reset();
   Unlock();

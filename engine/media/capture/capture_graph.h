@@ -16,10 +16,11 @@
 // meets a cut list that Stop is writing or freeing; the running-time fields
 // are read and written under it too.
 //
-// The inputs, picture-control and channel managers that work on the video
-// capture filter are not part of the engine yet: StartManagers makes none,
-// and what forwards to them is skipped (SetInputsMute answers E_NOINTERFACE;
-// the TV standard is read from the card's analog video decoder).
+// The graph owns the three managers that work on the video capture filter
+// (crossbar inputs, picture controls, channels and tuner): StartManagers
+// makes them whenever the video filter is bound, they share the graph's
+// listener, configuration folder and per-device file, and they go with the
+// capture filter in DestroyGraph.
 #ifndef KIV_ENGINE_MEDIA_CAPTURE_CAPTURE_GRAPH_H
 #define KIV_ENGINE_MEDIA_CAPTURE_CAPTURE_GRAPH_H
 
@@ -31,6 +32,9 @@
 #include <vector>
 
 #include "engine/library/cutlist/cut_range_list.h"
+#include "engine/media/controls/channel_list.h"
+#include "engine/media/controls/inputs_manager.h"
+#include "engine/media/controls/procamp_manager.h"
 #include "engine/media/devices/capture_device.h"
 #include "graph_base.h"
 
@@ -48,9 +52,15 @@ class CaptureGraph : public GraphBase {
   ~CaptureGraph() override;
 
   // Section "CommonSettings": "ForceYV12", "RecordLineIndex",
-  // "UseAdDetector", "DoBorderCheck", "BorderThreshold". S_OK.
+  // "UseAdDetector", "DoBorderCheck", "BorderThreshold", then the managers'
+  // own sections in the same file. S_OK.
   HRESULT LoadSettings(ConfigFile* config) override;
   HRESULT SaveSettings(ConfigFile* config) override;
+  // Also handed to the managers.
+  HRESULT SetConfigFolder(const std::string& folder) override;
+  void SetListener(EngineListener* listener) override;
+  // The base's, then the channel list's current channel tuned again.
+  HRESULT BeforeRun() override;
   // Advertisement marks (event 0x80C9) into the cut list, then the base's.
   HRESULT OnGraphEvent(LONG code, LONG_PTR param1, LONG_PTR param2) override;
   // Clears the record lines, the base's graph, then binds the devices.
@@ -82,6 +92,9 @@ class CaptureGraph : public GraphBase {
   // Names the output file on the sink's IFileSinkFilter. VFW_E_NOT_FOUND
   // without a sink.
   virtual HRESULT SetSinkFileName(const std::string& path);
+  // Makes the inputs, picture-control and channel managers over the video
+  // capture filter (any that cannot work on it is left out, with a
+  // warning). S_OK whatever became of them.
   virtual HRESULT StartManagers();
   virtual BOOL NeedSmartTee();
   virtual HRESULT RenderCapture();
@@ -116,6 +129,8 @@ class CaptureGraph : public GraphBase {
   virtual HRESULT SetCapturePaused(LONG pause);
   // Stores the preset (not owned); a running preview restarts with it.
   virtual HRESULT SetPreset(Preset* preset);
+  // The inputs manager's audio mute; S_OK whatever it answered,
+  // E_NOINTERFACE without the manager.
   virtual HRESULT SetInputsMute(LONG mute);
   virtual HRESULT SetPreviewAudioHeld(LONG hold);
   // Milliseconds of recording that still fit on the output's disk at the
@@ -150,8 +165,14 @@ class CaptureGraph : public GraphBase {
   void SetBorderThreshold(LONG value) { border_threshold_ = value; }
   // 100-ns units; 0 = unlimited.
   void SetCaptureDuration(LONGLONG duration) { capture_duration_ = duration; }
-  // An AnalogVideoStandard bit.
+  // An AnalogVideoStandard bit: the picture controls' standard, or the
+  // process-wide default without them.
   long GetTvStandard();
+
+  // The managers, null while the graph has none (not owned by the caller).
+  engine::InputsManager* inputs_manager() const { return inputs_manager_.get(); }
+  engine::TunerChannelList* channels_manager() const { return channels_manager_.get(); }
+  engine::ProcAmpManager* procamp_manager() const { return procamp_manager_.get(); }
 
   LONG video_filter_has_audio() const { return video_filter_has_audio_; }
   LONG record_enabled() const { return record_enabled_; }
@@ -178,6 +199,7 @@ class CaptureGraph : public GraphBase {
   HRESULT SetVideoDevice(const engine::CaptureDevice* video);
   HRESULT SetAudioDevice(const engine::CaptureDevice* audio);
   void ReleaseChain();
+  void DeleteManagers();
   // Returns once the event thread has handled every event queued so far
   // (or after a few seconds).
   void WaitForQueuedEvents();
@@ -238,6 +260,10 @@ class CaptureGraph : public GraphBase {
   std::string file_name_;
   std::string output_folder_;
   Preset* preset_ = nullptr;
+  // The channel list refers to the other two: it goes first.
+  std::unique_ptr<engine::InputsManager> inputs_manager_;
+  std::unique_ptr<engine::ProcAmpManager> procamp_manager_;
+  std::unique_ptr<engine::TunerChannelList> channels_manager_;
   HANDLE barrier_ = nullptr;  // set by the event thread at the barrier event
 };
 

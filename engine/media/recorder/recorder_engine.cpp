@@ -7,6 +7,7 @@
 #include "engine/library/presets/preset_list.h"
 #include "engine/library/tasks/task_settings.h"
 #include "engine_state.h"
+#include "localized_text.h"
 
 namespace kiv {
 
@@ -36,6 +37,7 @@ RecorderEngine::~RecorderEngine() {
   if (capture_graph_) capture_graph_->SetListener(nullptr);
   capture_graph_.reset();
   presets_.reset();
+  mixer_.reset();
   audio_sources_.reset();
   task_preset_.reset();
 }
@@ -67,6 +69,7 @@ HRESULT RecorderEngine::LoadSettings(ConfigFile* config) {
   if (!config) return E_POINTER;
   presets_->LoadSettings(config);
   if (capture_graph_) capture_graph_->LoadSettings(config);
+  if (mixer_) mixer_->LoadSettings(config);
   LONGLONG value = 0;
   if (config->GetBinary("Settings", "SegmentSize", &value, sizeof value)) segment_size_ = value;
   value = 0;
@@ -92,6 +95,7 @@ HRESULT RecorderEngine::SaveSettings(ConfigFile* config) {
   }
   if (capture_graph_) capture_graph_->SaveSettings(config);
   presets_->SaveSettings(config);
+  if (mixer_) mixer_->SaveSettings(config);
   return S_OK;
 }
 
@@ -108,11 +112,21 @@ void RecorderEngine::AfterAssignment() {
   audio_device_path_ = capture_graph_->GetAudioDevicePath();
 }
 
+void RecorderEngine::BindMixer(const engine::CaptureDevice* audio) {
+  if (!audio) return;
+  mixer_ = engine::FindMixerByName(audio->GetFriendlyName(), this);
+  if (!mixer_ || video_device_path_.empty()) return;
+  set_ini_file_name(DevicePathToIniName(video_device_path_));
+  mixer_->ReadConfig(GetConfigPath());
+}
+
 HRESULT RecorderEngine::AssignDevices(const engine::CaptureDevice* video, const engine::CaptureDevice* audio) {
   if (!capture_graph_) return E_UNEXPECTED;
+  mixer_.reset();
   const HRESULT hr = capture_graph_->AssignDevices(video, audio);
   if (SUCCEEDED(hr) && video) video_record_ = std::make_unique<engine::CaptureDevice>(*video);
   AfterAssignment();
+  BindMixer(audio);
   return hr;
 }
 
@@ -127,8 +141,10 @@ HRESULT RecorderEngine::AssignVideoDevice(const engine::CaptureDevice* video) {
 
 HRESULT RecorderEngine::AssignAudioDevice(const engine::CaptureDevice* audio) {
   if (!capture_graph_) return E_UNEXPECTED;
+  mixer_.reset();
   const HRESULT hr = capture_graph_->AssignAudioDevice(audio);
   audio_device_path_ = capture_graph_->GetAudioDevicePath();
+  BindMixer(audio);
   return hr;
 }
 
@@ -256,9 +272,9 @@ HRESULT RecorderEngine::LoadFromTask(TaskSettings* task) {
   task_preset_.reset(copy);
   hr = capture_graph_->SetPreset(task_preset_.get());
   if (FAILED(hr)) return hr;
-  // The channel list belongs to the graph's tuner manager, which is not
-  // made yet: the task's channel cannot be activated.
-  Error(E_FAIL, "Channels interface not present or failed");
+  engine::TunerChannelList* channels = GetChannelList();
+  const HRESULT tuned = channels && task->GetChannel() ? channels->ActivateChannel(task->GetChannel()) : E_FAIL;
+  if (FAILED(tuned)) Error(tuned, "Channels interface not present or failed");
   capture_duration_ = ULONG(task->GetDuration());
   capture_graph_->SetCaptureDuration(LONGLONG(task->GetDuration()) * LONGLONG(kUnitsPerSecond));
   file_name_ = task->GetFileNameToRecord();
@@ -371,8 +387,26 @@ void RecorderEngine::SetBorderThreshold(LONG value) {
 LONG RecorderEngine::GetCarryAudioPins() { return capture_graph_ ? capture_graph_->video_filter_has_audio() : 0; }
 
 void RecorderEngine::SetCaptureLineMute(LONG mute) {
+  if (mixer_) {
+    mixer_->SetCaptureLineMute(mute);
+    if (mixer_->last_result() != MMSYSERR_NOERROR)
+      Error(HRESULT(mixer_->last_result()), LocalizedText(msg::kBadMmrForMute));
+    return;
+  }
   // Without a mixer the graph holds back the sound it previews instead.
   if (capture_graph_) capture_graph_->SetPreviewAudioHeld(mute);
+}
+
+engine::InputsManager* RecorderEngine::GetInputsManager() {
+  return capture_graph_ ? capture_graph_->inputs_manager() : nullptr;
+}
+
+engine::ProcAmpManager* RecorderEngine::GetProcAmpManager() {
+  return capture_graph_ ? capture_graph_->procamp_manager() : nullptr;
+}
+
+engine::TunerChannelList* RecorderEngine::GetChannelList() {
+  return capture_graph_ ? capture_graph_->channels_manager() : nullptr;
 }
 
 // Listener relay

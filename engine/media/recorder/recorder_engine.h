@@ -2,9 +2,11 @@
 // capture graph, the encoder presets and the audio sources, keeps the unit's
 // state word (DsStateType bits), the recording's file name and the last used
 // devices, and passes every report of what it owns on to its own listener
-// with the sender kept. The mixer and the time-shift player have their slots
-// here; until they exist the capture-line mute holds back the graph's
-// previewed sound and every window call goes to the capture graph.
+// with the sender kept. The mixer is the sound device's mixer whose name is
+// the audio device's; without one the capture-line mute holds back the
+// graph's previewed sound. The card's managers are the capture graph's: the
+// channels, inputs and video-controls objects reach them through this
+// object (ControlsOwner), the audio-mixer object the mixer (MixerOwner).
 //
 // Settings: "common.ini" [Devices] "Video", [Settings] "PreviewDeinterlace";
 // the per-device file (named after the video device's path) [Devices]
@@ -22,7 +24,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/media/controls/controls_objects.h"
 #include "engine/media/devices/device_objects.h"
+#include "engine/media/mixer/mixer_objects.h"
 #include "engine_listener.h"
 #include "owned_object.h"
 
@@ -43,7 +47,11 @@ enum RecorderState : LONG {
   kStateTimeshift = 32,
 };
 
-class RecorderEngine : public OwnedObject, public EngineListener, public engine::AudioSourceOwner {
+class RecorderEngine : public OwnedObject,
+                       public EngineListener,
+                       public engine::AudioSourceOwner,
+                       public engine::ControlsOwner,
+                       public engine::MixerOwner {
  public:
   // Makes the presets and the capture graph and reads "common.ini" at the
   // configuration root (which the client sets before creating the unit).
@@ -127,7 +135,15 @@ class RecorderEngine : public OwnedObject, public EngineListener, public engine:
   void SetBorderThreshold(LONG value);
   LONG GetCarryAudioPins();
 
+  // Through the mixer's capture line; without a mixer the graph holds back
+  // its previewed sound.
   void SetCaptureLineMute(LONG mute);
+
+  // The capture graph's managers and the mixer; null without them.
+  engine::InputsManager* GetInputsManager() override;
+  engine::ProcAmpManager* GetProcAmpManager() override;
+  engine::TunerChannelList* GetChannelList() override;
+  engine::MixerEngine* GetMixer() override { return mixer_.get(); }
 
   LONG state() const { return state_; }
   AviCaptureGraph* capture_graph() const { return capture_graph_.get(); }
@@ -143,6 +159,9 @@ class RecorderEngine : public OwnedObject, public EngineListener, public engine:
 
  private:
   void AfterAssignment();
+  // The mixer named like the audio device (none for null), with its
+  // settings from the per-device file.
+  void BindMixer(const engine::CaptureDevice* audio);
 
   std::unique_ptr<engine::AudioSourceList> audio_sources_;
   std::string file_name_;
@@ -157,6 +176,7 @@ class RecorderEngine : public OwnedObject, public EngineListener, public engine:
   Preset* current_preset_ = nullptr;
   std::unique_ptr<Preset> task_preset_;
   std::unique_ptr<PresetList> presets_;
+  std::unique_ptr<engine::MixerEngine> mixer_;
   LONGLONG segment_size_ = 0;
   LONGLONG stored_capture_duration_ = 0;
   ULONG capture_duration_ = 0;

@@ -3,7 +3,9 @@
 #include "engine/comsupport/handle_table.h"
 #include "engine/core/path_utils.h"
 #include "engine/library/tasks/task_settings.h"
+#include "engine/media/controls/controls_objects.h"
 #include "engine/media/devices/device_objects.h"
+#include "engine/media/mixer/mixer_objects.h"
 #include "platform/com/strings.h"
 #include "recorder_engine.h"
 
@@ -56,12 +58,29 @@ Recorder::Recorder(IUnknown* outer)
 
 Recorder::~Recorder() { ReleaseParts(); }
 
+namespace {
+
+template <class I, class C>
+void Drop(I*& object, C*& cls) {
+  if (object) object->Release();
+  object = nullptr;
+  cls = nullptr;
+}
+
+}  // namespace
+
 void Recorder::ReleaseParts() {
   // A client may still hold a sub-object: it must no longer reach the engine.
+  if (channels_) channels_->Attach(nullptr);
+  if (inputs_) inputs_->Attach(nullptr);
+  if (video_controls_) video_controls_->Attach(nullptr);
   if (audio_sources_) audio_sources_->Attach(nullptr);
-  if (audio_sources_object_) audio_sources_object_->Release();
-  audio_sources_object_ = nullptr;
-  audio_sources_ = nullptr;
+  if (audio_mixer_) audio_mixer_->Attach(nullptr);
+  Drop(channels_object_, channels_);
+  Drop(inputs_object_, inputs_);
+  Drop(video_controls_object_, video_controls_);
+  Drop(audio_sources_object_, audio_sources_);
+  Drop(audio_mixer_object_, audio_mixer_);
   if (engine_) {
     kiv::RecorderEngine* engine = engine_;
     engine_ = nullptr;
@@ -74,14 +93,25 @@ HRESULT Recorder::Construct() {
   if (!engine_) return E_FAIL;
   engine_->SetName(kRecorderName);
   engine_->SetListener(&listener_);
-  // The channels, inputs, video-controls, presets and mixer objects come
-  // with their managers; the audio sources are here now.
-  HRESULT hr = NewAudioDevices(engine_, &audio_sources_object_);
-  if (FAILED(hr)) {
-    ReleaseParts();
-    return hr;
-  }
+  const HRESULT hr = MakeParts();
+  if (FAILED(hr)) ReleaseParts();
+  return hr;
+}
+
+HRESULT Recorder::MakeParts() {
+  // In the order the unit lists them: channels, inputs, video controls,
+  // (presets,) audio sources, audio mixer.
+  HRESULT hr = NewChannels(engine_, &channels_object_);
+  if (FAILED(hr)) return hr;
+  channels_ = static_cast<Channels*>(channels_object_);
+  if (FAILED(hr = NewInputs(engine_, &inputs_object_))) return hr;
+  inputs_ = static_cast<Inputs*>(inputs_object_);
+  if (FAILED(hr = NewVideoControls(engine_, &video_controls_object_))) return hr;
+  video_controls_ = static_cast<VideoControls*>(video_controls_object_);
+  if (FAILED(hr = NewAudioDevices(engine_, &audio_sources_object_))) return hr;
   audio_sources_ = static_cast<AudioDevices*>(audio_sources_object_);
+  if (FAILED(hr = NewAudioMixer(engine_, &audio_mixer_object_))) return hr;
+  audio_mixer_ = static_cast<AudioMixer*>(audio_mixer_object_);
   return S_OK;
 }
 
@@ -214,24 +244,34 @@ STDMETHODIMP Recorder::AssignAudioDevice(IDevice* AudioDevice) {
   return FAILED(hr) ? hr : engine_->AssignAudioDevice(audio);
 }
 
-// The sub-objects over the tuner, inputs, picture controls, presets and
-// mixer are not made yet.
+namespace {
+
+// A new reference to the sub-object's interface; E_FAIL when it was not made.
+template <class I>
+HRESULT HandOut(IUnknown* part, REFIID iid, I** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!part) return E_FAIL;
+  return part->QueryInterface(iid, reinterpret_cast<void**>(out));
+}
+
+}  // namespace
+
 STDMETHODIMP Recorder::get_Channels(IChannels** pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
-  return E_NOTIMPL;
+  if (!channels_object_) return E_FAIL;
+  // Without a channel list (no tuner, no inputs) nothing is handed out.
+  LONG current = 0;
+  const HRESULT hr = channels_object_->get_Current(&current);
+  if (FAILED(hr)) return hr;
+  return HandOut(channels_object_, IID_IChannels, pVal);
 }
 
-STDMETHODIMP Recorder::get_Inputs(IInputs** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  return E_NOTIMPL;
-}
+STDMETHODIMP Recorder::get_Inputs(IInputs** pVal) { return HandOut(inputs_object_, IID_IInputs, pVal); }
 
 STDMETHODIMP Recorder::get_VideoControls(IVideoControls** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  return E_NOTIMPL;
+  return HandOut(video_controls_object_, IID_IVideoControls, pVal);
 }
 
 STDMETHODIMP Recorder::get_Presets(IPresets** pVal) {
@@ -241,16 +281,11 @@ STDMETHODIMP Recorder::get_Presets(IPresets** pVal) {
 }
 
 STDMETHODIMP Recorder::get_AudioMixer(IAudioMixer** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  return E_NOTIMPL;
+  return HandOut(audio_mixer_object_, IID_IAudioMixer, pVal);
 }
 
 STDMETHODIMP Recorder::get_AudioSources(IDevices** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  if (!audio_sources_object_) return E_FAIL;
-  return audio_sources_object_->QueryInterface(IID_IDevices, reinterpret_cast<void**>(pVal));
+  return HandOut(audio_sources_object_, IID_IDevices, pVal);
 }
 
 STDMETHODIMP Recorder::Run(LONG Show, LONG Record) { return engine_ ? engine_->Run(Show, Record) : E_FAIL; }

@@ -3,10 +3,10 @@
 // Construct to its last release. The engine's reports become _ICommonEvents /
 // _IDsEvents events on the reporting thread; progress reaches the client only
 // when nobody sent it (the engine's own) or the time-shift player sent it
-// (always as OnProgressBegin). The channels, inputs, video-controls, presets
-// and mixer objects are not made yet (their members answer E_NOTIMPL); the
-// audio-sources object works over the engine's source list. Not creatable by
-// CLSID; takes no lock.
+// (always as OnProgressBegin). The channels, inputs, video-controls, audio
+// sources and audio-mixer objects are made with the unit and read through
+// the engine (the presets object is not made yet: E_NOTIMPL). Not creatable
+// by CLSID; takes no lock.
 #pragma once
 #include "engine/comsupport/event_listener.h"
 #include "kivcore.h"
@@ -21,6 +21,10 @@ class RecorderEngine;
 namespace kiv::engine {
 
 class AudioDevices;
+class AudioMixer;
+class Channels;
+class Inputs;
+class VideoControls;
 
 class Recorder : public com::ObjectBase,
                  public com::Dual<IRecorder>,
@@ -116,13 +120,24 @@ class Recorder : public com::ObjectBase,
   };
 
   void ReleaseParts();
+  HRESULT MakeParts();
 
   com::ConnectionPoint common_;
   com::ConnectionPoint ds_;
   Adaptor listener_;
   kiv::RecorderEngine* engine_ = nullptr;
+  // The sub-objects, one reference each, and their classes (so that they
+  // can be cut off from the engine before it goes).
+  IChannels* channels_object_ = nullptr;
+  Channels* channels_ = nullptr;
+  IInputs* inputs_object_ = nullptr;
+  Inputs* inputs_ = nullptr;
+  IVideoControls* video_controls_object_ = nullptr;
+  VideoControls* video_controls_ = nullptr;
   IDevices* audio_sources_object_ = nullptr;
   AudioDevices* audio_sources_ = nullptr;
+  IAudioMixer* audio_mixer_object_ = nullptr;
+  AudioMixer* audio_mixer_ = nullptr;
 };
 
 }  // namespace kiv::engine

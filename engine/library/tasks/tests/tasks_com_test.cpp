@@ -626,7 +626,17 @@ TEST_F(TasksTest, PersistTaskLoadsAndSavesItsOwnFile) {
   EXPECT_EQ(p->get_Handle(&v), S_OK);
   EXPECT_NE(v, 0);
   IChannel* channel = kiv::test::Sentinel<IChannel*>();
-  EXPECT_EQ(p->get_Channel(&channel), E_NOTIMPL) << "the Channel object is not built yet";
+  ASSERT_EQ(p->get_Channel(&channel), S_OK);
+  {
+    SCOPED_TRACE("the Channel is a view of the task's own entry");
+    BSTR caption = nullptr;
+    EXPECT_EQ(channel->get_Caption(&caption), S_OK);
+    EXPECT_EQ(Take(caption), "One");
+    EXPECT_EQ(channel->get_Value(&v), S_OK);
+    EXPECT_EQ(v, 21);
+    EXPECT_EQ(channel->put_Caption(Bstr("Two")), S_OK);
+    EXPECT_EQ(channel->Activate(), E_FAIL) << "a task's channel is in no list";
+  }
 
   {
     SCOPED_TRACE("devices: the test card through its Handle, found again by its path");
@@ -644,6 +654,17 @@ TEST_F(TasksTest, PersistTaskLoadsAndSavesItsOwnFile) {
     if (back) back->get_Caption(&b);
     EXPECT_EQ(Take(b), Take(a));
     if (back) back->Release();
+    // No channels stored for the card in this configuration root.
+    IChannelsList* list = kiv::test::Sentinel<IChannelsList*>();
+    ASSERT_EQ(p->GetDeviceChannels(card, &list), S_OK);
+    LONG count = -1;
+    EXPECT_EQ(list->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    IChannel* item = kiv::test::Sentinel<IChannel*>();
+    EXPECT_EQ(list->get_Item(0, &item), E_INVALIDARG);
+    list->Release();
+    EXPECT_EQ(p->GetDeviceChannels(nullptr, &list), E_POINTER);
+    EXPECT_EQ(p->GetDeviceChannels(card, nullptr), E_POINTER);
     card->Release();
   }
   ASSERT_EQ(p->put_Duration(90), S_OK);
@@ -671,7 +692,7 @@ TEST_F(TasksTest, PersistTaskLoadsAndSavesItsOwnFile) {
   }
   EXPECT_EQ(IniValue(file, "Settings", "Duration"), "90") << "Save writes the loaded file";
   EXPECT_FALSE(Exists(root_.Join(".\\default.ini"))) << "never the engine's default.ini";
-  EXPECT_EQ(IniValue(file, "channel000", "Caption"), "One");
+  EXPECT_EQ(IniValue(file, "channel000", "Caption"), "Two") << "written through the task's Channel";
   // The block-less custom preset took the encoder's defaults; now that the
   // file holds whole blocks, a value changed in it must survive load and save.
   EXPECT_NE(IniValue(file, "Settings", "MpegType"), "<missing>") << "a task with a preset writes its type";
@@ -682,6 +703,10 @@ TEST_F(TasksTest, PersistTaskLoadsAndSavesItsOwnFile) {
   ASSERT_EQ(p->Save(), S_OK);
   EXPECT_EQ(IniValue(file, "Preset_Custom", "Performance"), "12") << "the custom preset keeps its section";
   p->Release();
+  BSTR caption = nullptr;
+  EXPECT_EQ(channel->get_Caption(&caption), E_FAIL) << "its task is gone";
+  EXPECT_EQ(channel->put_Value(5), E_FAIL);
+  channel->Release();
 }
 
 }  // namespace

@@ -1,340 +1,10 @@
-// The recorder unit as a client uses it: the engine from the registered
-// Kivcore.dll by ProgID, CreateUnit(ukRecorder), the test card and its sound
-// from the engine's device lists. Recordings are listed for the host's decode
-// check (check_recordings.sh), which runs ffprobe over them afterwards.
-#include <windows.h>
-#include <oleauto.h>
-#include <ocidl.h>
+// The recorder unit as a client uses it: recording the card through Run and
+// Stop, its duration, pausing, the advertisement detector, its settings and
+// its answers to bad arguments.
+#include "recorder_fixture.h"
 
-#include <gtest/gtest.h>
-
-#include <mutex>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <dshow.h>
-#include <ks.h>
-#include <ksmedia.h>
-#include <uuids.h>
-
-#include "devices/broadcast/marker.h"
-#include "devices/card/card_guids.h"
-#include "engine/library/cutlist/cut_range_list.h"
-#include "kivcore.h"
-#include "module_loader.h"
-#include "com_testing.h"
-
+namespace rectest {
 namespace {
-
-using kiv::test::Bstr;
-using kiv::test::Narrow;
-
-constexpr char kArchiveEvent[] = "BcKivFaChangedEvent";
-
-std::string TestOut() {
-  const char* d = getenv("KIV_TEST_OUT");
-  return d ? d : "/tmp";
-}
-
-// A fresh Windows folder below KIV_TEST_OUT.
-std::string OutFolder(const std::string& name) {
-  std::string w = "Z:" + TestOut() + "/" + name;
-  for (char& c : w)
-    if (c == '/') c = '\\';
-  CreateDirectoryA(("Z:" + TestOut()).c_str(), nullptr);
-  CreateDirectoryA(w.c_str(), nullptr);
-  return w;
-}
-
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void ListRecording(const std::string& windows_path, const char* seconds) {
-  std::string u = windows_path.substr(2);
-  for (char& c : u)
-    if (c == '\\') c = '/';
-  FILE* list = fopen((TestOut() + "/recordings.txt").c_str(), "ab");
-  if (!list) return;
-  fprintf(list, "%s 352 288 25/1 %s\n", u.c_str(), seconds);
-  fclose(list);
-}
-
-// Lets the video window's messages through while waiting.
-void Pump(DWORD ms) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    Sleep(20);
-  }
-}
-
-constexpr ULONG kKivOneHz = 175250000;
-constexpr ULONG kKivTwoHz = 203250000;
-
-template <class T>
-void Drop(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
-
-// Tunes the recorder's card through its graph (the unit has no channel
-// objects yet): the tuner on the frequency, its sound routed to the card's
-// audio output.
-HRESULT Tune(IRecorder* recorder, ULONG hz) {
-  IGraphBuilder* gb = nullptr;
-  GUID iid = IID_IGraphBuilder;
-  HRESULT hr = recorder->QueryGraphInterface(&iid, reinterpret_cast<void**>(&gb));
-  if (FAILED(hr)) return hr;
-  ICaptureGraphBuilder2* builder = nullptr;
-  IBaseFilter* capture = nullptr;
-  IAMTVTuner* tuner = nullptr;
-  IAMCrossbar* crossbar = nullptr;
-  IKsPropertySet* props = nullptr;
-  hr = CoCreateInstance(CLSID_CaptureGraphBuilder2, nullptr, CLSCTX_INPROC_SERVER, IID_ICaptureGraphBuilder2,
-                        reinterpret_cast<void**>(&builder));
-  if (SUCCEEDED(hr)) hr = builder->SetFiltergraph(gb);
-  if (SUCCEEDED(hr)) {
-    // The capture filter is the one with the analog video decoder.
-    IEnumFilters* filters = nullptr;
-    gb->EnumFilters(&filters);
-    IBaseFilter* f = nullptr;
-    while (!capture && filters && filters->Next(1, &f, nullptr) == S_OK) {
-      IAMAnalogVideoDecoder* d = nullptr;
-      if (SUCCEEDED(f->QueryInterface(IID_IAMAnalogVideoDecoder, reinterpret_cast<void**>(&d)))) {
-        d->Release();
-        capture = f;
-      } else {
-        f->Release();
-      }
-    }
-    Drop(filters);
-    if (!capture) hr = E_FAIL;
-  }
-  if (SUCCEEDED(hr))
-    hr = builder->FindInterface(&LOOK_UPSTREAM_ONLY, nullptr, capture, IID_IAMTVTuner, reinterpret_cast<void**>(&tuner));
-  if (SUCCEEDED(hr))
-    hr = builder->FindInterface(&LOOK_UPSTREAM_ONLY, nullptr, capture, IID_IAMCrossbar,
-                                reinterpret_cast<void**>(&crossbar));
-  if (SUCCEEDED(hr)) hr = tuner->put_InputType(0, TunerInputAntenna);
-  if (SUCCEEDED(hr)) hr = tuner->QueryInterface(IID_IKsPropertySet, reinterpret_cast<void**>(&props));
-  if (SUCCEEDED(hr)) {
-    KSPROPERTY_TUNER_FREQUENCY_S f{};
-    f.Property.Set = PROPSETID_TUNER;
-    f.Property.Id = KSPROPERTY_TUNER_FREQUENCY;
-    f.Property.Flags = KSPROPERTY_TYPE_SET;
-    f.Frequency = hz;
-    f.Country = 49;
-    hr = props->Set(PROPSETID_TUNER, KSPROPERTY_TUNER_FREQUENCY, reinterpret_cast<BYTE*>(&f) + sizeof(KSPROPERTY),
-                    sizeof f - sizeof(KSPROPERTY), &f, sizeof f);
-  }
-  if (SUCCEEDED(hr)) hr = crossbar->Route(1, 3);
-  Drop(props);
-  Drop(crossbar);
-  Drop(tuner);
-  Drop(capture);
-  Drop(builder);
-  Drop(gb);
-  return hr;
-}
-
-// Records every event as a line of text.
-class Sink : public _ICommonEvents, public _IDsEvents {
- public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents))
-      *ppv = static_cast<_ICommonEvents*>(this);
-    else if (IsEqualIID(riid, IID__IDsEvents))
-      *ppv = static_cast<_IDsEvents*>(this);
-    else
-      return *ppv = nullptr, E_NOINTERFACE;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP OnStateChange(LONG s) override { return Add("state " + std::to_string(s)); }
-  STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override { return Add("begin"); }
-  STDMETHODIMP OnProgress(LONG) override { return Add("progress"); }
-  STDMETHODIMP OnProgressEnd() override { return Add("end"); }
-  STDMETHODIMP OnError(LONG hr, BSTR m) override { return Add("error " + std::to_string(hr) + " " + Narrow(m)); }
-  STDMETHODIMP OnInfo(BSTR m) override { return Add("info " + Narrow(m)); }
-  STDMETHODIMP OnWarning(BSTR m) override { return Add("warning " + Narrow(m)); }
-  STDMETHODIMP OnDsMeidaEvent(LONG code, LONG, LONG) override { return Add("ds " + std::to_string(code)); }
-
-  bool Has(const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (const std::string& l : lines_)
-      if (l == line) return true;
-    return false;
-  }
-  bool WaitFor(const std::string& line, DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (!Has(line)) {
-      if (GetTickCount() - start > ms) return false;
-      Pump(20);
-    }
-    return true;
-  }
-  // line, at some point after first.
-  bool HasAfter(const std::string& first, const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock_);
-    bool seen = false;
-    for (const std::string& l : lines_) {
-      if (seen && l == line) return true;
-      if (l == first) seen = true;
-    }
-    return false;
-  }
-  bool WaitForAfter(const std::string& first, const std::string& line, DWORD ms) {
-    const DWORD start = GetTickCount();
-    while (!HasAfter(first, line)) {
-      if (GetTickCount() - start > ms) return false;
-      Pump(20);
-    }
-    return true;
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> hold(lock_);
-    lines_.clear();
-  }
-  std::string Log() {
-    std::lock_guard<std::mutex> hold(lock_);
-    std::string all;
-    for (const std::string& l : lines_) all += l + "\n";
-    return all;
-  }
-
- private:
-  HRESULT Add(const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock_);
-    lines_.push_back(line);
-    return S_OK;
-  }
-  std::mutex lock_;
-  std::vector<std::string> lines_;
-};
-
-// An IDevice of the client's own whose Handle names no device record.
-class ForeignDevice : public IDevice {
- public:
-  STDMETHODIMP QueryInterface(REFIID, void** ppv) override { return *ppv = nullptr, E_NOINTERFACE; }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP get_Caption(BSTR* p) override { return *p = SysAllocString(L"mine"), S_OK; }
-  STDMETHODIMP get_Handle(LONG* p) override {
-    *p = static_cast<LONG>(reinterpret_cast<uintptr_t>(&garbage_));
-    return S_OK;
-  }
-
- private:
-  char garbage_[64] = {};
-};
-
-class RecorderTest : public kiv::test::ComTest {
- protected:
-  void SetUp() override {
-    ComTest::SetUp();
-    CLSID clsid;
-    ASSERT_EQ(CLSIDFromProgID(L"Kivcore.KivComEngine.1", &clsid), S_OK);
-    ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
-                               reinterpret_cast<void**>(&engine_)),
-              S_OK);
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    folder_ = OutFolder(name);
-    config_ = OutFolder(name + "/config");
-    ASSERT_EQ(engine_->SetConfigRoot(Bstr(config_.c_str())), S_OK);
-    // The maker's filters load from their module files beside the host.
-    ASSERT_EQ(engine_->put_HostAppPath(Bstr((ProgramFolder() + "Kiv.exe").c_str())), S_OK);
-    window_ = CreateWindowA("STATIC", "preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 320, nullptr, nullptr,
-                            nullptr, nullptr);
-    ASSERT_NO_FATAL_FAILURE(NewRecorder());
-  }
-  void TearDown() override {
-    DropRecorder();
-    if (engine_) engine_->Release();
-    if (window_) DestroyWindow(window_);
-    ComTest::TearDown();
-  }
-  void NewRecorder() {
-    IUnit* unit = nullptr;
-    ASSERT_EQ(engine_->CreateUnit(ukRecorder, &unit), S_OK);
-    ASSERT_NE(unit, nullptr);
-    unit_ = unit;
-    ASSERT_EQ(unit->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(&recorder_)), S_OK);
-    IConnectionPointContainer* cpc = nullptr;
-    ASSERT_EQ(recorder_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&cpc)), S_OK);
-    for (const IID* iid : {&IID__ICommonEvents, &IID__IDsEvents}) {
-      IConnectionPoint* cp = nullptr;
-      ASSERT_EQ(cpc->FindConnectionPoint(*iid, &cp), S_OK);
-      DWORD cookie = 0;
-      ASSERT_EQ(cp->Advise(static_cast<_ICommonEvents*>(&sink_), &cookie), S_OK);
-      connections_.push_back({cp, cookie});
-    }
-    cpc->Release();
-  }
-  void DropRecorder() {
-    for (auto& c : connections_) {
-      c.first->Unadvise(c.second);
-      c.first->Release();
-    }
-    connections_.clear();
-    if (recorder_) recorder_->Release();
-    recorder_ = nullptr;
-    if (unit_) unit_->Release();
-    unit_ = nullptr;
-  }
-  // LoadSettings, the window, the card and then its sound.
-  void Prepare() {
-    ASSERT_EQ(unit_->LoadSettings(), S_OK);
-    ASSERT_EQ(recorder_->put_ParentHwnd(static_cast<LONG>(reinterpret_cast<LONG_PTR>(window_))), S_OK);
-    IDevices* cards = nullptr;
-    ASSERT_EQ(engine_->get_VideoDevices(&cards), S_OK);
-    IDevice* card = nullptr;
-    ASSERT_EQ(cards->get_Item(0, &card), S_OK);
-    cards->Release();
-    EXPECT_EQ(recorder_->AssignVideoDevice(card), S_OK);
-    card->Release();
-    IDevices* sources = nullptr;
-    ASSERT_EQ(recorder_->get_AudioSources(&sources), S_OK);
-    LONG count = 0;
-    ASSERT_EQ(sources->get_Count(&count), S_OK);
-    IDevice* sound = nullptr;
-    for (LONG i = 0; i < count && !sound; ++i) {
-      IDevice* d = nullptr;
-      ASSERT_EQ(sources->get_Item(i, &d), S_OK);
-      BSTR caption = nullptr;
-      d->get_Caption(&caption);
-      if (caption && wcscmp(caption, card::kAudioDeviceName) == 0)
-        sound = d;
-      else
-        d->Release();
-      SysFreeString(caption);
-    }
-    sources->Release();
-    ASSERT_NE(sound, nullptr) << "the card's sound among " << count << " sources";
-    EXPECT_EQ(recorder_->AssignAudioDevice(sound), S_OK);
-    sound->Release();
-  }
-  LONG State() {
-    DsStateType s = static_cast<DsStateType>(-1);
-    EXPECT_EQ(recorder_->get_StateDs(&s), S_OK);
-    return s;
-  }
-
-  IKivComEngine* engine_ = nullptr;
-  IUnit* unit_ = nullptr;
-  IRecorder* recorder_ = nullptr;
-  HWND window_ = nullptr;
-  std::string folder_, config_;
-  Sink sink_;
-  std::vector<std::pair<IConnectionPoint*, DWORD>> connections_;
-};
 
 TEST_F(RecorderTest, RecordsTheCardThroughRunAndStop) {
   HANDLE archive = CreateEventA(nullptr, FALSE, FALSE, kArchiveEvent);
@@ -362,21 +32,9 @@ TEST_F(RecorderTest, RecordsTheCardThroughRunAndStop) {
   EXPECT_EQ(recorder_->get_Position(&position), S_OK);
   EXPECT_NEAR(position, 10000, 1500);
   // The grabbed picture is the station's: it carries its marker.
-  LONG size = 0;
-  ASSERT_EQ(recorder_->GrabFrame(&size, nullptr, nullptr), S_OK);
-  ASSERT_GT(size, 0);
-  std::string frame(size_t(size), '\0');
-  AM_MEDIA_TYPE mt = {};
-  ASSERT_EQ(recorder_->GrabFrame(&size, reinterpret_cast<LONG*>(&frame[0]), reinterpret_cast<_AMMediaType*>(&mt)),
-            S_OK);
-  ASSERT_TRUE(IsEqualGUID(mt.formattype, FORMAT_VideoInfo));
-  const auto* vih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat);
-  const card::FrameFormat format{card::PixelFormat::kYUY2, int(vih->bmiHeader.biWidth), int(vih->bmiHeader.biHeight)};
-  CoTaskMemFree(mt.pbFormat);
-  if (mt.pUnk) mt.pUnk->Release();
-  uint8_t marker = 0;
-  uint16_t counter = 0;
-  EXPECT_TRUE(card::ReadMarker(reinterpret_cast<const uint8_t*>(frame.data()), format, &marker, &counter));
+  Picture picture;
+  ASSERT_EQ(Grab(recorder_, &picture), S_OK);
+  EXPECT_GE(picture.Marker(), 0);
   Pump(10000);
   ASSERT_EQ(recorder_->Stop(), S_OK);
   EXPECT_TRUE(sink_.WaitForAfter("state 16", "state 0", 5000)) << sink_.Log();
@@ -439,7 +97,7 @@ TEST_F(RecorderTest, TheAdDetectorWritesTheBreaksOfKivOne) {
     bool breaks;
   };
   for (const Case& c : {Case{"one", kKivOneHz, true}, Case{"two", kKivTwoHz, false}}) {
-    ASSERT_EQ(Tune(recorder_, c.hz), S_OK) << c.name;
+    ASSERT_EQ(TuneTo(recorder_, c.hz), S_OK) << c.name;
     const std::string base = folder_ + "\\" + c.name;
     ASSERT_EQ(recorder_->put_FileName(Bstr((base + ".mpg").c_str())), S_OK);
     ASSERT_EQ(recorder_->Run(1, 1), S_OK) << sink_.Log();
@@ -514,11 +172,13 @@ TEST_F(RecorderTest, RefusesBadArguments) {
   EXPECT_EQ(recorder_->AssignDevices(nullptr, &foreign), E_INVALIDARG);
   EXPECT_EQ(recorder_->RunTask(nullptr), E_POINTER);
   EXPECT_EQ(recorder_->put_Position(0), E_FAIL) << "nothing is shown";
-  // The sub-objects of the tuner, inputs, picture, presets and mixer.
-  IChannels* channels = nullptr;
-  EXPECT_EQ(recorder_->get_Channels(&channels), E_NOTIMPL);
-  IAudioMixer* mixer = nullptr;
-  EXPECT_EQ(recorder_->get_AudioMixer(&mixer), E_NOTIMPL);
+  // Without a card there is no channel list to hand out.
+  IChannels* channels = reinterpret_cast<IChannels*>(1);
+  EXPECT_EQ(recorder_->get_Channels(&channels), E_FAIL);
+  EXPECT_EQ(channels, nullptr);
+  EXPECT_EQ(recorder_->get_Inputs(nullptr), E_POINTER);
+  EXPECT_EQ(recorder_->get_VideoControls(nullptr), E_POINTER);
+  EXPECT_EQ(recorder_->get_AudioMixer(nullptr), E_POINTER);
 }
 
 TEST_F(RecorderTest, AFileNameThatCannotBePreparedIsAnError) {
@@ -557,3 +217,4 @@ TEST_F(RecorderTest, ReleasedWhileRecordingStopsAndLeavesAPlayableFile) {
 }
 
 }  // namespace
+}  // namespace rectest
