@@ -18,7 +18,7 @@
 #include <string>
 
 #include "engine/library/presets/preset.h"
-#include "engine/library/tasks/channel_entry.h"
+#include "engine/media/channels/channel_entry.h"
 #include "engine/library/tasks/task_file.h"
 #include "engine/media/devices/capture_device.h"
 #include "engine_object.h"

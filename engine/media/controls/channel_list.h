@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/core/engine_object.h"
-#include "engine/library/tasks/channel_entry.h"
+#include "engine/media/channels/channel_entry.h"
 
 namespace kiv::engine {
 

@@ -1,6 +1,6 @@
 #include "procamp_manager.h"
 
-#include "engine/library/tasks/channel_entry.h"
+#include "engine/media/channels/channel_entry.h"
 
 namespace kiv::engine {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/library/tasks/channel_entry.h"
+#include "engine/media/channels/channel_entry.h"
 #include "engine/library/tasks/task_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

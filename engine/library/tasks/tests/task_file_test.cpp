@@ -2,7 +2,7 @@
 // task names and the trigger text.
 #include <gtest/gtest.h>
 
-#include "engine/library/tasks/channel_entry.h"
+#include "engine/media/channels/channel_entry.h"
 #include "engine/library/tasks/task_file.h"
 #include "engine/library/tasks/trigger_text.h"
 

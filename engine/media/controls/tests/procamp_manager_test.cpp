@@ -8,7 +8,7 @@
 #include "card_guids.h"
 #include "card_in_graph.h"
 #include "engine/core/config_file.h"
-#include "engine/library/tasks/channel_entry.h"
+#include "engine/media/channels/channel_entry.h"
 #include "engine/media/controls/procamp_manager.h"
 
 namespace kiv::engine {

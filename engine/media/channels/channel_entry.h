@@ -1,10 +1,10 @@
-// ChannelEntry: one channel as a task file stores it (section "channel%03d"
+// ChannelEntry: one channel as channel lists and task files store it (section "channel%03d"
 // of its index). Value and type say what to tune: a cable (0) or antenna (1)
 // channel number, a tuner frequency in Hz (2), a video input position (3), or
 // nothing (4). The picture values are on the 0-100 scale; the TV standard is
 // one AnalogVideoStandard bit. The EngineObject's name is the caption.
-#ifndef KIV_ENGINE_LIBRARY_TASKS_CHANNEL_ENTRY_H
-#define KIV_ENGINE_LIBRARY_TASKS_CHANNEL_ENTRY_H
+#ifndef KIV_ENGINE_MEDIA_CHANNELS_CHANNEL_ENTRY_H
+#define KIV_ENGINE_MEDIA_CHANNELS_CHANNEL_ENTRY_H
 
 #include <stdint.h>
 
