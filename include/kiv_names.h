@@ -36,6 +36,13 @@
 #define KIV_ID_REMOTE_FIRST 50001
 #define KIV_ID_REMOTE_LAST 50066
 
+// Sent (SendMessage) by the engine to the window a client names in
+// IPreset::DisplayEncoderDialog: wParam the address of a null-ended array of
+// fresh IPropertyPage pointers (no site, no objects; valid during the call),
+// lParam the IUnknown of the encoder they edit. The receiver shows the pages
+// on that object and returns once they are closed.
+#define KIV_WM_ENCODER_PAGES (0x0400 + 1)
+
 // Command-line switches. The main program takes "/task:" followed by the
 // double-quoted path of a task settings file; "/closeall" makes a starting
 // launcher close the running one and end.

@@ -1,6 +1,7 @@
 // Muxpress.ax: the system encoder's module. Works both registered and loaded
 // from its file (DllGetClassObject) without registration.
 #include "dshow/module_entry.h"
+#include "muxpress_pages.h"
 #include "system_encoder_filter.h"
 
 namespace {
@@ -27,4 +28,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   return ModuleMain(instance, reason, kTemplates, kTemplateCount, &g_module);
 }
 
-KIV_DSHOW_MODULE_EXPORTS(kTemplates, kTemplateCount, g_module)
+// The filter's class object, or one of the encoder pages it names.
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
+  const HRESULT hr = ModuleGetClassObject(kTemplates, kTemplateCount, clsid, riid, ppv);
+  return hr == CLASS_E_CLASSNOTAVAILABLE ? PageClassObject(g_module, clsid, riid, ppv) : hr;
+}
+STDAPI DllCanUnloadNow() { return ModuleCanUnloadNow(); }
+STDAPI DllRegisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, true); }
+STDAPI DllUnregisterServer() { return RegisterModule(g_module, kTemplates, kTemplateCount, false); }

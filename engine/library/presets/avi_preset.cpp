@@ -97,21 +97,49 @@ HRESULT AviPreset::CreateEncoder(IBaseFilter** encoder) {
   return FindDeviceFilter(kAviCompressorName, CLSID_VideoCompressorCategory, encoder, true);
 }
 
-HRESULT AviPreset::ExchangeState(IUnknown* encoder, UINT message) {
+HIC AviPreset::OpenCompressor(IUnknown* encoder) {
   IAMVfwCompressDialogs* dialogs = nullptr;
-  if (codec_state_.empty() ||
-      FAILED(encoder->QueryInterface(IID_IAMVfwCompressDialogs, reinterpret_cast<void**>(&dialogs))))
-    return S_OK;
+  if (!encoder || FAILED(encoder->QueryInterface(IID_IAMVfwCompressDialogs, reinterpret_cast<void**>(&dialogs))))
+    return nullptr;
   ICINFO info;
   memset(&info, 0, sizeof info);
   info.dwSize = kIcInfoSize;
   dialogs->SendDriverMessage(ICM_GETINFO, LONG(LONG_PTR(&info)), LONG(kIcInfoSize));
   dialogs->Release();
-  HIC ic = ICOpen(info.fccType, info.fccHandler, ICMODE_QUERY);
+  return ICOpen(info.fccType, info.fccHandler, ICMODE_QUERY);
+}
+
+HRESULT AviPreset::ExchangeState(IUnknown* encoder, UINT message) {
+  if (codec_state_.empty()) return S_OK;
+  IAMVfwCompressDialogs* dialogs = nullptr;
+  if (FAILED(encoder->QueryInterface(IID_IAMVfwCompressDialogs, reinterpret_cast<void**>(&dialogs)))) return S_OK;
+  dialogs->Release();
+  HIC ic = OpenCompressor(encoder);
   if (!ic) return E_FAIL;
   const LRESULT r = ICSendMessage(ic, message, DWORD_PTR(codec_state_.data()), DWORD_PTR(codec_state_.size()));
   ICClose(ic);
   return r < 0 ? E_FAIL : S_OK;
+}
+
+HRESULT AviPreset::DisplayEncoderDialog(long index, HWND owner, long standard) {
+  if (!IsAvi()) return MpegPreset::DisplayEncoderDialog(index, owner, standard);
+  IBaseFilter* compressor = nullptr;
+  HRESULT hr = CreateEncoder(&compressor);
+  if (FAILED(hr)) return hr;
+  if (HIC ic = OpenCompressor(compressor)) {
+    // The compressor's own modal dialog, started from the preset's state.
+    if (!codec_state_.empty())
+      ICSendMessage(ic, ICM_SETSTATE, DWORD_PTR(codec_state_.data()), DWORD_PTR(codec_state_.size()));
+    const LRESULT configured = ICSendMessage(ic, ICM_CONFIGURE, 0, 0);
+    hr = configured < 0 ? E_FAIL : S_OK;
+    if (!codec_state_.empty()) {
+      const LRESULT r = ICSendMessage(ic, ICM_GETSTATE, DWORD_PTR(codec_state_.data()), DWORD_PTR(codec_state_.size()));
+      hr = r < 0 ? E_FAIL : S_OK;
+    }
+    ICClose(ic);
+  }
+  compressor->Release();
+  return hr;
 }
 
 }  // namespace kiv

@@ -5,6 +5,9 @@
 #ifndef KIV_ENGINE_LIBRARY_PRESETS_AVI_PRESET_H
 #define KIV_ENGINE_LIBRARY_PRESETS_AVI_PRESET_H
 
+#include <windows.h>
+#include <vfw.h>
+
 #include <vector>
 
 #include "mpeg_preset.h"
@@ -34,6 +37,9 @@ class AviPreset : public MpegPreset {
   HRESULT ApplyVideo(IUnknown* encoder, long standard) override;
   // AVI tag: the first video compressor whose name contains kAviCompressorName.
   HRESULT CreateEncoder(IBaseFilter** encoder) override;
+  // AVI tag: the compressor's own configuration dialog over the preset's
+  // state, which keeps what the user chose. The last step's result.
+  HRESULT DisplayEncoderDialog(long index, HWND owner, long standard) override;
 
   const std::vector<uint8_t>& codec_state() const { return codec_state_; }
 
@@ -42,6 +48,9 @@ class AviPreset : public MpegPreset {
   // Sends an ICM_GETSTATE / ICM_SETSTATE message with the state buffer to
   // the compressor behind the filter. S_OK also when there is nothing to do.
   HRESULT ExchangeState(IUnknown* encoder, UINT message);
+  // The Video for Windows compressor behind the filter, opened for queries;
+  // null when the filter has none.
+  static HIC OpenCompressor(IUnknown* encoder);
 
   std::vector<uint8_t> codec_state_;
 };

@@ -108,7 +108,22 @@ uint32_t MpegPreset::GetSampleRate() {
 
 uint32_t MpegPreset::GetCompressionType() { return uint32_t(VideoType()); }
 int MpegPreset::HasEncoderSettings() { return 1; }
-HRESULT MpegPreset::DisplayEncoderDialog(long, HWND, long) { return E_NOTIMPL; }
+HRESULT MpegPreset::DisplayEncoderDialog(long, HWND owner, long standard) {
+  IBaseFilter* encoder = nullptr;
+  HRESULT hr = CreateEncoder(&encoder);
+  if (FAILED(hr)) return hr;
+  HRESULT query = S_OK;
+  if (IBcSystemEncoderParams* params = Query<IBcSystemEncoderParams>(encoder, IID_IBcSystemEncoderParams, &query)) {
+    params->SetParam(BC_SYS_INDEX_FILES, 0);
+    params->Release();
+  }
+  ApplyAudio(encoder);
+  hr = ApplyVideo(encoder, standard);
+  ShowEncoderPages(encoder, owner);
+  ReadFromEncoder(encoder);
+  ReleaseEncoder(&encoder);
+  return hr;
+}
 
 std::string MpegPreset::GetName() {
   static const char* const kSuffix[] = {" (MPEG1)", " (VCD)", " (MPEG2)", " (SVCD)", " (DVD)"};

@@ -31,8 +31,16 @@ class MpegPreset : public Preset {
   // The video settings' MPEG type.
   uint32_t GetCompressionType() override;
   int HasEncoderSettings() override;
-  // The encoder dialog is provided with the preset COM objects; E_NOTIMPL here.
+  // A system encoder with this preset applied, its property pages sent to
+  // the owner window (KIV_WM_ENCODER_PAGES), then the encoder's settings
+  // read back, with what the user changed. The index is not used. The
+  // encoder's failure, else the video step's result.
   HRESULT DisplayEncoderDialog(long index, HWND owner, long standard) override;
+  // The encoder's pages, made from the kept encoder module by the CLSIDs the
+  // encoder names, sent to the owner in one message and released after it.
+  // E_POINTER for a null encoder, E_UNEXPECTED without a kept module (the
+  // encoder was not made by CreateEncoder); else the last page's result.
+  HRESULT ShowEncoderPages(IBaseFilter* encoder, HWND owner);
   // The stored name with the type's suffix, e.g. "Custom (MPEG2)".
   std::string GetName() override;
   // Section "Preset_" + stored name. A block that is not complete in the file

@@ -1,5 +1,7 @@
 #include "preset.h"
 
+#include "engine/comsupport/handle_table.h"
+
 #include "avi_preset.h"
 #include "config_file.h"
 #include "encoder_config.h"
@@ -12,7 +14,11 @@ namespace {
 constexpr uint32_t kMaxPerformance = 63;
 }  // namespace
 
-Preset::Preset(uint32_t type) : type_(type) {}
+// Every preset is in the handle table while it lives: the Preset objects and
+// the tasks reach it through its Handle.
+Preset::Preset(uint32_t type) : type_(type) { engine::RegisterHandle(this, engine::HandleKind::Preset); }
+
+Preset::~Preset() { engine::UnregisterHandle(this); }
 
 HRESULT Preset::ApplyTypeDefaults() {
   switch (type_) {

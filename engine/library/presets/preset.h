@@ -35,6 +35,7 @@ class PresetRoot : public EngineObject {};
 class Preset : public PresetRoot {
  public:
   explicit Preset(uint32_t type);
+  ~Preset() override;
 
   // Frame width, both fields, sample rate, flags and name for the type
   // (VCD 352 one field, SVCD 480, DVD/MPEG-2/AVI 704 both fields); S_OK.

@@ -4,6 +4,7 @@
 
 #include "engine/comsupport/handle_table.h"
 #include "engine/core/engine_state.h"
+#include "engine/library/presets/preset_objects.h"
 #include "engine/media/controls/controls_objects.h"
 #include "engine/media/devices/device_list.h"
 #include "engine/media/devices/device_objects.h"
@@ -136,13 +137,15 @@ STDMETHODIMP TaskFace<I>::put_Channel(IChannel* value) {
   return t->SetChannel(channel);
 }
 
-// The Preset object is not built yet: there is nothing to hand out.
+// A view of the task's own preset, without an owner: it cannot be assigned
+// to a recorder.
 template <class I>
 STDMETHODIMP TaskFace<I>::get_Preset(IPreset** pVal) {
   if (!pVal) return E_POINTER;
+  *pVal = nullptr;
   TaskSettings* t = task();
   if (!t || !t->GetPreset()) return E_FAIL;
-  return E_NOTIMPL;
+  return NewPreset(t->GetPreset(), nullptr, pVal);
 }
 
 template <class I>

@@ -7,9 +7,9 @@
 //                  never by the wrapper). When the task is deleted the
 //                  scheduler tells every wrapper of it, whose members then
 //                  answer E_FAIL.
-// The IPersistTask members are shared (TaskFace); the Channel handed out is
-// a view of the task's own entry, the ChannelsList one of the device's
-// stored channels (the Preset object answers E_NOTIMPL until it exists).
+// The IPersistTask members are shared (TaskFace); the Channel and Preset
+// handed out are views of the task's own entry and preset, the ChannelsList
+// one of the device's stored channels.
 // Objects given to a task are taken through their Handle,
 // looked up in the handle table: kind Channel must be a kiv::ChannelEntry,
 // kind Preset a kiv::Preset, kind Device an engine::CaptureDevice; any other

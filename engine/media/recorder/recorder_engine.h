@@ -26,6 +26,7 @@
 
 #include "engine/media/controls/controls_objects.h"
 #include "engine/media/devices/device_objects.h"
+#include "engine/library/presets/preset_objects.h"
 #include "engine/media/mixer/mixer_objects.h"
 #include "engine_listener.h"
 #include "owned_object.h"
@@ -51,7 +52,8 @@ class RecorderEngine : public OwnedObject,
                        public EngineListener,
                        public engine::AudioSourceOwner,
                        public engine::ControlsOwner,
-                       public engine::MixerOwner {
+                       public engine::MixerOwner,
+                       public engine::PresetsOwner {
  public:
   // Makes the presets and the capture graph and reads "common.ini" at the
   // configuration root (which the client sets before creating the unit).
@@ -99,10 +101,10 @@ class RecorderEngine : public OwnedObject,
   HRESULT SetCaptureDuration(ULONG seconds);
   ULONG GetCaptureDuration() const { return capture_duration_; }
   // E_POINTER for null.
-  HRESULT SetPreset(Preset* preset);
+  HRESULT SetPreset(Preset* preset) override;
   // The index of the graph's preset in the list, -1 without one.
-  long GetCurrentPresetIndex();
-  PresetList* GetPresetList() const { return presets_.get(); }
+  long GetCurrentPresetIndex() override;
+  PresetList* GetPresetList() const override { return presets_.get(); }
 
   LONG GetPosition();
   LONG GetAvailableDiskTime();

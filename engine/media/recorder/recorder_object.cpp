@@ -74,11 +74,13 @@ void Recorder::ReleaseParts() {
   if (channels_) channels_->Attach(nullptr);
   if (inputs_) inputs_->Attach(nullptr);
   if (video_controls_) video_controls_->Attach(nullptr);
+  if (presets_) presets_->Attach(nullptr);
   if (audio_sources_) audio_sources_->Attach(nullptr);
   if (audio_mixer_) audio_mixer_->Attach(nullptr);
   Drop(channels_object_, channels_);
   Drop(inputs_object_, inputs_);
   Drop(video_controls_object_, video_controls_);
+  Drop(presets_object_, presets_);
   Drop(audio_sources_object_, audio_sources_);
   Drop(audio_mixer_object_, audio_mixer_);
   if (engine_) {
@@ -100,7 +102,7 @@ HRESULT Recorder::Construct() {
 
 HRESULT Recorder::MakeParts() {
   // In the order the unit lists them: channels, inputs, video controls,
-  // (presets,) audio sources, audio mixer.
+  // presets, audio sources, audio mixer.
   HRESULT hr = NewChannels(engine_, &channels_object_);
   if (FAILED(hr)) return hr;
   channels_ = static_cast<Channels*>(channels_object_);
@@ -108,6 +110,8 @@ HRESULT Recorder::MakeParts() {
   inputs_ = static_cast<Inputs*>(inputs_object_);
   if (FAILED(hr = NewVideoControls(engine_, &video_controls_object_))) return hr;
   video_controls_ = static_cast<VideoControls*>(video_controls_object_);
+  if (FAILED(hr = NewPresets(engine_, &presets_object_))) return hr;
+  presets_ = static_cast<Presets*>(presets_object_);
   if (FAILED(hr = NewAudioDevices(engine_, &audio_sources_object_))) return hr;
   audio_sources_ = static_cast<AudioDevices*>(audio_sources_object_);
   if (FAILED(hr = NewAudioMixer(engine_, &audio_mixer_object_))) return hr;
@@ -274,11 +278,7 @@ STDMETHODIMP Recorder::get_VideoControls(IVideoControls** pVal) {
   return HandOut(video_controls_object_, IID_IVideoControls, pVal);
 }
 
-STDMETHODIMP Recorder::get_Presets(IPresets** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  return E_NOTIMPL;
-}
+STDMETHODIMP Recorder::get_Presets(IPresets** pVal) { return HandOut(presets_object_, IID_IPresets, pVal); }
 
 STDMETHODIMP Recorder::get_AudioMixer(IAudioMixer** pVal) {
   return HandOut(audio_mixer_object_, IID_IAudioMixer, pVal);

@@ -4,9 +4,8 @@
 // _IDsEvents events on the reporting thread; progress reaches the client only
 // when nobody sent it (the engine's own) or the time-shift player sent it
 // (always as OnProgressBegin). The channels, inputs, video-controls, audio
-// sources and audio-mixer objects are made with the unit and read through
-// the engine (the presets object is not made yet: E_NOTIMPL). Not creatable
-// by CLSID; takes no lock.
+// sources, presets and audio-mixer objects are made with the unit and read
+// through the engine. Not creatable by CLSID; takes no lock.
 #pragma once
 #include "engine/comsupport/event_listener.h"
 #include "kivcore.h"
@@ -24,6 +23,7 @@ class AudioDevices;
 class AudioMixer;
 class Channels;
 class Inputs;
+class Presets;
 class VideoControls;
 
 class Recorder : public com::ObjectBase,
@@ -134,6 +134,8 @@ class Recorder : public com::ObjectBase,
   Inputs* inputs_ = nullptr;
   IVideoControls* video_controls_object_ = nullptr;
   VideoControls* video_controls_ = nullptr;
+  IPresets* presets_object_ = nullptr;
+  Presets* presets_ = nullptr;
   IDevices* audio_sources_object_ = nullptr;
   AudioDevices* audio_sources_ = nullptr;
   IAudioMixer* audio_mixer_object_ = nullptr;

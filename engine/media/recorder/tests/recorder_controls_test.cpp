@@ -220,12 +220,17 @@ TEST_F(RecorderControlsTest, ATaskTunesItsChannel) {
   const card::Station* two = StationNamed("KIV TWO");
   ASSERT_NE(two, nullptr);
   IPersistTask* task = NewTask("[Settings]\r\nDuration=30\r\nNeedPreview=1\r\n[channel000]\r\nType=2\r\nValue=" +
-                               std::to_string(two->carrier_hz) + "\r\nCaption=Two\r\n");
+                               std::to_string(two->carrier_hz) + "\r\nCaption=Two\r\n"
+                               "Brightness=50\r\nContrast=50\r\nHue=50\r\nSaturation=50\r\n");
   ASSERT_NE(task, nullptr);
   IDevice* card = Card();
   ASSERT_NE(card, nullptr);
   ASSERT_EQ(task->put_VideoDevice(card), S_OK);
   card->Release();
+  IDevice* sound = Source(card::kAudioDeviceName);
+  ASSERT_NE(sound, nullptr);
+  ASSERT_EQ(task->put_AudioDevice(sound), S_OK);
+  sound->Release();
   ASSERT_EQ(task->put_FileNameToRecord(Bstr((folder_ + "\\task.mpg").c_str())), S_OK);
   sink_.Clear();
   ASSERT_EQ(recorder_->RunTask(task), S_OK) << sink_.Log();
@@ -363,24 +368,8 @@ TEST_F(RecorderControlsTest, TheAudioMixerNeedsAMixerOfTheAudioDevicesName) {
   EXPECT_EQ(mixer->get_DestinationLine(0, &line), E_FAIL);
 
   // The prefix's sound input has a mixer of its name.
-  IDevices* sources = nullptr;
-  ASSERT_EQ(recorder_->get_AudioSources(&sources), S_OK);
-  LONG count = 0;
-  ASSERT_EQ(sources->get_Count(&count), S_OK);
-  IDevice* input = nullptr;
-  for (LONG i = 0; i < count && !input; ++i) {
-    IDevice* d = nullptr;
-    ASSERT_EQ(sources->get_Item(i, &d), S_OK);
-    BSTR caption = nullptr;
-    d->get_Caption(&caption);
-    if (Narrow(caption) == "In: default")
-      input = d;
-    else
-      d->Release();
-    SysFreeString(caption);
-  }
-  sources->Release();
-  ASSERT_NE(input, nullptr) << "the null sound device's input among " << count << " sources";
+  IDevice* input = Source(L"In: default");
+  ASSERT_NE(input, nullptr) << "the null sound device's input among the sources";
   // The mixer goes with the device whatever the graph made of its filter
   // (Wine's audio capture filter offers no pin of the capture category).
   recorder_->AssignAudioDevice(input);

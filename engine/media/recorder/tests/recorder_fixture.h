@@ -54,13 +54,15 @@ inline std::string OutFolder(const std::string& name) {
 
 inline bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-inline void ListRecording(const std::string& windows_path, const char* seconds) {
+// Lists the recording for the decode check: its picture size (PAL, 25
+// pictures a second) and length ("-" for any).
+inline void ListRecording(const std::string& windows_path, const char* seconds, int width = 352, int height = 288) {
   std::string u = windows_path.substr(2);
   for (char& c : u)
     if (c == '\\') c = '/';
   FILE* list = fopen((TestOut() + "/recordings.txt").c_str(), "ab");
   if (!list) return;
-  fprintf(list, "%s 352 288 25/1 %s\n", u.c_str(), seconds);
+  fprintf(list, "%s %d %d 25/1 %s\n", u.c_str(), width, height, seconds);
   fclose(list);
 }
 
@@ -306,26 +308,31 @@ class RecorderTest : public kiv::test::ComTest {
     cards->Release();
     EXPECT_EQ(recorder_->AssignVideoDevice(card), S_OK);
     card->Release();
+    IDevice* sound = Source(card::kAudioDeviceName);
+    ASSERT_NE(sound, nullptr) << "the card's sound among the recorder's sources";
+    EXPECT_EQ(recorder_->AssignAudioDevice(sound), S_OK);
+    sound->Release();
+  }
+  // The recorder's audio source of that caption (a new reference), or null.
+  IDevice* Source(const wchar_t* name) {
     IDevices* sources = nullptr;
-    ASSERT_EQ(recorder_->get_AudioSources(&sources), S_OK);
+    if (FAILED(recorder_->get_AudioSources(&sources))) return nullptr;
     LONG count = 0;
-    ASSERT_EQ(sources->get_Count(&count), S_OK);
-    IDevice* sound = nullptr;
-    for (LONG i = 0; i < count && !sound; ++i) {
+    sources->get_Count(&count);
+    IDevice* found = nullptr;
+    for (LONG i = 0; i < count && !found; ++i) {
       IDevice* d = nullptr;
-      ASSERT_EQ(sources->get_Item(i, &d), S_OK);
+      if (FAILED(sources->get_Item(i, &d))) continue;
       BSTR caption = nullptr;
       d->get_Caption(&caption);
-      if (caption && wcscmp(caption, card::kAudioDeviceName) == 0)
-        sound = d;
+      if (caption && wcscmp(caption, name) == 0)
+        found = d;
       else
         d->Release();
       SysFreeString(caption);
     }
     sources->Release();
-    ASSERT_NE(sound, nullptr) << "the card's sound among " << count << " sources";
-    EXPECT_EQ(recorder_->AssignAudioDevice(sound), S_OK);
-    sound->Release();
+    return found;
   }
   LONG State() {
     DsStateType s = static_cast<DsStateType>(-1);
