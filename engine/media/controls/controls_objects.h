@@ -116,6 +116,9 @@ class Channels : public com::ObjectBase, public com::Dual<IChannels>, public com
   explicit Channels(IUnknown* outer);
   KIV_DELEGATING_IUNKNOWN
   void Attach(ControlsOwner* owner) { owner_ = owner; }
+  // This object's _ICommonEvents sinks as a listener: the recorder passes
+  // the channel list's state and progress reports on to them.
+  EngineListener* events() { return &listener_; }
 
   // Every member: E_FAIL without list.
   STDMETHODIMP get_Count(LONG* pVal) override;

@@ -39,9 +39,18 @@ HRESULT ResolveTask(IPersistTask* task, kiv::TaskSettings** settings) {
 
 }  // namespace
 
+HRESULT Recorder::Adaptor::OnState(LONG state, kiv::EngineObject* sender) {
+  kiv::RecorderEngine* engine = owner_->engine_;
+  if (sender && engine && owner_->channels_ && sender == engine->GetChannelList())
+    return owner_->channels_->events()->OnState(state, sender);
+  return EventListener::OnState(state, sender);
+}
+
 HRESULT Recorder::Adaptor::OnProgress(LONG begin, LONG end, LONG pos, kiv::EngineObject* sender) {
   kiv::RecorderEngine* engine = owner_->engine_;
   if (!sender) return EventListener::OnProgress(begin, end, pos, sender);
+  if (engine && owner_->channels_ && sender == engine->GetChannelList())
+    return owner_->channels_->events()->OnProgress(begin, end, pos, sender);
   if (engine && sender == engine->timeshift_player())
     return common_->Fire<_ICommonEvents>([=](_ICommonEvents* s) { return s->OnProgressBegin(begin, end, pos); });
   return 0;  // progress of the graph's parts is not the client's

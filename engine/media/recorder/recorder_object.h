@@ -3,7 +3,8 @@
 // Construct to its last release. The engine's reports become _ICommonEvents /
 // _IDsEvents events on the reporting thread; progress reaches the client only
 // when nobody sent it (the engine's own) or the time-shift player sent it
-// (always as OnProgressBegin). The channels, inputs, video-controls, audio
+// (always as OnProgressBegin); the channel list's state and progress go to
+// the channels object's sinks. The channels, inputs, video-controls, audio
 // sources, presets and audio-mixer objects are made with the unit and read
 // through the engine. Not creatable by CLSID; takes no lock.
 #pragma once
@@ -112,6 +113,7 @@ class Recorder : public com::ObjectBase,
    public:
     Adaptor(Recorder* owner, com::ConnectionPoint* common, com::ConnectionPoint* ds)
         : EventListener(common, ds), owner_(owner), common_(common) {}
+    HRESULT OnState(LONG state, kiv::EngineObject* sender) override;
     HRESULT OnProgress(LONG begin, LONG end, LONG pos, kiv::EngineObject* sender) override;
 
    private:

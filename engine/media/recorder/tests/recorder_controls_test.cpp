@@ -239,7 +239,6 @@ TEST_F(RecorderControlsTest, ATaskTunesItsChannel) {
   EXPECT_EQ(MarkerAfterSwitch(two->marker), two->marker);
   ASSERT_EQ(recorder_->Stop(), S_OK);
   task->Release();
-  ListRecording(folder_ + "\\task.mpeg", "-");
 }
 
 TEST_F(RecorderControlsTest, AutoTuneScanFindsTheStationsByChannelNumber) {
@@ -331,16 +330,30 @@ TEST_F(RecorderControlsTest, InputsMuteFollowsTheRecorder) {
   ASSERT_EQ(inputs->get_Mute(&mute), S_OK);
   EXPECT_EQ(mute, 1);
   ASSERT_EQ(TuneTo(recorder_, kKivOneHz), S_OK);
-  ASSERT_NO_FATAL_FAILURE(Record("mute"));
-  ASSERT_EQ(inputs->get_Mute(&mute), S_OK);
-  EXPECT_EQ(mute, 0);
-  ASSERT_EQ(inputs->put_Mute(1), S_OK);
-  ASSERT_EQ(inputs->get_Mute(&mute), S_OK);
-  EXPECT_EQ(mute, 1);
-  ASSERT_EQ(inputs->put_Mute(0), S_OK);
-  ASSERT_EQ(recorder_->Stop(), S_OK);
-  ASSERT_EQ(inputs->get_Mute(&mute), S_OK);
-  EXPECT_EQ(mute, 1);
+  // Muted from the start of the run on: the recording is silent after its
+  // first moments; unmuted it carries the station's tone (the host's sound
+  // check, check_sound.sh, listens to both).
+  struct Case {
+    const char* name;
+    LONG mute;
+    const char* expect;
+  };
+  for (const Case& c : {Case{"muted", 1, "silent"}, Case{"tone", 0, "tone"}}) {
+    ASSERT_EQ(recorder_->put_FileName(Bstr((folder_ + "\\" + c.name + ".mpg").c_str())), S_OK);
+    ASSERT_EQ(recorder_->Run(1, 1), S_OK) << sink_.Log();
+    ASSERT_EQ(inputs->get_Mute(&mute), S_OK);
+    EXPECT_EQ(mute, 0) << "a run opens the sound";
+    ASSERT_EQ(inputs->put_Mute(c.mute), S_OK);
+    ASSERT_EQ(inputs->get_Mute(&mute), S_OK);
+    EXPECT_EQ(mute, c.mute);
+    ASSERT_TRUE(sink_.WaitFor("state 16", 5000)) << sink_.Log();
+    Pump(5000);
+    ASSERT_EQ(recorder_->Stop(), S_OK);
+    ASSERT_EQ(inputs->get_Mute(&mute), S_OK);
+    EXPECT_EQ(mute, 1) << "stopped, the card's sound is muted";
+    ListRecording(folder_ + "\\" + c.name + ".mpeg", "-");
+    ListSound(folder_ + "\\" + c.name + ".mpeg", c.expect);
+  }
   // The answers that write nothing useful still write something.
   LONG current = 7, count = 7;
   BSTR caption = reinterpret_cast<BSTR>(1);
@@ -351,7 +364,6 @@ TEST_F(RecorderControlsTest, InputsMuteFollowsTheRecorder) {
   EXPECT_EQ(inputs->get_Caption(0, &caption), S_OK);
   EXPECT_EQ(caption, nullptr);
   inputs->Release();
-  ListRecording(folder_ + "\\mute.mpeg", "-");
 }
 
 TEST_F(RecorderControlsTest, TheAudioMixerNeedsAMixerOfTheAudioDevicesName) {

@@ -56,13 +56,29 @@ inline bool FileExists(const std::string& path) { return GetFileAttributesA(path
 
 // Lists the recording for the decode check: its picture size (PAL, 25
 // pictures a second) and length ("-" for any).
-inline void ListRecording(const std::string& windows_path, const char* seconds, int width = 352, int height = 288) {
+// "Z:\a\b" as the host's "/a/b".
+inline std::string HostPath(const std::string& windows_path) {
   std::string u = windows_path.substr(2);
   for (char& c : u)
     if (c == '\\') c = '/';
+  return u;
+}
+
+inline void ListRecording(const std::string& windows_path, const char* seconds, int width = 352, int height = 288) {
+  const std::string u = HostPath(windows_path);
   FILE* list = fopen((TestOut() + "/recordings.txt").c_str(), "ab");
   if (!list) return;
   fprintf(list, "%s %d %d 25/1 %s\n", u.c_str(), width, height, seconds);
+  fclose(list);
+}
+
+// Lists the recording for the host's sound check: "silent" or "tone" after
+// its first two seconds.
+inline void ListSound(const std::string& windows_path, const char* expect) {
+  const std::string u = HostPath(windows_path);
+  FILE* list = fopen((TestOut() + "/sounds.txt").c_str(), "ab");
+  if (!list) return;
+  fprintf(list, "%s %s\n", u.c_str(), expect);
   fclose(list);
 }
 

@@ -192,5 +192,83 @@ TEST_F(RecorderPresetsTest, TheCustomPresetsDialogSendsTheEncoderPages) {
   custom->Release();
 }
 
+// Plays the user of the compressor's configuration dialog: once it is up,
+// types the quality and presses OK.
+class DialogUser {
+ public:
+  explicit DialogUser(UINT quality) : quality_(quality), thread_([this] { Run(); }) {}
+  ~DialogUser() {
+    done_ = true;
+    thread_.join();
+  }
+  bool answered() const { return answered_; }
+
+ private:
+  static constexpr int kQualityEdit = 101;  // the stand-in compressor's quality field
+  static BOOL CALLBACK Look(HWND window, LPARAM self) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[16] = "";
+    GetClassNameA(window, cls, sizeof cls);
+    if (pid == GetCurrentProcessId() && strcmp(cls, "#32770") == 0 && GetDlgItem(window, kQualityEdit)) {
+      *reinterpret_cast<HWND*>(self) = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+  void Run() {
+    for (int i = 0; i < 200 && !done_; ++i) {
+      HWND dialog = nullptr;
+      EnumWindows(Look, LPARAM(&dialog));
+      if (dialog) {
+        SetDlgItemInt(dialog, kQualityEdit, quality_, FALSE);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        answered_ = true;
+        return;
+      }
+      Sleep(50);
+    }
+  }
+  UINT quality_;
+  bool answered_ = false;
+  volatile bool done_ = false;
+  std::thread thread_;
+};
+
+// The stored codec data of the AVI preset in the recorder's per-device file.
+std::string StoredAviState(const std::string& config) {
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((config + "\\*.ini").c_str(), &found);
+  std::string value;
+  for (BOOL more = find != INVALID_HANDLE_VALUE; more && value.empty(); more = FindNextFileA(find, &found)) {
+    char text[256] = "";
+    GetPrivateProfileStringA("Preset_AVI", "VideoCodecData", "", text, sizeof text,
+                             (config + "\\" + found.cFileName).c_str());
+    value = text;
+  }
+  if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  return value;
+}
+
+TEST_F(RecorderPresetsTest, TheAviPresetKeepsWhatTheCompressorsDialogChose) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  IPreset* avi = Item(4);
+  ASSERT_NE(avi, nullptr);
+  LONG type = 0;
+  ASSERT_EQ(avi->get_CompressionType(&type), S_OK);
+  ASSERT_EQ(type, 0x415649);
+  {
+    DialogUser user(77);
+    EXPECT_EQ(avi->DisplayEncoderDialog(0, LONG(LONG_PTR(pages_window_)), AnalogVideo_PAL_B), S_OK);
+    Pump(100);
+    EXPECT_TRUE(user.answered());
+  }
+  EXPECT_EQ(g_seen.messages, 0) << "no pages: the compressor's own dialog";
+  ASSERT_EQ(unit_->SaveSettings(), S_OK);
+  // The state record: its tag "KMJ1", then the quality 77.
+  EXPECT_EQ(StoredAviState(config_), "4B4D4A314D000000");
+  avi->Release();
+}
+
 }  // namespace
 }  // namespace rectest
