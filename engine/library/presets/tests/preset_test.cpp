@@ -54,8 +54,10 @@ TEST_F(PresetTest, CreatePresetGivesTheKindAndDefaultsOfTheType) {
     EXPECT_EQ(p->bits_per_sample(), 16);
     EXPECT_EQ(p->channels(), 2);
     EXPECT_EQ(p->index(), -1);
-    // The customisable kinds' dialog is not part of the presets themselves.
-    EXPECT_EQ(p->DisplayEncoderDialog(0, nullptr, kPal), c.has_settings ? E_NOTIMPL : E_FAIL);
+    // The plain kinds have no dialog; the customisable kinds' dialogs (pages
+    // sent to a window, the compressor's own) are checked through the
+    // recorder's presets object.
+    if (!c.has_settings) EXPECT_EQ(p->DisplayEncoderDialog(0, nullptr, kPal), E_FAIL);
   }
 }
 
