@@ -120,7 +120,12 @@ TEST_F(RecorderPresetsTest, ListsTheFivePresets) {
   EXPECT_NE(flags & 2, 0) << "the frame-size flag";
   LONG w = 0, h = 0;
   EXPECT_EQ(vcd->GetFrameSize(1, &w, &h), E_NOTIMPL);
-  EXPECT_EQ(vcd->DisplayEncoderDialog(0, LONG(LONG_PTR(pages_window_)), AnalogVideo_PAL_B), E_FAIL);
+  // The plain kinds have no encoder dialog.
+  for (LONG plain : {0, 1, 2}) {
+    IPreset* p = Item(plain);
+    EXPECT_EQ(p->DisplayEncoderDialog(0, LONG(LONG_PTR(pages_window_)), AnalogVideo_PAL_B), E_FAIL) << plain;
+    p->Release();
+  }
   EXPECT_EQ(g_seen.messages, 0);
   vcd->Release();
   dvd->Release();

@@ -3,6 +3,8 @@
 // its answers to bad arguments.
 #include "recorder_fixture.h"
 
+#include <tlhelp32.h>
+
 namespace rectest {
 namespace {
 
@@ -205,14 +207,36 @@ TEST_F(RecorderTest, AJobFileThatCannotBeReadRunsNothing) {
   EXPECT_FALSE(sink_.Has("state 16")) << sink_.Log();
 }
 
+// The threads of this process.
+int ThreadCount() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  CloseHandle(snapshot);
+  return count;
+}
+
 TEST_F(RecorderTest, ReleasedWhileRecordingStopsAndLeavesAPlayableFile) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_EQ(recorder_->put_FileName(Bstr((folder_ + "\\film.mpg").c_str())), S_OK);
+  const int before = ThreadCount();
   ASSERT_EQ(recorder_->Run(1, 1), S_OK) << sink_.Log();
   ASSERT_TRUE(sink_.WaitFor("state 16", 5000)) << sink_.Log();
   Pump(5000);
+  EXPECT_GT(ThreadCount(), before) << "the recording runs on threads of its own";
   DropRecorder();
   EXPECT_TRUE(FileExists(folder_ + "\\film.mpeg"));
+  // The graph's event thread and every streaming thread are gone.
+  int after = ThreadCount();
+  for (int i = 0; i < 20 && after > before; ++i) {
+    Pump(100);
+    after = ThreadCount();
+  }
+  EXPECT_LE(after, before);
   ListRecording(folder_ + "\\film.mpeg", "-");
 }
 
