@@ -227,7 +227,9 @@ class StuckTuner : public IKsPropertySet {
     return S_OK;
   }
   STDMETHODIMP Get(REFGUID, DWORD, void*, DWORD, void* data, DWORD, DWORD* got) override {
-    if (!status_ok) return E_FAIL;
+    ++reads;
+    if (!status_ok || (every_second_read_fails && reads % 2 == 0) || (read_limit >= 0 && reads > read_limit))
+      return E_FAIL;
     auto* s = static_cast<KSPROPERTY_TUNER_STATUS_S*>(data);
     s->CurrentFrequency = frequency;
     s->PLLOffset = static_cast<ULONG>(pll);
@@ -239,6 +241,31 @@ class StuckTuner : public IKsPropertySet {
   int tunings = 0;
   LONG pll = 0;
   bool status_ok = true;
+  bool every_second_read_fails = false;
+  int read_limit = -1;  // reads after it fail too (-1: none)
+  int reads = 0;
+};
+
+// An analog video decoder that always has horizontal lock.
+class LockedDecoder : public IAMAnalogVideoDecoder {
+ public:
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IAMAnalogVideoDecoder))
+      return *ppv = nullptr, E_NOINTERFACE;
+    *ppv = this;
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP get_AvailableTVFormats(LONG* formats) override { return *formats = AnalogVideo_PAL_B, S_OK; }
+  STDMETHODIMP put_TVFormat(LONG) override { return S_OK; }
+  STDMETHODIMP get_TVFormat(LONG* format) override { return *format = AnalogVideo_PAL_B, S_OK; }
+  STDMETHODIMP get_HorizontalLocked(LONG* locked) override { return *locked = 1, S_OK; }
+  STDMETHODIMP put_VCRHorizontalLocking(LONG) override { return S_OK; }
+  STDMETHODIMP get_VCRHorizontalLocking(LONG* v) override { return *v = 0, S_OK; }
+  STDMETHODIMP get_NumberOfLines(LONG* lines) override { return *lines = 625, S_OK; }
+  STDMETHODIMP put_OutputEnable(LONG) override { return S_OK; }
+  STDMETHODIMP get_OutputEnable(LONG* v) override { return *v = 1, S_OK; }
 };
 
 TEST(TunerChannelList, FineTuneEndsWhenThePllNeverSettles) {
@@ -263,6 +290,30 @@ TEST(TunerChannelList, FineTuneEndsWhenThePllNeverSettles) {
     EXPECT_EQ(list.GetTunerFrequency(), c.status_ok ? static_cast<LONG>(props.frequency) : -1);
     list.SetTuner(nullptr, nullptr, 0);
   }
+}
+
+// A locked picture whose PLL says "far below" while the tuner's frequency
+// cannot be read: the scan keeps its own frequency and goes on, never back
+// to the tuner's -1.
+TEST(TunerChannelList, FrequencyScanKeepsItsPlaceWhenTheTunerCannotSay) {
+  StuckTuner props;
+  props.pll = -2;
+  props.every_second_read_fails = true;
+  props.read_limit = 100;  // a scan that went back would end after all, long after its six steps
+  LockedDecoder decoder;
+  ProcAmpManager procamp;
+  ASSERT_EQ(procamp.SetInterfaces(nullptr, &decoder), S_OK);
+  InputsManager inputs;
+  TunerChannelList list;
+  ASSERT_EQ(list.Init(nullptr, nullptr, &procamp, &inputs), S_OK);
+  list.SetTuner(nullptr, &props, 0);
+  const LONG begin = 170000000, end = 173000000;
+  ASSERT_EQ(list.ScanFrequencies(begin, end), S_OK);
+  EXPECT_EQ(props.tunings, 6) << "one tuning per 500 kHz step";
+  EXPECT_GE(props.frequency, ULONG(begin));
+  EXPECT_EQ(list.Count(), 0);
+  list.SetTuner(nullptr, nullptr, 0);
+  procamp.SetInterfaces(nullptr, nullptr);
 }
 
 }  // namespace
