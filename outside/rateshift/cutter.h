@@ -19,8 +19,11 @@
 // leave what the next source GOP needs. Every picture written gets the
 // vbv_delay of the model (0xFFFF for a variable-rate source).
 //
-// Memory: one GOP decoded, the bytes of at most two
-// GOPs, the index (a few words per frame).
+// Memory: one GOP decoded, the bytes of at most two GOPs, the index and the
+// source's buffer (a few words per frame). Not yet through the host's
+// resource callback: only the instance record comes from its malloc; this
+// working memory and that of the shared decoder and encoder come from the
+// runtime's heap.
 #ifndef KIV_RATESHIFT_CUTTER_H
 #define KIV_RATESHIFT_CUTTER_H
 

@@ -90,6 +90,11 @@ const Source kSources[] = {
     {"vcd_mpeg1", "-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 130 -c:v mpeg1video -b:v 1150k -g 12 -bf 2 "
                   "-f mpeg", 1, 1},
     {"own_recording", "", 2, 1},
+    // A DVD's variable rate up to its maximum with ffmpeg keeping the
+    // buffer, and a VCD's constant rate with vbv_delay given.
+    {"dvd_maxrate", "-f lavfi -i testsrc2=size=720x576:rate=25 -frames:v 130 -c:v mpeg2video -b:v 5M -maxrate 9.8M "
+                    "-bufsize 1835k -g 15 -bf 2 -flags +ilme+ildct -top 1 -aspect 4:3 -f vob", 4, 1},
+    {"vcd_constant", "-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 130 -target pal-vcd -an -bf 2 -g 12", 1, 1},
     // Quantiser matrices of its own in every sequence header.
     {"matrices_mpeg2", "-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 130 -c:v mpeg2video -b:v 2M -g 12 -bf 2 "
                        "-intra_matrix " MATRIX_RAMP(8) " -inter_matrix " MATRIX_RAMP(16) " -f vob", 2, 1},
