@@ -53,11 +53,36 @@ uint32_t Cutter::AttachSource(std::unique_ptr<mpeg::ByteSource> src, int stream_
     run = index_.frames()[k].type == kCodingB ? run + 1 : 0;
     anchor = std::max(anchor, run + 1);
   }
+  // The source's average rate, for a variable-rate source.
+  double bits = 0, seconds = 0;
+  for (const IndexedFrame& f : index_.frames()) {
+    bits += 8.0 * f.size;
+    seconds += DecodeInterval(f, index_.info());
+  }
+  const IndexedFrame& f0 = index_.frames().front();
+  const bool constant = f0.vbv_delay != 0xffff;
   std::vector<std::string> problems;
-  if (!ReencodeConfig(settings_, index_.info(), static_cast<int>(first.frame_count), anchor, &config_, &problems)) {
+  if (!ReencodeConfig(settings_, index_.info(), static_cast<int>(first.frame_count), anchor, !constant,
+                      seconds > 0 ? bits / seconds : 0, &config_, &problems)) {
     for (const std::string& p : problems) Error(p);
     return RS_INPUT_SETTINGS;
   }
+  // The source's own decoder buffer before each frame: from the first
+  // picture's vbv_delay, or full for a variable-rate stream.
+  const double rate = config_.header_bit_rate, size = config_.vbv_buffer_size * 16384.0;
+  vbv_.Init(rate, size, constant);
+  VbvModel src;
+  src.Init(rate, size, constant);
+  src.Start(constant ? f0.vbv_delay * rate / 90000.0 + 8.0 * static_cast<double>(f0.picture - f0.start) : size);
+  const size_t n = index_.frames().size();
+  source_vbv_.resize(n);
+  source_margin_.resize(n);
+  for (size_t k = 0; k < n; ++k) {
+    source_vbv_[k] = static_cast<float>(src.fullness());
+    source_margin_[k] = static_cast<float>(src.fullness() - 8.0 * index_.frames()[k].size);
+    src.Remove(8.0 * index_.frames()[k].size, DecodeInterval(index_.frames()[k], index_.info()));
+  }
+  for (size_t k = n - 1; k-- > 0;) source_margin_[k] = std::min(source_margin_[k], source_margin_[k + 1]);
   if (!reader_.Rewind()) return RS_INPUT_NO_FILE;
   attached_ = true;
   return 0;
@@ -128,6 +153,20 @@ bool Cutter::Load(uint32_t g) {
   return true;
 }
 
+void Cutter::StartVbv(double bits) {
+  if (!vbv_.started()) vbv_.Start(std::min(bits, vbv_.size()));
+}
+
+void Cutter::PushFrame(std::vector<uint8_t> unit, const IndexedFrame& timing, size_t stuffing) {
+  StartVbv(vbv_.size());
+  vbv_.Drop(8.0 * static_cast<double>(stuffing));
+  const size_t before = BytesBeforePicture(unit);
+  SetVbvDelays(unit, vbv_.constant() ? vbv_.DelayOfNext(8.0 * static_cast<double>(before)) : 0xffff);
+  vbv_.Remove(8.0 * static_cast<double>(unit.size()), DecodeInterval(timing, index_.info()));
+  if (stuffing) unit.insert(unit.begin(), stuffing, 0);
+  out_.Push(std::move(unit), true);
+}
+
 int Cutter::Copy(uint32_t g, bool reencode_leading) {
   const IndexedGop& gop = index_.gops()[g];
   uint32_t leading = 0;
@@ -140,7 +179,10 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
       return gop.first_display;
     }();
     leading = i_display - gop.first_display;
-    r = EncodeDecoded(g, [&](uint32_t i) { return i < leading; });
+    // In a run they continue its GOP (whose plan already aimed at what the
+    // copy needs): an I picture of their own would take the buffer the copy
+    // wants.
+    r = EncodeDecoded(g, [&](uint32_t i) { return i < leading; }, CopyNeed(g), run_ == nullptr);
     if (r != RS_OK) return r;
   }
   int r = EndRun();
@@ -149,27 +191,45 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
     Error("the source could not be read back.");
     return RS_ERR_READ;
   }
+  // The frames as they will be written, and from which of them on they are
+  // the source's own, in the source's order (after the last leading B
+  // picture left out).
+  struct Piece {
+    std::vector<uint8_t> unit;
+    uint32_t frame;
+  };
+  std::vector<Piece> pieces;
+  size_t same_from = 0;
   const uint64_t base = index_.frames()[gop.first_frame].start;
   bool first = true;
   for (uint32_t k = gop.first_frame; k < gop.first_frame + gop.frame_count; ++k) {
     const IndexedFrame& f = index_.frames()[k];
-    if (f.display < gop.first_display + leading) continue;
+    if (f.display < gop.first_display + leading) {
+      same_from = pieces.size();
+      continue;
+    }
     std::vector<uint8_t> unit;
     uint64_t from = f.start;
     if (first) {
-      // The source's sequence header (its matrices may differ from a
-      // re-encoded run before) and a GOP header with the output's time code.
-      unit = index_.sequences()[gop.sequence];
+      std::vector<size_t> codes;
+      const size_t head_from = static_cast<size_t>(f.start - base), head_to = static_cast<size_t>(f.picture - base);
+      bool had_sequence = false;
+      for (size_t i = head_from; i + 3 < head_to; ++i)
+        if (held_[i] == 0 && held_[i + 1] == 0 && held_[i + 2] == 1) {
+          codes.push_back(i);
+          had_sequence |= held_[i + 3] == 0xb3;
+        }
+      codes.push_back(head_to);
+      // The source's sequence header where it had one, at the start and
+      // after a join (its matrices may differ from a re-encoded run
+      // before), and a GOP header with the output's time code.
+      const bool continues = last_copied_ >= 0 && last_copied_ + 1 == g;
+      if (had_sequence || !continues) unit = index_.sequences()[gop.sequence];
       const bool closed = gop.closed || !gop.leading_b || leading > 0;
       std::vector<uint8_t> gh = MakeGopHeader(out_frames_, index_.info().frame_rate_code, closed, false);
       unit.insert(unit.end(), gh.begin(), gh.end());
       // User data among the frame's own headers (captions after the GOP
       // header) stays with it; the headers themselves were just rewritten.
-      std::vector<size_t> codes;
-      const size_t head_from = static_cast<size_t>(f.start - base), head_to = static_cast<size_t>(f.picture - base);
-      for (size_t i = head_from; i + 3 < head_to; ++i)
-        if (held_[i] == 0 && held_[i + 1] == 0 && held_[i + 2] == 1) codes.push_back(i);
-      codes.push_back(head_to);
       for (size_t c = 0; c + 1 < codes.size(); ++c)
         if (held_[codes[c] + 3] == 0xb2)
           unit.insert(unit.end(), held_.begin() + static_cast<ptrdiff_t>(codes[c]),
@@ -180,8 +240,47 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
     unit.insert(unit.end(), held_.begin() + static_cast<ptrdiff_t>(from - base),
                 held_.begin() + static_cast<ptrdiff_t>(f.start + f.size - base));
     if (leading > 0) LowerTemporalReferences(unit, leading);
-    out_.Push(std::move(unit), true);
+    pieces.push_back(Piece{std::move(unit), k});
   }
+  if (pieces.empty()) return RS_OK;
+  same_from = std::min(same_from, pieces.size() - 1);  // a damaged GOP may code its leading pictures last
+  // Behind the copied frames the output's buffer holds what the source's
+  // did, less what it lacks now: the copy is made when the source never
+  // comes closer to empty than that for the rest of the stream. The few
+  // bytes the rewritten headers may add are not asked for (a stream copied
+  // whole would otherwise never be copied again), but a constant-rate
+  // stream is stuffed down only to what they leave.
+  const uint32_t from_frame = pieces[same_from].frame;
+  const double need = std::min<double>(SourceVbv(from_frame), vbv_.size());
+  double headers = 0;
+  if (same_from == 0) {
+    const IndexedFrame& f = index_.frames()[pieces[0].frame];
+    headers = 8.0 * (static_cast<double>(BytesBeforePicture(pieces[0].unit)) - static_cast<double>(f.picture - f.start));
+  }
+  StartVbv(need);
+  VbvModel sim = vbv_;
+  bool fits = true;
+  for (size_t i = 0; i < same_from; ++i)
+    fits &= sim.Remove(8.0 * static_cast<double>(pieces[i].unit.size()),
+                       DecodeInterval(index_.frames()[pieces[i].frame], index_.info()));
+  fits = fits && need - sim.fullness() <= std::max<double>(source_margin_[from_frame], 0.0) + 0.5;
+  if (!fits) {
+    ++stats_.copies_refused;
+    if (!reencode_leading) {
+      r = Decode(g);
+      if (r != RS_OK) return r;
+    }
+    return EncodeDecoded(g, [&](uint32_t i) { return i >= leading; }, NextGopVbv(g));
+  }
+  // A constant-rate stream is stuffed down to the source's content, so the
+  // copied pictures keep the delays they were coded with.
+  size_t stuffing = 0;
+  if (vbv_.constant()) {
+    const double surplus = std::min(sim.fullness() - need - std::max(headers, 0.0), sim.after_last());
+    stuffing = surplus > 8 ? static_cast<size_t>(surplus / 8) : 0;
+  }
+  for (size_t i = 0; i < pieces.size(); ++i)
+    PushFrame(std::move(pieces[i].unit), index_.frames()[pieces[i].frame], i == same_from ? stuffing : 0);
   const uint32_t copied = gop.frame_count - leading;
   out_frames_ += copied;
   last_copied_ = g;
@@ -216,11 +315,40 @@ int Cutter::Decode(uint32_t g) {
   return RS_OK;
 }
 
-template <typename Keep>
-int Cutter::EncodeDecoded(uint32_t g, Keep keep) {
+double Cutter::CopyNeed(uint32_t g) const {
   const IndexedGop& gop = index_.gops()[g];
+  const IndexedFrame& i_frame = index_.frames()[gop.first_frame];
+  if (gop.leading_b && !gop.closed) {
+    // After a join the I picture is copied behind the re-encoded leading B
+    // pictures; the frames after it are the source's own, which need what
+    // the source's buffer held before them.
+    for (uint32_t k = gop.first_frame + 1; k < gop.first_frame + gop.frame_count; ++k)
+      if (index_.frames()[k].display > i_frame.display)
+        return SourceVbv(k) + 8.0 * i_frame.size - vbv_.rate() * DecodeInterval(i_frame, index_.info());
+  }
+  return SourceVbv(gop.first_frame);
+}
+
+double Cutter::NextGopVbv(uint32_t g) const {
+  // Re-encoded leading B pictures of the next GOP take about what the
+  // source's took: the copy then needs what the source held before it.
+  return g + 1 < index_.gops().size() ? SourceVbv(index_.gops()[g + 1].first_frame) : -1;
+}
+
+template <typename Keep>
+int Cutter::EncodeDecoded(uint32_t g, Keep keep, double vbv_after, bool new_gop) {
+  const IndexedGop& gop = index_.gops()[g];
+  if (run_ && run_sequence_ != gop.sequence) {  // other matrices
+    int r = EndRun();
+    if (r != RS_OK) return r;
+  }
   if (!run_) {
-    run_ = std::make_unique<ReencodeRun>(config_);
+    video::EncoderConfig cfg = config_;
+    TakeSourceMatrices(index_.sequences()[gop.sequence], &cfg);
+    StartVbv(vbv_.constant() ? SourceVbv(gop.first_frame) : vbv_.size());
+    cfg.vbv_start_bits = vbv_.fullness();
+    run_ = std::make_unique<ReencodeRun>(cfg);
+    run_sequence_ = gop.sequence;
     run_base_ = out_frames_;
     run_sources_.clear();
     run_gop_first_ = 0;
@@ -231,6 +359,19 @@ int Cutter::EncodeDecoded(uint32_t g, Keep keep) {
       return RS_ERR_ENCODE;
     }
   }
+  // One GOP of the run for the kept frames, leaving the buffer a copy of
+  // the next source frame would need (with a margin for the rate control's
+  // misses).
+  int count = 0;
+  for (uint32_t i = 0; i < gop.frame_count; ++i) count += keep(i) ? 1 : 0;
+  double after = -1;
+  if (vbv_after >= 0) {
+    const double per_picture = config_.bit_rate / (config_.frame_rate > 0 ? config_.frame_rate : 25);
+    after = std::min(vbv_.size(), vbv_after + 0.25 * per_picture);
+  }
+  // The encoder's own model leaves out the headers; the output's has them.
+  if (new_gop) run_->PlanGop(count, after, vbv_.fullness());
+  bool gop_start = new_gop;
   PlainFrame grey;
   for (uint32_t i = 0; i < gop.frame_count; ++i) {
     if (!keep(i)) continue;
@@ -242,10 +383,11 @@ int Cutter::EncodeDecoded(uint32_t g, Keep keep) {
       grey.i420.assign(static_cast<size_t>(grey.width) * grey.height * 3 / 2, 128);
       f = &grey;
     }
-    if (run_->Put(*f) != VID_OK) {
+    if (run_->Put(*f, gop_start) != VID_OK) {
       Error(run_->LastError());
       return RS_ERR_ENCODE;
     }
+    gop_start = false;
     run_sources_.push_back(gop.first_display + i);
     ++out_frames_;
     ++stats_.reencoded_frames;
@@ -257,7 +399,7 @@ int Cutter::EncodeDecoded(uint32_t g, Keep keep) {
 int Cutter::Reencode(uint32_t g) {
   int r = Decode(g);
   if (r != RS_OK) return r;
-  return EncodeDecoded(g, [&](uint32_t i) { return static_cast<bool>(kept_[i]); });
+  return EncodeDecoded(g, [&](uint32_t i) { return static_cast<bool>(kept_[i]); }, NextGopVbv(g));
 }
 
 int Cutter::DrainRun() {
@@ -278,13 +420,16 @@ int Cutter::DrainRun() {
     // film frame is shown for stay as they were.
     const int tr = FirstTemporalReference(u);
     const size_t k = static_cast<size_t>(run_gop_first_) + static_cast<size_t>(tr);
-    if (info.mpeg2 && tr >= 0 && k < run_sources_.size()) {
+    IndexedFrame timing;
+    if (tr >= 0 && k < run_sources_.size()) {
       const IndexedFrame& f = index_.frames()[index_.FrameAtDisplay(run_sources_[k])];
       const bool progressive = f.progressive_frame;
-      SetFieldFlags(u, f.top_field_first, f.repeat_first_field && progressive, progressive);
+      if (info.mpeg2) SetFieldFlags(u, f.top_field_first, f.repeat_first_field && progressive, progressive);
+      timing.repeat_first_field = f.repeat_first_field && progressive;
+      timing.top_field_first = f.top_field_first;
     }
     ShiftGopTimeCodes(u, run_base_, info.frame_rate_code);
-    out_.Push(std::move(u), true);
+    PushFrame(std::move(u), timing);
   }
   return RS_OK;
 }

@@ -7,8 +7,23 @@
 // before them (a closed GOP, one without leading B pictures, or an open one
 // right after its copied predecessor); an open GOP after a join has only its
 // leading B pictures re-encoded; everything else that is kept is decoded and
-// re-encoded. Memory: one GOP decoded, the bytes of at most two
-// GOPs, the index (a few words per frame).
+// re-encoded.
+//
+// The decoder buffer of the output is modelled frame by frame (vbv_model.h):
+// a GOP is copied only when the buffer then lacks no more of what the
+// source's held before the same frames than the source's keeps to spare for
+// the rest of the stream (so no copied frame can empty it), else it is
+// re-encoded too; a constant-rate output is stuffed down to
+// the source's content, so the copied frames keep their vbv_delay; each
+// re-encode run starts from the buffer the output left and plans each GOP to
+// leave what the next source GOP needs. Every picture written gets the
+// vbv_delay of the model (0xFFFF for a variable-rate source).
+//
+// Memory: one GOP decoded, the bytes of at most two GOPs, the index and the
+// source's buffer (a few words per frame). Not yet through the host's
+// resource callback: only the instance record comes from its malloc; this
+// working memory and that of the shared decoder and encoder come from the
+// runtime's heap.
 #ifndef KIV_RATESHIFT_CUTTER_H
 #define KIV_RATESHIFT_CUTTER_H
 
@@ -22,6 +37,7 @@
 #include "frame_index.h"
 #include "reencoder.h"
 #include "splice_output.h"
+#include "vbv_model.h"
 #include "video_settings.h"
 
 namespace kiv::rateshift {
@@ -38,6 +54,7 @@ GopAction DecideGop(const IndexedGop& gop, uint32_t kept, bool after_copied_prev
 struct CutStats {
   uint32_t copied_gops = 0, copied_frames = 0;
   uint32_t reencoded_frames = 0, runs = 0;
+  uint32_t copies_refused = 0;  // GOPs re-encoded because the buffer was too low for a copy
 };
 
 class Cutter {
@@ -57,18 +74,34 @@ class Cutter {
 
   const FrameIndex& index() const { return index_; }
   const CutStats& stats() const { return stats_; }
+  const VbvModel& vbv() const { return vbv_; }
 
  private:
   int FinishGop();
   int Copy(uint32_t g, bool reencode_leading);
   int Reencode(uint32_t g);
   int Decode(uint32_t g);
-  // Encodes the decoded displays of GOP g for which keep(i) holds (i: position in the GOP).
+  // Encodes the decoded displays of GOP g for which keep(i) holds (i:
+  // position in the GOP) as one GOP of the run; vbv_after: the buffer
+  // content (bits) a copy after them would need, negative for none.
+  // new_gop false: they continue the run's GOP (a run's first frame always
+  // starts one).
   template <typename Keep>
-  int EncodeDecoded(uint32_t g, Keep keep);
+  int EncodeDecoded(uint32_t g, Keep keep, double vbv_after, bool new_gop = true);
+  // The buffer content (bits) before GOP g's I picture that a copy of it
+  // after a join needs (behind re-encoded leading B pictures); what the
+  // GOP after g needs before its first frame, -1 after the last.
+  double CopyNeed(uint32_t g) const;
+  double NextGopVbv(uint32_t g) const;
   int EndRun();
   int DrainRun();
   bool Load(uint32_t g);
+  // Writes one coded frame, its vbv_delay set from the model, after
+  // `stuffing` zero bytes; timing: the source frame whose display it has.
+  void PushFrame(std::vector<uint8_t> unit, const IndexedFrame& timing, size_t stuffing = 0);
+  void StartVbv(double bits);
+  // The buffer content the source had before the frame (coded order) left.
+  double SourceVbv(uint32_t frame) const { return source_vbv_[frame]; }
   void Error(const std::string& text) const;
 
   res_printf_t err_ = nullptr;
@@ -93,6 +126,10 @@ class Cutter {
   uint32_t run_base_ = 0;  // output frame number of the run's first frame
   std::vector<uint32_t> run_sources_;  // source display of each frame of the run
   uint32_t run_gop_first_ = 0;         // run frame shown first in the encoder's current GOP
+  uint32_t run_sequence_ = 0;          // the source sequence header whose matrices the run uses
+  VbvModel vbv_;                       // the output's decoder buffer
+  std::vector<float> source_vbv_;      // the source's, before each frame (coded order) leaves
+  std::vector<float> source_margin_;   // the least the source's holds after a frame leaves, from each frame on
   CutStats stats_;
 };
 

@@ -56,7 +56,7 @@ struct FrameIndex::Scan {
     ++pos;
     if ((shift & 0xffffff00u) == 0x00000100u) {
       if (in_unit) {
-        hdr_len = hdr_len >= 3 ? hdr_len - 3 : 0;  // the next start code's prefix
+        hdr_len = hdr_len >= 4 ? hdr_len - 4 : 0;  // the next start code
         Complete();
       }
       Begin(b, pos - 4);
@@ -162,8 +162,12 @@ struct FrameIndex::Scan {
       }
       case mpeg::kPictureStartCode: {
         mpeg::PictureHeader ph;
-        if (have_candidate && mpeg::ParsePictureHeader(p, n, &ph)) cand.type = static_cast<uint8_t>(ph.picture_coding_type);
-        else cand.damaged = true;
+        if (have_candidate && mpeg::ParsePictureHeader(p, n, &ph)) {
+          cand.type = static_cast<uint8_t>(ph.picture_coding_type);
+          cand.vbv_delay = static_cast<uint16_t>(ph.vbv_delay);
+        } else {
+          cand.damaged = true;
+        }
         break;
       }
       default:

@@ -29,6 +29,7 @@ struct IndexedFrame {
   bool top_field_first = false;
   bool repeat_first_field = false;
   bool progressive_frame = true;
+  uint16_t vbv_delay = 0xffff;  // of its (first) picture, 90 kHz; 0xFFFF: a variable-rate stream
   bool damaged = false;  // the demultiplexer resynchronised inside it, or a header was bad
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "headers.h"
+#include "mpeg_video_tables.h"
 #include "mpegparse/video_headers.h"
 #include "video_defaults.h"
 #include "vidcodec_api.h"
@@ -70,7 +72,8 @@ const PlainFrame* GopDecoder::Frame(uint32_t display) const {
 }
 
 bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, int gop_length, int anchor_distance,
-                    video::EncoderConfig* cfg, std::vector<std::string>* problems) {
+                    bool variable_rate, double average_rate, video::EncoderConfig* cfg,
+                    std::vector<std::string>* problems) {
   VideoEncoderSettings s = base;
   // The type decides MPEG-1 or MPEG-2 syntax: it follows the source.
   if (src.mpeg2 && s.mpeg_type < VIDEO_TYPE_MPEG2) s.mpeg_type = VIDEO_TYPE_MPEG2;
@@ -92,6 +95,7 @@ bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, i
   if (!variable) s.bit_rate = 400.0 * src.bit_rate_value;
   const double frame_rate = mpeg::FrameRateOfCode(static_cast<uint32_t>(src.frame_rate_code));
   const double pel_cap = 8.0 * src.width * src.height * (frame_rate > 0 ? frame_rate : 30);
+  if (variable_rate && average_rate > 0) s.bit_rate = std::min(s.bit_rate, 1.05 * average_rate);
   s.bit_rate = std::max(16000.0, std::min(s.bit_rate, pel_cap));
   s.max_bit_rate = s.bit_rate;
   s.vbv_buffer_size = static_cast<int32_t>(src.vbv_buffer_size);
@@ -109,6 +113,21 @@ bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, i
   }
   if (!video::ConfigFromSettings(s, *cfg, problems)) return false;
   if (src.mpeg2) cfg->profile_and_level = src.profile_and_level;
+  // The headers keep the source's rate (the decoder buffer fills at it).
+  if (src.bit_rate_value != 0) cfg->header_bit_rate = std::max(cfg->bit_rate, 400.0 * src.bit_rate_value);
+  return true;
+}
+
+bool TakeSourceMatrices(const std::vector<uint8_t>& sequence, video::EncoderConfig* cfg) {
+  if (sequence.size() < 4) return false;
+  BitReader br(sequence.data() + 4, sequence.size() - 4);
+  videodec::SequenceHeader sh;
+  if (!videodec::ParseSequenceHeader(br, &sh)) return false;
+  const bool standard = std::equal(sh.intra_matrix, sh.intra_matrix + 64, kDefaultIntraMatrix) &&
+                        std::equal(sh.non_intra_matrix, sh.non_intra_matrix + 64, kDefaultNonIntraMatrix);
+  cfg->custom_matrices = !standard;
+  std::copy(sh.intra_matrix, sh.intra_matrix + 64, cfg->intra_matrix);
+  std::copy(sh.non_intra_matrix, sh.non_intra_matrix + 64, cfg->non_intra_matrix);
   return true;
 }
 
@@ -158,10 +177,10 @@ int32_t ReencodeRun::AuxInfo(bufstream_t* bs, uint32_t, uint32_t id, void*, uint
 
 int ReencodeRun::Start() { return encoder_.Start(&bs_, VID_OPTION_NO_SEQUENCE_END); }
 
-int ReencodeRun::Put(const PlainFrame& f) {
+int ReencodeRun::Put(const PlainFrame& f, bool gop_start) {
   constexpr uint32_t kI420 = VID_FOURCC('I', '4', '2', '0');
   video::SourceFrame src{f.i420.data(), f.width, f.width, f.height, kI420};
-  int r = encoder_.PutFrame(src, first_ ? 1 : 0);
+  int r = encoder_.PutFrame(src, first_ || gop_start ? 1 : 0);
   first_ = false;
   return r;
 }

@@ -3,12 +3,14 @@
 // codes kept frames as closed GOPs at the source's size, aspect, frame rate,
 // bit rate and field order.
 //
-// What the re-encoder does not do yet: the source's own quantiser matrices
-// (re-encoded GOPs use the standard ones; their sequence header says so, so
-// decoding is right), field pictures (re-encoded frames are frame pictures;
-// the cutter gives each the field flags of its source frame), and a VBV model
-// carried across a join (each run starts its rate control afresh at the
-// source rate).
+// A run takes the quantiser matrices of the source's sequence header and
+// starts its rate control from the decoder buffer the output left (the
+// cutter plans each GOP's size and the buffer it must leave for a copy).
+//
+// What the re-encoder does not do yet: field pictures (re-encoded frames are
+// frame pictures; the cutter gives each the field flags of its source frame)
+// and the matrices of quant matrix extensions (those of the sequence header
+// are kept).
 #ifndef KIV_RATESHIFT_REENCODER_H
 #define KIV_RATESHIFT_REENCODER_H
 
@@ -57,8 +59,17 @@ class GopDecoder {
 // Encoder settings for re-encoding this source: the caller's block with
 // the source's own values put in. False (with the problems) when the
 // encoder cannot take them.
+// variable_rate: the source's pictures carry no vbv_delay; its header rate
+// is then a maximum, and the re-encoder codes at average_rate (bit/s, the
+// source's own average) below it, the header keeping the maximum.
 bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, int gop_length, int anchor_distance,
-                    video::EncoderConfig* cfg, std::vector<std::string>* problems);
+                    bool variable_rate, double average_rate, video::EncoderConfig* cfg,
+                    std::vector<std::string>* problems);
+
+// The quantiser matrices a sequence header (its bytes, start code
+// included) loads into cfg; the standard ones leave cfg as it is. False when
+// the header cannot be read.
+bool TakeSourceMatrices(const std::vector<uint8_t>& sequence, video::EncoderConfig* cfg);
 
 // One encoder run: kept frames in output order in, coded frames out as
 // units (one per frame, headers before it included).
@@ -71,7 +82,12 @@ class ReencodeRun {
 
   // VID_* results of the encoder.
   int Start();
-  int Put(const PlainFrame& frame);
+  // gop_start: the frame starts a GOP (an I picture).
+  int Put(const PlainFrame& frame, bool gop_start);
+  // See video::Encoder::PlanGop.
+  void PlanGop(int pictures, double vbv_bits_after, double vbv_bits_now) {
+    encoder_.PlanGop(pictures, vbv_bits_after, vbv_bits_now);
+  }
   int Finish();
   // Coded frames finished so far, in coded order.
   std::deque<std::vector<uint8_t>>& units() { return units_; }

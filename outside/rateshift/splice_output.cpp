@@ -104,6 +104,24 @@ int FirstTemporalReference(const std::vector<uint8_t>& unit) {
   return tr;
 }
 
+size_t BytesBeforePicture(const std::vector<uint8_t>& unit) {
+  size_t at = unit.size();
+  ForEachStartCode(unit, 0x00, [&](size_t i) { at = std::min(at, i); });
+  return at;
+}
+
+void SetVbvDelays(std::vector<uint8_t>& unit, uint16_t d) {
+  ForEachStartCode(unit, 0x00, [&](size_t i) {
+    // After the start code: temporal_reference (10), picture_coding_type
+    // (3), vbv_delay (16): its bits are the low 3 of byte 5, byte 6 and the
+    // high 5 of byte 7.
+    if (i + 8 > unit.size()) return;
+    unit[i + 5] = static_cast<uint8_t>((unit[i + 5] & 0xf8) | (d >> 13));
+    unit[i + 6] = static_cast<uint8_t>(d >> 5);
+    unit[i + 7] = static_cast<uint8_t>((unit[i + 7] & 0x07) | ((d & 0x1f) << 3));
+  });
+}
+
 void LowerTemporalReferences(std::vector<uint8_t>& unit, uint32_t by) {
   ForEachStartCode(unit, 0x00, [&](size_t i) {
     if (i + 6 > unit.size()) return;

@@ -66,6 +66,10 @@ int ShiftGopTimeCodes(std::vector<uint8_t>& unit, uint32_t offset, int frame_rat
 void SetFieldFlags(std::vector<uint8_t>& unit, bool top_field_first, bool repeat_first_field, bool progressive_frame);
 // The temporal reference of the first picture in the unit (-1 without one).
 int FirstTemporalReference(const std::vector<uint8_t>& unit);
+// Bytes of the unit before its first picture start code (all of it without one).
+size_t BytesBeforePicture(const std::vector<uint8_t>& unit);
+// Sets the vbv_delay of every picture header in the unit.
+void SetVbvDelays(std::vector<uint8_t>& unit, uint16_t vbv_delay);
 // Subtracts `by` from the temporal reference of every picture in the unit
 // (modulo 1024, as the field wraps).
 void LowerTemporalReferences(std::vector<uint8_t>& unit, uint32_t by);

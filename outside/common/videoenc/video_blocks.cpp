@@ -98,7 +98,19 @@ const Reciprocals& TheReciprocals() {
 
 inline int Divide(int n, uint32_t m) { return static_cast<int>((static_cast<uint64_t>(n) * m) >> kReciprocalShift); }
 
+const uint8_t* IntraWeights(const BlockCoding& c) { return c.matrices ? c.matrices->intra : kDefaultIntraMatrix; }
+const uint8_t* NonIntraWeights(const BlockCoding& c) {
+  return c.matrices ? c.matrices->non_intra : kDefaultNonIntraMatrix;
+}
+
 }  // namespace
+
+void QuantMatrices::Set(const uint8_t intra_weights[64], const uint8_t non_intra_weights[64]) {
+  for (int i = 0; i < 64; ++i) {
+    intra[i] = std::max<uint8_t>(intra_weights[i], 1);
+    non_intra[i] = std::max<uint8_t>(non_intra_weights[i], 1);
+  }
+}
 
 bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
   const int mult = 8 >> c.intra_dc_precision;
@@ -107,9 +119,11 @@ bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
   bool any = false;
   const int m = MaxLevel(c);
   const uint32_t* recip = TheReciprocals().intra[q];
+  const uint8_t* w = IntraWeights(c);
   for (int i = 1; i < 64; ++i) {
-    const int d = q * kDefaultIntraMatrix[i];
-    int a = Divide(8 * std::abs(coef[i]) + d / 2, recip[i]);
+    const int d = q * w[i];
+    const int n = 8 * std::abs(coef[i]) + d / 2;
+    int a = c.matrices ? n / d : Divide(n, recip[i]);
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
     any |= a != 0;
@@ -121,12 +135,13 @@ bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
   // The default weights are a flat 16: 8|c| / 16q is |c| / 2q.
   static const bool flat = std::all_of(kDefaultNonIntraMatrix, kDefaultNonIntraMatrix + 64,
                                        [](int w) { return w == 16; });
-  if (flat) return dsp::Ops().quant_flat(coef, levels, 2 * q, MaxLevel(c));
+  if (flat && !c.matrices) return dsp::Ops().quant_flat(coef, levels, 2 * q, MaxLevel(c));
   bool any = false;
   const int m = MaxLevel(c);
   const uint32_t* recip = TheReciprocals().inter[q];
+  const uint8_t* w = NonIntraWeights(c);
   for (int i = 0; i < 64; ++i) {
-    int a = Divide(8 * std::abs(coef[i]), recip[i]);
+    int a = c.matrices ? 8 * std::abs(coef[i]) / (q * w[i]) : Divide(8 * std::abs(coef[i]), recip[i]);
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
     any |= a != 0;
@@ -136,8 +151,9 @@ bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
 
 void DequantizeIntra(const BlockCoding& c, const int16_t levels[64], int q, int16_t coef[64]) {
   coef[0] = static_cast<int16_t>(levels[0] * (8 >> c.intra_dc_precision));
+  const uint8_t* w = IntraWeights(c);
   for (int i = 1; i < 64; ++i) {
-    int v = (2 * levels[i] * q * kDefaultIntraMatrix[i]) / 16;
+    int v = (2 * levels[i] * q * w[i]) / 16;
     coef[i] = static_cast<int16_t>(Clamp(v, -2048, 2047));
   }
   MismatchOrOddify(c, coef, true);
@@ -146,7 +162,7 @@ void DequantizeIntra(const BlockCoding& c, const int16_t levels[64], int q, int1
 void DequantizeInter(const BlockCoding& c, const int16_t levels[64], int q, int16_t coef[64]) {
   static const bool flat = std::all_of(kDefaultNonIntraMatrix, kDefaultNonIntraMatrix + 64,
                                        [](int w) { return w == 16; });
-  if (flat) {
+  if (flat && !c.matrices) {
     // (2l + sign) * q * 16 / 16 needs no division.
     for (int i = 0; i < 64; ++i) {
       const int l = levels[i];
@@ -155,9 +171,10 @@ void DequantizeInter(const BlockCoding& c, const int16_t levels[64], int q, int1
     MismatchOrOddify(c, coef, false);
     return;
   }
+  const uint8_t* w = NonIntraWeights(c);
   for (int i = 0; i < 64; ++i) {
     int l = levels[i];
-    int v = l == 0 ? 0 : ((2 * l + (l > 0 ? 1 : -1)) * q * kDefaultNonIntraMatrix[i]) / 16;
+    int v = l == 0 ? 0 : ((2 * l + (l > 0 ? 1 : -1)) * q * w[i]) / 16;
     coef[i] = static_cast<int16_t>(Clamp(v, -2048, 2047));
   }
   MismatchOrOddify(c, coef, false);

@@ -9,9 +9,19 @@
 
 namespace kiv::video {
 
+// Quantiser matrices other than the standard ones: raster order, weights
+// 1-255 (a 0 is taken as 1; the intra DC weight is not used). Quantising
+// with them divides plainly (the standard matrices' reciprocal tables are
+// exact only for their small weights).
+struct QuantMatrices {
+  uint8_t intra[64], non_intra[64];
+  void Set(const uint8_t intra_weights[64], const uint8_t non_intra_weights[64]);
+};
+
 struct BlockCoding {
   bool mpeg2;
   int intra_dc_precision;  // 0-3 (MPEG-1: 0)
+  const QuantMatrices* matrices = nullptr;  // null: the standard matrices
 };
 
 // Quantises DCT coefficients (raster order) with quantiser scale code q

@@ -78,7 +78,15 @@ Encoder::Encoder(const EncoderConfig& cfg) : cfg_(cfg) {
   rp.constant = cfg_.constant_rate;
   rp.fixed_quant = cfg_.fixed_quant;
   rp.min_quant = cfg_.mpeg2 ? 1 : 2;
+  rp.start_bits = cfg_.vbv_start_bits;
   rc_.Init(rp);
+  if (cfg_.custom_matrices) matrices_.Set(cfg_.intra_matrix, cfg_.non_intra_matrix);
+}
+
+void Encoder::PlanGop(int pictures, double vbv_bits_after, double vbv_bits_now) {
+  planned_pictures_ = pictures;
+  planned_vbv_after_ = vbv_bits_after;
+  if (vbv_bits_now >= 0) rc_.SetFullness(vbv_bits_now);
 }
 
 dsp::WorkerPool* Encoder::Workers() {
@@ -285,7 +293,8 @@ void Encoder::CodePictureBody(BitWriter& bw, PictureType type, int temporal_refe
   PictureCoding pc{};
   pc.type = type;
   pc.q_offset = q_offset;
-  pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0};
+  pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0,
+                      cfg_.custom_matrices ? &matrices_ : nullptr};
   pc.f_fwd = f_fwd;
   pc.f_bwd = f_bwd;
   pc.frame_pred_frame_dct = !cfg_.interlaced;
@@ -396,6 +405,10 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
                                   cfg_.vbv_buffer_size <= 20 && cfg_.frame_rate <= 30;
       sh.profile_and_level = cfg_.profile_and_level;
       sh.progressive_sequence = !cfg_.interlaced;
+      if (cfg_.custom_matrices) {
+        sh.intra_matrix = matrices_.intra;
+        sh.non_intra_matrix = matrices_.non_intra;
+      }
       WriteSequenceHeader(head, sh);
     }
     GopHeader gh{};
@@ -405,7 +418,9 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
     gh.broken_link = false;
     WriteGopHeader(head, gh);
     ++gops_started_;
-    rc_.StartGop(cfg_.gop_size);
+    rc_.StartGop(planned_pictures_ > 0 ? planned_pictures_ : cfg_.gop_size, planned_vbv_after_);
+    planned_pictures_ = 0;
+    planned_vbv_after_ = -1;
   }
   int r = Emit(head);
   if (r != VID_OK) return r;

@@ -6,8 +6,7 @@
 //
 // What this encoder does not do (yet): field pictures and field motion
 // prediction (interlaced material is coded as frame pictures with a
-// field/frame DCT choice per macroblock), custom quantiser matrices, a
-// quantiser change inside a slice (one slice per macroblock row carries the
+// field/frame DCT choice per macroblock), a quantiser change inside a slice (one slice per macroblock row carries the
 // quantiser), dual prime, 4:2:2, the VBV model for variable bit rate
 // (VBR streams are only held to their average rate), the noise sensitivity
 // field (no pre-filter) and the refinement ranges of the motion search
@@ -25,6 +24,7 @@
 #include "bitwriter.h"
 #include "bufstream.h"
 #include "video_analysis.h"
+#include "video_blocks.h"
 #include "video_headers.h"
 #include "video_motion.h"
 #include "video_picture.h"
@@ -62,6 +62,14 @@ struct EncoderConfig {
   // Threads that analyse a picture's rows (0: one per processor). The stream
   // is the same for any count.
   int threads = 0;
+  // Quantiser matrices of the stream (raster order), written into every
+  // sequence header; without them the standard ones.
+  bool custom_matrices = false;
+  uint8_t intra_matrix[64] = {}, non_intra_matrix[64] = {};
+  // The decoder buffer's content before the first picture is removed, in
+  // bits; negative: 80 % of the buffer. A caller that continues a stream
+  // gives what the stream before left in it.
+  double vbv_start_bits = -1;
 };
 
 // Checks the block and derives the configuration. Every problem found is
@@ -76,6 +84,16 @@ class Encoder {
   int Start(bufstream_t* bs, uint32_t option);
   int PutFrame(const SourceFrame& frame, int frame_value);
   int Finish(bool abort);
+  // For the next GOP (the one the next I picture starts): the pictures it
+  // will have, and the decoder buffer content it should leave for the
+  // picture after it, in bits (constant rate only; negative: no wish).
+  // vbv_bits_now, when not negative, replaces the rate control's model of
+  // the buffer before the next picture to be coded (a caller that measures
+  // the stream written, headers included). Without a plan a GOP is budgeted
+  // for gop_size pictures.
+  void PlanGop(int pictures, double vbv_bits_after, double vbv_bits_now = -1);
+  // The rate control's model of the decoder buffer before the next picture, in bits.
+  double VbvFullness() const { return rc_.Fullness(); }
   bool Started() const { return bs_ != nullptr; }
   const std::string& LastError() const { return last_error_; }
 
@@ -124,6 +142,9 @@ class Encoder {
   PictureAnalysis analysis_;              // of the picture being coded
   std::unique_ptr<dsp::WorkerPool> workers_;
   std::string last_error_;
+  QuantMatrices matrices_;
+  int planned_pictures_ = 0;
+  double planned_vbv_after_ = -1;
 };
 
 }  // namespace kiv::video

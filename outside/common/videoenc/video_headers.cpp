@@ -1,5 +1,7 @@
 #include "video_headers.h"
 
+#include "mpeg_video_tables.h"
+
 namespace kiv::video {
 
 void WriteSequenceHeader(BitWriter& bw, const SequenceHeader& h) {
@@ -12,8 +14,13 @@ void WriteSequenceHeader(BitWriter& bw, const SequenceHeader& h) {
   bw.Put(1, 1);  // marker
   bw.Put(static_cast<uint32_t>(h.vbv_buffer_size) & 0x3ff, 10);
   bw.PutBit(!h.mpeg2 && h.constrained_parameters);
-  bw.Put(0, 1);  // load_intra_quantiser_matrix
-  bw.Put(0, 1);  // load_non_intra_quantiser_matrix
+  // load_intra_quantiser_matrix, load_non_intra_quantiser_matrix, each
+  // followed by its weights in zigzag order.
+  for (const uint8_t* m : {h.intra_matrix, h.non_intra_matrix}) {
+    bw.PutBit(m != nullptr);
+    if (m)
+      for (int i = 0; i < 64; ++i) bw.Put(m[kZigzagScan[i]], 8);
+  }
   if (!h.mpeg2) return;
   bw.StartCode(0xB5);
   bw.Put(1, 4);  // sequence extension

@@ -19,6 +19,9 @@ struct SequenceHeader {
   uint32_t bit_rate_400;       // bit rate in units of 400 bit/s (18 + 12 bits)
   int vbv_buffer_size;         // units of 16384 bits (10 + 8 bits)
   bool constrained_parameters;  // MPEG-1 only
+  // Matrices loaded by the header (raster order), null for the standard ones.
+  const uint8_t* intra_matrix;
+  const uint8_t* non_intra_matrix;
   // MPEG-2 sequence extension
   int profile_and_level;
   bool progressive_sequence;

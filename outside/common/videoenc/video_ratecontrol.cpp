@@ -20,11 +20,12 @@ void RateControl::Init(const RateParams& p) {
   reaction_ = 2.0 * per_picture_;
   for (double& d : d0_) d = 10.0 * reaction_ / 31.0;
   remaining_ = 0;
-  vbv_ = 0.8 * p_.vbv_bits;
+  vbv_ = p_.start_bits >= 0 ? std::min(p_.start_bits, p_.vbv_bits) : 0.8 * p_.vbv_bits;
 }
 
-void RateControl::StartGop(int pictures) {
+void RateControl::StartGop(int pictures, double vbv_after) {
   remaining_ += per_picture_ * pictures;
+  if (p_.constant && vbv_after >= 0) remaining_ -= std::max(0.0, vbv_after - vbv_);
   int m = std::max(1, p_.anchor_distance);
   int anchors = (pictures + m - 1) / m;
   np_ = std::max(0, anchors - 1);

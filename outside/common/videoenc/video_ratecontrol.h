@@ -22,12 +22,16 @@ struct RateParams {
   bool constant;       // CBR with the VBV model
   int fixed_quant;     // 1-31 for every slice, 0 = controlled
   int min_quant;       // lowest quantiser scale code used
+  double start_bits = -1;  // buffer content before the first picture (negative: 80 %)
 };
 
 class RateControl {
  public:
   void Init(const RateParams& p);
-  void StartGop(int pictures);
+  // vbv_after: the buffer content wanted before the picture after the GOP
+  // (constant rate; negative: none); a GOP that starts below it is given
+  // that much less.
+  void StartGop(int pictures, double vbv_after = -1);
   // Called before a picture; returns its first slice's quantiser.
   int StartPicture(PictureType type, int mb_count);
   // Quantiser for the next slice after bits_so_far bits for mb_done macroblocks.
@@ -40,6 +44,9 @@ class RateControl {
   // 90 kHz vbv_delay of the picture about to be written (0xFFFF for VBR).
   uint16_t VbvDelay() const;
   double Target() const { return target_; }
+  double Fullness() const { return vbv_; }
+  // Replaces the model's buffer content (bits, at most the buffer).
+  void SetFullness(double bits) { vbv_ = bits < p_.vbv_bits ? bits : p_.vbv_bits; }
 
  private:
   RateParams p_{};

@@ -1,5 +1,6 @@
 // Rateshift.dll as the engine's cutter binds it: by ordinal. Our own
-// recordings are cut with the case table and checked with the shared decoder.
+// recordings are cut with the case table and checked with the shared decoder
+// and the buffer analysis.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "codectest.h"
 #include "cut_harness.h"
 #include "decoder.h"
+#include "vbv_check.h"
 
 namespace kiv::test {
 namespace {
@@ -104,6 +106,8 @@ TEST(RateshiftDll, CutsOurOwnRecordingsFrameExactly) {
     ASSERT_TRUE(IndexFile(path, &index)) << src.name;
     const auto source_frames = DecodeAll(es);
     ASSERT_EQ(source_frames.size(), index.display_count()) << src.name;
+    const VbvReport source_vbv = AnalyseVbv(es);
+    ASSERT_EQ(source_vbv.underflows + source_vbv.overflows, 0u) << source_vbv.Text();
     for (const CutCase& c : CutCases()) {
       SCOPED_TRACE(std::string(src.name) + ": " + c.name);
       const std::vector<int> kept = c.kept(index);
@@ -115,6 +119,11 @@ TEST(RateshiftDll, CutsOurOwnRecordingsFrameExactly) {
       EXPECT_EQ(r.frame_ends, kept.size());
       const auto out = DecodeAll(r.output);
       ASSERT_EQ(out.size(), kept.size());
+      // The spliced stream keeps the recording's constant-rate buffer.
+      const VbvReport vbv = AnalyseVbv(r.output);
+      EXPECT_TRUE(vbv.constant);
+      EXPECT_EQ(vbv.underflows + vbv.overflows + vbv.mixed_delays, 0u) << vbv.Text();
+      EXPECT_LE(vbv.worst_delay_error, 2) << vbv.Text();
       const std::vector<bool> copies = MustBeCopies(index, kept);
       double worst = 1e9;
       for (size_t i = 0; i < kept.size(); ++i) {

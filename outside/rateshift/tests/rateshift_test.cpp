@@ -13,6 +13,7 @@
 #include "cut_harness.h"
 #include "damage.h"
 #include "splice_output.h"
+#include "vbv_check.h"
 
 namespace kiv::test {
 namespace {
@@ -45,6 +46,42 @@ bool MakeSoftPulldown(const std::string& in, const std::string& out) {
   return WriteFile(out, es);
 }
 
+// 64 weights rising from base along the rows (a matrix no encoder uses by default).
+#define MATRIX_ROW(b) #b "," #b "," #b "," #b "," #b "," #b "," #b "," #b
+#define MATRIX_RAMP(b) \
+  MATRIX_ROW(b) "," MATRIX_ROW(b) "," MATRIX_ROW(20) "," MATRIX_ROW(24) "," MATRIX_ROW(28) "," MATRIX_ROW(32) "," \
+  MATRIX_ROW(36) "," MATRIX_ROW(40)
+
+// The intra and non-intra matrices (raster order) each sequence header of
+// the stream loads, the standard ones where it loads none.
+std::vector<std::vector<uint8_t>> SequenceMatrices(const std::vector<uint8_t>& es) {
+  static const uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                      12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                      35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                      58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+  static const uint8_t kIntra[64] = {8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37,
+                                     19, 22, 26, 27, 29, 34, 34, 38, 22, 22, 26, 27, 29, 34, 37, 40,
+                                     22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32, 35, 40, 48, 58,
+                                     26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
+  std::vector<std::vector<uint8_t>> out;
+  rateshift::ForEachStartCode(es, 0xb3, [&](size_t at) {
+    size_t bit = (at + 4) * 8 + 62;
+    auto read = [&](int n) {
+      uint32_t v = 0;
+      for (int i = 0; i < n; ++i, ++bit) v = (v << 1) | ((es[bit / 8] >> (7 - bit % 8)) & 1);
+      return v;
+    };
+    if (at + 4 + 8 + 128 > es.size()) return;
+    std::vector<uint8_t> m(128, 16);
+    std::copy(kIntra, kIntra + 64, m.begin());
+    for (int which = 0; which < 2; ++which)
+      if (read(1))
+        for (int i = 0; i < 64; ++i) m[which * 64 + kZigzag[i]] = static_cast<uint8_t>(read(8));
+    out.push_back(m);
+  });
+  return out;
+}
+
 const Source kSources[] = {
     {"pal_mpeg2", "-f lavfi -i testsrc2=size=720x576:rate=25 -frames:v 130 -c:v mpeg2video -b:v 6M -g 12 -bf 2 "
                   "-flags +ilme+ildct -top 1 -aspect 16:9 -f vob", 4, 1},
@@ -53,6 +90,14 @@ const Source kSources[] = {
     {"vcd_mpeg1", "-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 130 -c:v mpeg1video -b:v 1150k -g 12 -bf 2 "
                   "-f mpeg", 1, 1},
     {"own_recording", "", 2, 1},
+    // A DVD's variable rate up to its maximum with ffmpeg keeping the
+    // buffer, and a VCD's constant rate with vbv_delay given.
+    {"dvd_maxrate", "-f lavfi -i testsrc2=size=720x576:rate=25 -frames:v 130 -c:v mpeg2video -b:v 5M -maxrate 9.8M "
+                    "-bufsize 1835k -g 15 -bf 2 -flags +ilme+ildct -top 1 -aspect 4:3 -f vob", 4, 1},
+    {"vcd_constant", "-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 130 -target pal-vcd -an -bf 2 -g 12", 1, 1},
+    // Quantiser matrices of its own in every sequence header.
+    {"matrices_mpeg2", "-f lavfi -i testsrc2=size=352x288:rate=25 -frames:v 130 -c:v mpeg2video -b:v 2M -g 12 -bf 2 "
+                       "-intra_matrix " MATRIX_RAMP(8) " -inter_matrix " MATRIX_RAMP(16) " -f vob", 2, 1},
     {"ntsc_pulldown", "-f lavfi -i testsrc2=size=720x480:rate=24000/1001 -frames:v 130 -c:v mpeg2video -b:v 6M -g 12 "
                       "-bf 2 -aspect 4:3 -f mpeg2video", 4, 0, true},
 };
@@ -129,6 +174,14 @@ TEST_F(Sources, EveryCaseGivesExactlyTheKeptFramesDecodableAndFaithful) {
     if (src.pulldown) {
       EXPECT_NE(std::find(source_flags.begin(), source_flags.end(), "1,1"), source_flags.end()) << "3:2 pattern made";
     }
+    std::string es_log;
+    const std::string es = dir_->Path("source.es");
+    ASSERT_EQ(RunCommand("ffmpeg -v error -y -i '" + path + "' -map 0:v:0 -c copy -f rawvideo '" + es + "' 2>&1", &es_log), 0)
+        << es_log;
+    const VbvReport source_vbv = AnalyseVbv(ReadFile(es));
+    const std::vector<std::vector<uint8_t>> source_matrices = SequenceMatrices(ReadFile(es));
+    ASSERT_FALSE(source_matrices.empty());
+    std::printf("%s: source buffer %s\n", src.name, source_vbv.Text().c_str());
     for (const CutCase& c : CutCases()) {
       SCOPED_TRACE(std::string(src.name) + ": " + c.name);
       std::vector<int> kept = c.kept(index);
@@ -140,6 +193,25 @@ TEST_F(Sources, EveryCaseGivesExactlyTheKeptFramesDecodableAndFaithful) {
       EXPECT_EQ(r.frame_ends, kept.size());
       const std::string out = dir_->Path("cut.m2v");
       ASSERT_TRUE(WriteFile(out, r.output));
+      // The spliced stream keeps the source's buffer: never emptied where
+      // the source's was not, the delays of a constant-rate source true.
+      const VbvReport vbv = AnalyseVbv(r.output);
+      std::printf("%s %s: output buffer %s\n", src.name, c.name, vbv.Text().c_str());
+      EXPECT_EQ(vbv.rate, source_vbv.rate);
+      EXPECT_EQ(vbv.size, source_vbv.size);
+      EXPECT_EQ(vbv.constant, source_vbv.constant);
+      EXPECT_EQ(vbv.mixed_delays, 0u);
+      if (source_vbv.underflows == 0) {
+        EXPECT_EQ(vbv.underflows, 0u) << vbv.Text();
+      }
+      if (source_vbv.overflows == 0) {
+        EXPECT_EQ(vbv.overflows, 0u) << vbv.Text();
+      }
+      EXPECT_LE(vbv.worst_delay_error, 2) << vbv.Text();
+      // Re-encoded GOPs quantise with the source's matrices and load them.
+      const std::vector<std::vector<uint8_t>> matrices = SequenceMatrices(r.output);
+      ASSERT_FALSE(matrices.empty());
+      for (const std::vector<uint8_t>& m : matrices) EXPECT_EQ(m, source_matrices.front());
 
       EXPECT_EQ(ProbeCount(out, true), static_cast<int>(kept.size()));
       std::string log;

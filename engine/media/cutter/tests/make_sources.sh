@@ -11,7 +11,9 @@ mk() {
   ffmpeg -v error -y -f lavfi -i "testsrc=size=$size:rate=$rate" -f lavfi -i "sine=frequency=440:sample_rate=48000" \
     -t "$seconds" -target "$target" "$@" "$dir/$name"
 }
-mk dvd_src.mpg 720x576 25 8 pal-dvd -c:a mp2 -b:a 224k
-mk svcd_src.mpg 480x576 25 8 pal-svcd
+# -aspect: a disc's pictures are 4:3 or 16:9 (testsrc's square pixels are neither);
+# an SVCD is interlaced.
+mk dvd_src.mpg 720x576 25 8 pal-dvd -c:a mp2 -b:a 224k -aspect 4:3
+mk svcd_src.mpg 480x576 25 8 pal-svcd -aspect 4:3 -flags +ildct+ilme -top 1
 mk vcd_src.mpg 352x288 25 8 pal-vcd
 mk ntsc_src.mpg 352x240 30000/1001 600 ntsc-vcd

@@ -12,6 +12,10 @@
 #include <ocidl.h>
 #include <gtest/gtest.h>
 
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -19,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "discwright_api.h"
+#include "dvd_records.h"
 #include "kiv_one_recording.h"
 #include "kivcore.h"
 #include "module_loader.h"
@@ -158,6 +164,59 @@ void CheckNavigationPacks(const std::string& path) {
       EXPECT_EQ(Be32(d, p + 0x549 + 4 * (k - 1)), behind) << "behind " << k;
     }
   }
+}
+
+// What the authoring library printed while it took a file.
+std::vector<std::string> g_disc_errors;
+void DiscError(const char* fmt, ...) {
+  char buf[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  g_disc_errors.push_back(buf);
+}
+void* DiscCallback(const char* name) {
+  return strcmp(name, "err_printf") == 0 ? reinterpret_cast<void*>(DiscError) : nullptr;
+}
+
+// Adds the file to a project of the disc kind through Discwright.dll as the
+// menu's background: the library's input analysis (the disc's compliance
+// and the project match) must take it. A DVD also takes it as a button's
+// title and is built from it into a folder tree. The library's messages on
+// failure.
+std::vector<std::string> AuthorFrom(const std::string& path, uint32_t kind, const std::string& work) {
+  g_disc_errors.clear();
+  HMODULE module = LoadLibraryA("Discwright.dll");
+  auto engine = module ? reinterpret_cast<BCDVDEngine_fn>(reinterpret_cast<void*>(GetProcAddress(module, "BCDVDEngine")))
+                       : nullptr;
+  if (!engine) return {"Discwright.dll cannot be loaded"};
+  void* handle = nullptr;
+  if (engine(&handle, BCDVD_CREATE, reinterpret_cast<uintptr_t>(DiscCallback), 0) != 0) g_disc_errors.push_back("create");
+  dvd_engine_settings s;
+  engine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), kind);
+  CreateDirectoryA(work.c_str(), nullptr);
+  const std::string out = work + "\\disc";
+  s.work_folder = work.c_str();
+  s.audio_type = 2;  // the cutter encodes Layer II
+  bool ok = handle && engine(handle, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0) == 0;
+  dvd_menu_record m{};
+  m.input_name = path.c_str();
+  ok = ok && engine(handle, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0) == 0;
+  if (ok && kind == DVD_AUTHOR_DVD) {
+    dvd_button_record b{};
+    b.type = 1;
+    b.x_start = 20, b.x_end = 120, b.y_start = 200, b.y_end = 240;
+    b.input_name = path.c_str();
+    ok = engine(handle, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0) == 0;
+    CreateDirectoryA(out.c_str(), nullptr);
+    ok = engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(out.c_str()), 1) == 0;
+    ok = ok && Exists(out + "\\video_ts\\vts_01_1.vob");
+  }
+  if (!ok && g_disc_errors.empty()) g_disc_errors.push_back("refused without a message");
+  if (handle) engine(handle, BCDVD_DESTROY, 0, 0);
+  FreeLibrary(module);
+  return g_disc_errors;
 }
 
 class MpegCutterTest : public kiv::test::ComTest {
@@ -358,6 +417,13 @@ TEST_F(MpegCutterTest, CutsFfmpegFiles) {
     CutAndList(source, source.substr(0, source.size() - 8) + "_cut.mpg", c.items);
   }
   CheckNavigationPacks(out_ + "dvd_cut.mpg");
+  const struct {
+    const char* file;
+    uint32_t kind;
+  } discs[] = {{"dvd_cut.mpg", DVD_AUTHOR_DVD}, {"svcd_cut.mpg", DVD_AUTHOR_SVCD}};
+  for (const auto& d : discs)
+    EXPECT_EQ(AuthorFrom(out_ + d.file, d.kind, out_ + "author_" + std::to_string(d.kind)), std::vector<std::string>{})
+        << d.file;
 }
 
 TEST_F(MpegCutterTest, CutsTheBreaksFoundInAStationRecording) {
