@@ -7,6 +7,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "capture_fixture.h"
 #include "devices/broadcast/marker.h"
@@ -43,7 +44,7 @@ TEST(CaptureGrab, GivesTheStationsPictureWhileRecording) {
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
   LONG size = 0;
   EXPECT_EQ(rig.graph->GrabFrame(&size, nullptr, nullptr), E_UNEXPECTED) << "no chain, no grabber";
-  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
+  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
   Sleep(2000);
   ASSERT_EQ(rig.graph->GrabFrame(&size, nullptr, nullptr), S_OK);
   ASSERT_GT(size, 0);
@@ -64,13 +65,71 @@ TEST(CaptureGrab, GivesTheStationsPictureWhileRecording) {
   EXPECT_EQ(rig.graph->GrabFrame(&size, nullptr, nullptr), E_UNEXPECTED) << "the grabber goes with the chain";
 }
 
+// The colour converter's class (Colorconv.ax, registered in the prefix).
+constexpr CLSID kColourConverter = {0x5A1F3C0E, 0x7B64, 0x4C2D, {0x9E, 0x58, 0x2B, 0x71, 0xD4, 0xA0, 0xC6, 0xF3}};
+
+// Preview alone: the card's pictures reach the video renderer (through the
+// colour converter, the renderer drawing only RGB), and no file is written.
+TEST(CapturePreview, RendersAndWritesNothing) {
+  CaptureRig rig;
+  ASSERT_EQ(rig.Open(AnalogVideo_PAL_B, kKivTwoHz), S_OK) << rig.listener.Log();
+  const std::string folder = OutFolder("preview");
+  ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kDvd)), S_OK);
+  ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
+  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 0)) << rig.listener.Log();
+  Sleep(2000);
+  EXPECT_TRUE(rig.graph->IsRunning());
+  // The renderer takes its pictures from the colour converter.
+  IFilterGraph* filters = nullptr;
+  ASSERT_EQ(rig.graph->QueryGraphInterface(IID_IFilterGraph, reinterpret_cast<void**>(&filters)), S_OK);
+  IBaseFilter* renderer = nullptr;
+  EXPECT_EQ(filters->FindFilterByName(L"Video Renderer", &renderer), S_OK);
+  filters->Release();
+  if (renderer) {
+    IPin* in = nullptr;
+    IEnumPins* pins = nullptr;
+    renderer->EnumPins(&pins);
+    pins->Next(1, &in, nullptr);
+    pins->Release();
+    IPin* peer = nullptr;
+    ASSERT_EQ(in->ConnectedTo(&peer), S_OK);
+    PIN_INFO info = {};
+    peer->QueryPinInfo(&info);
+    CLSID clsid = {};
+    info.pFilter->GetClassID(&clsid);
+    EXPECT_TRUE(IsEqualCLSID(clsid, kColourConverter));
+    info.pFilter->Release();
+    peer->Release();
+    in->Release();
+    renderer->Release();
+  }
+  IBasicVideo* video = nullptr;
+  ASSERT_EQ(rig.graph->QueryGraphInterface(IID_IBasicVideo, reinterpret_cast<void**>(&video)), S_OK);
+  long width = 0, height = 0;
+  EXPECT_EQ(video->GetVideoSize(&width, &height), S_OK);
+  video->Release();
+  EXPECT_EQ(width, 704);
+  EXPECT_EQ(height, 576);
+  EXPECT_EQ(rig.graph->Stop(), S_OK);
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + "\\*.*").c_str(), &found);
+  int files = 0;
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  EXPECT_EQ(files, 0) << "a preview writes no file";
+}
+
 TEST(CaptureRecording, FiveSecondsOfPauseLeaveFifteenOfTwenty) {
   CaptureRig rig;
   ASSERT_EQ(rig.Open(), S_OK) << rig.listener.Log();
   const std::string folder = OutFolder("paused");
   ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
-  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
+  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
   Sleep(7500);
   ASSERT_EQ(rig.graph->SetCapturePaused(1), S_OK);
   const LONG at_pause = rig.graph->GetPosition();
@@ -95,7 +154,7 @@ TEST(CaptureRecording, StopsItselfAtTheDurationAndPulsesTheArchiveEvent) {
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
   rig.graph->SetCaptureDuration(10 * kSecond100ns);
   const DWORD start = GetTickCount();
-  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
+  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
   ASSERT_TRUE(WaitForStop(rig.listener, 20000));
   const DWORD took = GetTickCount() - start;
   EXPECT_GE(took, 10000u);
@@ -115,7 +174,7 @@ TEST(CaptureRecording, SegmentsAreNumberedFilesWithAnEventEach) {
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
   rig.graph->segment_size = 2 * 1048576;
   rig.graph->segment_flag = 1;
-  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
+  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
   Sleep(8000);
   ASSERT_EQ(rig.graph->Stop(), S_OK);
   const auto events = rig.listener.EventParams(BC_EC_NEW_FILE);
@@ -145,7 +204,7 @@ TEST(CaptureRecording, TheDetectorsMarksBecomeTheCutListOfThatRecordingOnly) {
   const std::string one = OutFolder("detector_one"), two = OutFolder("detector_two");
   ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(one + "\\film.mpg"), S_OK);
-  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
+  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
   Sleep(45000);
   ASSERT_EQ(rig.graph->Stop(), S_OK);
   kiv::engine::CutRangeList list;
@@ -161,7 +220,7 @@ TEST(CaptureRecording, TheDetectorsMarksBecomeTheCutListOfThatRecordingOnly) {
   // the first recording's carried over.
   ASSERT_EQ(rig.Tune(AnalogVideo_PAL_B, kKivTwoHz), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(two + "\\film.mpg"), S_OK);
-  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK);
+  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1));
   Sleep(45000);
   ASSERT_EQ(rig.graph->Stop(), S_OK);
   EXPECT_FALSE(FileExists(two + "\\film.cutl"));
@@ -178,7 +237,7 @@ TEST(CaptureRecording, KeepsItsSoundWhenOnlyTheVideoDeviceIsAssignedAgain) {
   const std::string folder = OutFolder("video_again");
   ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
-  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
+  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
   Sleep(4000);
   ASSERT_EQ(rig.graph->Stop(), S_OK);
   // The audio index holds entries only when sound was recorded.
@@ -205,7 +264,7 @@ TEST(CaptureRecording, SegmentSizeReachesTheEncoderInWholeMiB) {
     ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
     rig.graph->segment_size = c.segment_size;
     rig.graph->segment_flag = c.flag;
-    ASSERT_EQ(rig.graph->FlipTimeshift(0, 1), S_OK) << c.label << rig.listener.Log();
+    ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(0, 1)) << c.label << rig.listener.Log();
     IBcSystemEncoderParams* params = nullptr;
     ASSERT_NE(rig.graph->GetEncoderFilter(), nullptr) << c.label;
     ASSERT_EQ(rig.graph->GetEncoderFilter()->QueryInterface(IID_IBcSystemEncoderParams,
