@@ -304,9 +304,11 @@ HRESULT CaptureGraph::RenderCapture() {
   IBaseFilter* mux = GetMultiplexerFilter();
   IBaseFilter* sink = GetSinkFilter();
   IBaseFilter* encoder = GetEncoderFilter();
-  if (mux == sink) mux = nullptr;  // the system encoder writes its own file
-  // A mux already connected to its sink is where the branch ends.
-  if (mux && sink && mux != sink && IsConnectedTo(mux, sink)) sink = nullptr;
+  // A multiplexer that writes its own file (the system encoder, the AVI
+  // mux) or is already connected to its sink is where the branch ends.
+  if (mux && (mux == sink || (sink && IsConnectedTo(mux, sink)))) sink = nullptr;
+  IBaseFilter* last = sink ? sink : mux;
+  IBaseFilter* between = sink ? mux : nullptr;
   if (smart_tee_ && !IsEqualGUID(capture_type_, MEDIATYPE_Interleaved)) {
     IPin* pin = nullptr;
     const HRESULT hr = smart_tee_->FindPin(L"Capture", &pin);
@@ -315,13 +317,12 @@ HRESULT CaptureGraph::RenderCapture() {
     source = pin;
   }
   HRESULT result;
-  if (mux && encoder && mux != encoder) {
+  if (encoder && encoder != last && encoder != between) {
+    // A compressor of its own ahead of the multiplexer.
     result = b->RenderStream(nullptr, nullptr, source, nullptr, encoder);
-    if (SUCCEEDED(result))
-      result = sink ? b->RenderStream(nullptr, nullptr, encoder, mux, sink)
-                    : b->RenderStream(nullptr, nullptr, encoder, nullptr, mux);
+    if (SUCCEEDED(result)) result = b->RenderStream(nullptr, nullptr, encoder, between, last);
   } else {
-    result = b->RenderStream(nullptr, nullptr, source, mux, sink);
+    result = b->RenderStream(nullptr, nullptr, source, between, last);
   }
   ReleaseRef(source);
   return result;
