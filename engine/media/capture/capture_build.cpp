@@ -59,10 +59,37 @@ HRESULT CaptureGraph::BuildGraph() {
   Error(hr, LocalizedText(msg::kRenderAudioCall));
   if (FAILED(hr)) return hr;
   Info(LocalizedText(msg::kGraphBuildingComplete));
+  PrepareTeeAllocator();
   SetPreviewDeinterlace(GetPreviewDeinterlace());
   UseMuxSeeking();
   GraphBase::BuildGraph();
   return hr;
+}
+
+void CaptureGraph::PrepareTeeAllocator() {
+  if (!smart_tee_ || !Builder()) return;
+  IPin* in = nullptr;
+  if (FAILED(Builder()->FindPin(smart_tee_, PINDIR_INPUT, nullptr, nullptr, FALSE, 0, &in))) return;
+  IMemInputPin* mem = nullptr;
+  IMemAllocator* allocator = nullptr;
+  AM_MEDIA_TYPE mt = {};
+  if (SUCCEEDED(in->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&mem))) &&
+      SUCCEEDED(mem->GetAllocator(&allocator)) && SUCCEEDED(in->ConnectionMediaType(&mt))) {
+    long picture = long(mt.lSampleSize);
+    if (IsEqualGUID(mt.formattype, FORMAT_VideoInfo) && mt.pbFormat && mt.cbFormat >= sizeof(VIDEOINFOHEADER))
+      picture = long(reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader.biSizeImage);
+    ALLOCATOR_PROPERTIES have = {};
+    allocator->GetProperties(&have);
+    if (picture > 0 && (have.cBuffers < 2 || have.cbBuffer < picture)) {
+      ALLOCATOR_PROPERTIES want = {3, picture, 1, 0}, actual = {};
+      allocator->SetProperties(&want, &actual);
+    }
+    allocator->Commit();
+  }
+  FreeMediaType(mt);
+  ReleaseRef(allocator);
+  ReleaseRef(mem);
+  in->Release();
 }
 
 void CaptureGraph::UseMuxSeeking() {

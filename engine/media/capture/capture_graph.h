@@ -94,6 +94,13 @@ class CaptureGraph : public GraphBase {
   virtual HRESULT RenderInterleaved();
   virtual HRESULT BindAudioFilter(LONG flag);
   virtual HRESULT BindVideoFilter();
+  // The Smart Tee copies every picture into buffers of its input's own
+  // allocator, which only an upstream filter that chose that allocator
+  // commits (the system's Sample Grabber in front of it does not, so a
+  // preview alone got no pictures). It is sized for the picture and
+  // committed once the chain is built; where the tee passes the upstream
+  // samples on instead, committing is a no-op.
+  void PrepareTeeAllocator();
   virtual HRESULT BeforeRenderPreview() { return S_OK; }
   // A File Writer on the file name. E_INVALIDARG without a file name.
   virtual HRESULT CreateSink();
