@@ -247,7 +247,7 @@ HRESULT CaptureGraph::RenderInterleaved() {
     IPin* pin = nullptr;
     if (FAILED(hr = smart_tee_->FindPin(L"Preview", &pin))) return hr;
     AddFilter(CLSID_BcDeinterlacer, &deinterlacer_, KIV_GRAPH_NAME_DEINTERLACER);
-    hr = graph_builder()->Render(pin);
+    hr = RenderPin(pin);
     pin->Release();
     if (FAILED(hr)) return hr;
   }
@@ -291,7 +291,7 @@ HRESULT CaptureGraph::RenderPreview() {
     HRESULT hr = smart_tee_->FindPin(L"Preview", &pin);
     if (FAILED(hr)) return hr;
     AddFilter(CLSID_BcDeinterlacer, &deinterlacer_, KIV_GRAPH_NAME_DEINTERLACER);
-    hr = graph_builder()->Render(pin);
+    hr = RenderPin(pin);
     pin->Release();
     return hr;
   }
@@ -314,7 +314,7 @@ HRESULT CaptureGraph::RenderPreview() {
     if (FAILED(hr)) {
       RemoveFilter(&mixer);
       RemoveFilter(&renderer);
-      hr = graph_builder()->Render(video_preview_pin_);
+      hr = RenderPin(video_preview_pin_);
     }
     ReleaseRef(mixer);
     ReleaseRef(renderer);
@@ -322,6 +322,8 @@ HRESULT CaptureGraph::RenderPreview() {
   }
   return E_FAIL;
 }
+
+HRESULT CaptureGraph::RenderPin(IPin* pin) { return graph_builder()->Render(pin); }
 
 HRESULT CaptureGraph::RenderCapture() {
   if (!video_capture_pin_) return E_UNEXPECTED;

@@ -86,6 +86,9 @@ class CaptureGraph : public GraphBase {
   virtual BOOL NeedSmartTee();
   virtual HRESULT RenderCapture();
   virtual HRESULT RenderPreview();
+  // Intelligent connect from pin to a renderer (IGraphBuilder::Render): the
+  // preview branches that end at whatever renderer the system has.
+  virtual HRESULT RenderPin(IPin* pin);
   // Stops a recording that has run out its duration.
   virtual void CheckCaptureDuration();
   virtual HRESULT RenderAudio();
