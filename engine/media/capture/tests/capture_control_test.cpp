@@ -44,7 +44,7 @@ TEST(CaptureGrab, GivesTheStationsPictureWhileRecording) {
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
   LONG size = 0;
   EXPECT_EQ(rig.graph->GrabFrame(&size, nullptr, nullptr), E_UNEXPECTED) << "no chain, no grabber";
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
   Sleep(2000);
   ASSERT_EQ(rig.graph->GrabFrame(&size, nullptr, nullptr), S_OK);
   ASSERT_GT(size, 0);
@@ -89,7 +89,7 @@ TEST(CapturePreview, ShowsTheStationAndWritesNothing) {
   const std::string folder = OutFolder("preview");
   ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kDvd)), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 0)) << rig.listener.Log();
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 0), S_OK) << rig.listener.Log();
   Sleep(2000);
   EXPECT_TRUE(rig.graph->IsRunning());
   // The renderer takes its pictures from the colour converter.
@@ -161,7 +161,7 @@ TEST(CaptureRecording, FiveSecondsOfPauseLeaveFifteenOfTwenty) {
   const std::string folder = OutFolder("paused");
   ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
   Sleep(7500);
   ASSERT_EQ(rig.graph->SetCapturePaused(1), S_OK);
   const LONG at_pause = rig.graph->GetPosition();
@@ -186,7 +186,7 @@ TEST(CaptureRecording, StopsItselfAtTheDurationAndPulsesTheArchiveEvent) {
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
   rig.graph->SetCaptureDuration(10 * kSecond100ns);
   const DWORD start = GetTickCount();
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
   ASSERT_TRUE(WaitForStop(rig.listener, 20000));
   const DWORD took = GetTickCount() - start;
   EXPECT_GE(took, 10000u);
@@ -206,7 +206,7 @@ TEST(CaptureRecording, SegmentsAreNumberedFilesWithAnEventEach) {
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
   rig.graph->segment_size = 2 * 1048576;
   rig.graph->segment_flag = 1;
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
   Sleep(8000);
   ASSERT_EQ(rig.graph->Stop(), S_OK);
   const auto events = rig.listener.EventParams(BC_EC_NEW_FILE);
@@ -236,7 +236,7 @@ TEST(CaptureRecording, TheDetectorsMarksBecomeTheCutListOfThatRecordingOnly) {
   const std::string one = OutFolder("detector_one"), two = OutFolder("detector_two");
   ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(one + "\\film.mpg"), S_OK);
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
   Sleep(45000);
   ASSERT_EQ(rig.graph->Stop(), S_OK);
   kiv::engine::CutRangeList list;
@@ -252,7 +252,7 @@ TEST(CaptureRecording, TheDetectorsMarksBecomeTheCutListOfThatRecordingOnly) {
   // the first recording's carried over.
   ASSERT_EQ(rig.Tune(AnalogVideo_PAL_B, kKivTwoHz), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(two + "\\film.mpg"), S_OK);
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1));
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK);
   Sleep(45000);
   ASSERT_EQ(rig.graph->Stop(), S_OK);
   EXPECT_FALSE(FileExists(two + "\\film.cutl"));
@@ -269,7 +269,7 @@ TEST(CaptureRecording, KeepsItsSoundWhenOnlyTheVideoDeviceIsAssignedAgain) {
   const std::string folder = OutFolder("video_again");
   ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kVcd)), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
   Sleep(4000);
   ASSERT_EQ(rig.graph->Stop(), S_OK);
   // The audio index holds entries only when sound was recorded.
@@ -296,7 +296,7 @@ TEST(CaptureRecording, SegmentSizeReachesTheEncoderInWholeMiB) {
     ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
     rig.graph->segment_size = c.segment_size;
     rig.graph->segment_flag = c.flag;
-    ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(0, 1)) << c.label << rig.listener.Log();
+    ASSERT_EQ(rig.graph->FlipTimeshift(0, 1), S_OK) << c.label << rig.listener.Log();
     IBcSystemEncoderParams* params = nullptr;
     ASSERT_NE(rig.graph->GetEncoderFilter(), nullptr) << c.label;
     ASSERT_EQ(rig.graph->GetEncoderFilter()->QueryInterface(IID_IBcSystemEncoderParams,

@@ -34,7 +34,7 @@ TEST_P(CaptureRecording, RecordsTwentySecondsIntoTheOutputFile) {
   const std::string film = folder + "\\film.mpg";
   ASSERT_EQ(rig.graph->SetPreset(preset), S_OK);
   ASSERT_EQ(rig.graph->SetFileName(film), S_OK);
-  ASSERT_HRESULT_SUCCEEDED(rig.graph->FlipTimeshift(1, 1)) << rig.listener.Log();
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 1), S_OK) << rig.listener.Log();
   Sleep(kRecordMs);
   LONGLONG written = 0;
   EXPECT_EQ(rig.graph->GetBytePosition(&written), S_OK);
