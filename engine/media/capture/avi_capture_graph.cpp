@@ -2,6 +2,7 @@
 
 #include <uuids.h>
 
+#include "avimux_ids.h"
 #include "dshow_utils.h"
 #include "encoder_config.h"
 #include "engine/library/presets/mpeg_preset.h"
@@ -43,7 +44,7 @@ IBaseFilter* AviCaptureGraph::GetMultiplexerFilter() {
 
 IBaseFilter* AviCaptureGraph::GetSinkFilter() {
   if (!preset()) return nullptr;
-  return IsAviOutput() ? file_writer() : encoder_filter_;
+  return IsAviOutput() ? avi_mux_ : encoder_filter_;
 }
 
 HRESULT AviCaptureGraph::SetSinkFileName(const std::string& path) {
@@ -55,46 +56,27 @@ HRESULT AviCaptureGraph::SetSinkFileName(const std::string& path) {
 HRESULT AviCaptureGraph::CreateSink() {
   if (!preset()) return S_OK;
   if (IsAviOutput()) {
-    HRESULT hr = CaptureGraph::CreateSink();
-    if (FAILED(hr)) return hr;
+    if (file_name().empty()) return E_INVALIDARG;
     // Only the customisable preset serves AVI.
     auto* avi = dynamic_cast<MpegPreset*>(preset());
     if (!avi) return E_UNEXPECTED;
-    if (FAILED(hr = avi->CreateEncoder(&encoder_filter_))) return hr;
+    HRESULT hr = avi->CreateEncoder(&encoder_filter_);
+    if (FAILED(hr)) return hr;
     if (FAILED(hr = graph_builder()->AddFilter(encoder_filter_, L"AVI Codec"))) {
       ReleaseRef(encoder_filter_);
       return hr;
     }
-    if (FAILED(hr = AddFilter(CLSID_AviDest, &avi_mux_, nullptr))) {
+    // The AVI mux writes its own file: its header and index are written in
+    // place when it stops.
+    if (FAILED(hr = AddFilter(CLSID_KivAviMux, &avi_mux_, nullptr))) {
       ReleaseRef(encoder_filter_);
       return hr;
     }
-    // Full interleaving: the mode every AVI Mux runs in (Wine's runs in no
-    // other).
-    IConfigInterleaving* interleaving = nullptr;
-    if (SUCCEEDED(avi_mux_->QueryInterface(IID_IConfigInterleaving, reinterpret_cast<void**>(&interleaving)))) {
-      interleaving->put_Mode(INTERLEAVE_FULL);
-      interleaving->Release();
-    }
-    // The mux writes into the File Writer before any stream reaches it: an
-    // AVI Mux reconnects its inputs when its output connects, and inputs
-    // reconnected that way take no samples (Wine's). RenderCapture then
-    // ends the video at the mux.
-    return ConnectFilters(avi_mux_, file_writer());
+    return SetSinkFileName(file_name());
   }
   HRESULT hr = AddFilter(CLSID_BcMpegSystemEncoder, &encoder_filter_, nullptr);
   if (SUCCEEDED(hr)) hr = preset()->Apply(encoder_filter_, GetTvStandard());
   SetSinkFileName(file_name());
-  return hr;
-}
-
-HRESULT AviCaptureGraph::ConnectFilters(IBaseFilter* from, IBaseFilter* to) {
-  IPin *out = nullptr, *in = nullptr;
-  HRESULT hr = Builder()->FindPin(from, PINDIR_OUTPUT, nullptr, nullptr, TRUE, 0, &out);
-  if (SUCCEEDED(hr)) hr = Builder()->FindPin(to, PINDIR_INPUT, nullptr, nullptr, TRUE, 0, &in);
-  if (SUCCEEDED(hr)) hr = graph_builder()->ConnectDirect(out, in, nullptr);
-  ReleaseRef(out);
-  ReleaseRef(in);
   return hr;
 }
 

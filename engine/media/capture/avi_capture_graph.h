@@ -41,7 +41,6 @@ class AviCaptureGraph : public CaptureGraph {
  private:
   void ApplySharpnessRule();
   // The first free output pin of from straight to the first free input of to.
-  HRESULT ConnectFilters(IBaseFilter* from, IBaseFilter* to);
 
   IBaseFilter* encoder_filter_ = nullptr;
   IBaseFilter* avi_mux_ = nullptr;

@@ -59,10 +59,37 @@ HRESULT CaptureGraph::BuildGraph() {
   Error(hr, LocalizedText(msg::kRenderAudioCall));
   if (FAILED(hr)) return hr;
   Info(LocalizedText(msg::kGraphBuildingComplete));
+  PrepareTeeAllocator();
   SetPreviewDeinterlace(GetPreviewDeinterlace());
   UseMuxSeeking();
   GraphBase::BuildGraph();
   return hr;
+}
+
+void CaptureGraph::PrepareTeeAllocator() {
+  if (!smart_tee_ || !Builder()) return;
+  IPin* in = nullptr;
+  if (FAILED(Builder()->FindPin(smart_tee_, PINDIR_INPUT, nullptr, nullptr, FALSE, 0, &in))) return;
+  IMemInputPin* mem = nullptr;
+  IMemAllocator* allocator = nullptr;
+  AM_MEDIA_TYPE mt = {};
+  if (SUCCEEDED(in->QueryInterface(IID_IMemInputPin, reinterpret_cast<void**>(&mem))) &&
+      SUCCEEDED(mem->GetAllocator(&allocator)) && SUCCEEDED(in->ConnectionMediaType(&mt))) {
+    long picture = long(mt.lSampleSize);
+    if (IsEqualGUID(mt.formattype, FORMAT_VideoInfo) && mt.pbFormat && mt.cbFormat >= sizeof(VIDEOINFOHEADER))
+      picture = long(reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader.biSizeImage);
+    ALLOCATOR_PROPERTIES have = {};
+    allocator->GetProperties(&have);
+    if (picture > 0 && (have.cBuffers < 2 || have.cbBuffer < picture)) {
+      ALLOCATOR_PROPERTIES want = {3, picture, 1, 0}, actual = {};
+      allocator->SetProperties(&want, &actual);
+    }
+    allocator->Commit();
+  }
+  FreeMediaType(mt);
+  ReleaseRef(allocator);
+  ReleaseRef(mem);
+  in->Release();
 }
 
 void CaptureGraph::UseMuxSeeking() {
@@ -220,7 +247,7 @@ HRESULT CaptureGraph::RenderInterleaved() {
     IPin* pin = nullptr;
     if (FAILED(hr = smart_tee_->FindPin(L"Preview", &pin))) return hr;
     AddFilter(CLSID_BcDeinterlacer, &deinterlacer_, KIV_GRAPH_NAME_DEINTERLACER);
-    hr = graph_builder()->Render(pin);
+    hr = RenderPin(pin);
     pin->Release();
     if (FAILED(hr)) return hr;
   }
@@ -264,7 +291,7 @@ HRESULT CaptureGraph::RenderPreview() {
     HRESULT hr = smart_tee_->FindPin(L"Preview", &pin);
     if (FAILED(hr)) return hr;
     AddFilter(CLSID_BcDeinterlacer, &deinterlacer_, KIV_GRAPH_NAME_DEINTERLACER);
-    hr = graph_builder()->Render(pin);
+    hr = RenderPin(pin);
     pin->Release();
     return hr;
   }
@@ -287,7 +314,7 @@ HRESULT CaptureGraph::RenderPreview() {
     if (FAILED(hr)) {
       RemoveFilter(&mixer);
       RemoveFilter(&renderer);
-      hr = graph_builder()->Render(video_preview_pin_);
+      hr = RenderPin(video_preview_pin_);
     }
     ReleaseRef(mixer);
     ReleaseRef(renderer);
@@ -295,6 +322,8 @@ HRESULT CaptureGraph::RenderPreview() {
   }
   return E_FAIL;
 }
+
+HRESULT CaptureGraph::RenderPin(IPin* pin) { return graph_builder()->Render(pin); }
 
 HRESULT CaptureGraph::RenderCapture() {
   if (!video_capture_pin_) return E_UNEXPECTED;
@@ -304,9 +333,11 @@ HRESULT CaptureGraph::RenderCapture() {
   IBaseFilter* mux = GetMultiplexerFilter();
   IBaseFilter* sink = GetSinkFilter();
   IBaseFilter* encoder = GetEncoderFilter();
-  if (mux == sink) mux = nullptr;  // the system encoder writes its own file
-  // A mux already connected to its sink is where the branch ends.
-  if (mux && sink && mux != sink && IsConnectedTo(mux, sink)) sink = nullptr;
+  // A multiplexer that writes its own file (the system encoder, the AVI
+  // mux) or is already connected to its sink is where the branch ends.
+  if (mux && (mux == sink || (sink && IsConnectedTo(mux, sink)))) sink = nullptr;
+  IBaseFilter* last = sink ? sink : mux;
+  IBaseFilter* between = sink ? mux : nullptr;
   if (smart_tee_ && !IsEqualGUID(capture_type_, MEDIATYPE_Interleaved)) {
     IPin* pin = nullptr;
     const HRESULT hr = smart_tee_->FindPin(L"Capture", &pin);
@@ -315,13 +346,12 @@ HRESULT CaptureGraph::RenderCapture() {
     source = pin;
   }
   HRESULT result;
-  if (mux && encoder && mux != encoder) {
+  if (encoder && encoder != last && encoder != between) {
+    // A compressor of its own ahead of the multiplexer.
     result = b->RenderStream(nullptr, nullptr, source, nullptr, encoder);
-    if (SUCCEEDED(result))
-      result = sink ? b->RenderStream(nullptr, nullptr, encoder, mux, sink)
-                    : b->RenderStream(nullptr, nullptr, encoder, nullptr, mux);
+    if (SUCCEEDED(result)) result = b->RenderStream(nullptr, nullptr, encoder, between, last);
   } else {
-    result = b->RenderStream(nullptr, nullptr, source, mux, sink);
+    result = b->RenderStream(nullptr, nullptr, source, between, last);
   }
   ReleaseRef(source);
   return result;

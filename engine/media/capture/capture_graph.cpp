@@ -26,6 +26,8 @@ constexpr DWORD kBarrierWaitMs = 3000;
 
 // How long a recording runs before its duration is checked at all.
 constexpr ULONGLONG kDurationGraceMs = 3000;
+// How long a run that answered S_FALSE may take to settle.
+constexpr LONG kRunSettleMs = 2000;
 
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(toupper(c)); });
@@ -398,6 +400,15 @@ HRESULT CaptureGraph::Run() {
   if (FAILED(hr)) {
     Error(hr, "Run call");
     return hr;
+  }
+  // A preview renderer still waiting for its first picture makes the media
+  // control answer S_FALSE (the graph goes on to run by itself). The graph
+  // is running once it says so, or says a live source cannot cue: the
+  // caller gets S_OK as for any other run.
+  if (hr == S_FALSE && media_control()) {
+    OAFilterState state = State_Stopped;
+    const HRESULT settled = media_control()->GetState(kRunSettleMs, &state);
+    if ((settled == S_OK || settled == VFW_S_CANT_CUE) && state == State_Running) hr = S_OK;
   }
   Lock();
   run_start_tick_ = GetTickCount();

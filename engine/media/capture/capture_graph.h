@@ -99,6 +99,9 @@ class CaptureGraph : public GraphBase {
   virtual BOOL NeedSmartTee();
   virtual HRESULT RenderCapture();
   virtual HRESULT RenderPreview();
+  // Intelligent connect from pin to a renderer (IGraphBuilder::Render): the
+  // preview branches that end at whatever renderer the system has.
+  virtual HRESULT RenderPin(IPin* pin);
   // Stops a recording that has run out its duration.
   virtual void CheckCaptureDuration();
   virtual HRESULT RenderAudio();
@@ -107,6 +110,13 @@ class CaptureGraph : public GraphBase {
   virtual HRESULT RenderInterleaved();
   virtual HRESULT BindAudioFilter(LONG flag);
   virtual HRESULT BindVideoFilter();
+  // The Smart Tee copies every picture into buffers of its input's own
+  // allocator, which only an upstream filter that chose that allocator
+  // commits (the system's Sample Grabber in front of it does not, so a
+  // preview alone got no pictures). It is sized for the picture and
+  // committed once the chain is built; where the tee passes the upstream
+  // samples on instead, committing is a no-op.
+  void PrepareTeeAllocator();
   virtual HRESULT BeforeRenderPreview() { return S_OK; }
   // A File Writer on the file name. E_INVALIDARG without a file name.
   virtual HRESULT CreateSink();

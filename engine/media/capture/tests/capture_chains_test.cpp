@@ -1,7 +1,8 @@
 // The chains the build makes for pins the test card does not have (a video
 // port pin, an interleaved capture pin) and for the modes of a card with a
 // preview pin, checked against a scripted capture graph builder that hands
-// out the pins and logs every RenderStream. The filters of the chain are
+// out the pins and logs every RenderStream, and every pin rendered to the
+// system's renderer ("render <pin>"). The filters of the chain are
 // real ones standing in for their kinds (Smart Tee, or a Null Renderer for
 // every other kind, named after the kind), so nothing here depends on filters
 // this system lacks (Overlay Mixer, DV filters); the log is the result.
@@ -17,6 +18,8 @@
 #include "avi_capture_graph.h"
 #include "capture_fixture.h"
 #include "dshow_utils.h"
+#include "encoder_config.h"
+#include "engine/library/presets/preset.h"
 #include "outside_filters.h"
 
 namespace captest {
@@ -127,6 +130,63 @@ const std::map<std::string, CLSID>& Kinds() {
   return kinds;
 }
 
+// The system encoder's stand-in for BeforeRun: a filter (a Null Renderer
+// inside) whose IBcSystemEncoderParams logs every SetParam and refuses one
+// code.
+class FakeSystemEncoder : public IBaseFilter, public IBcSystemEncoderParams {
+ public:
+  explicit FakeSystemEncoder(IBaseFilter* inner) : inner_(inner) {}
+  virtual ~FakeSystemEncoder() { inner_->Release(); }
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IBaseFilter) || IsEqualIID(riid, IID_IMediaFilter) ||
+        IsEqualIID(riid, IID_IPersist))
+      *ppv = static_cast<IBaseFilter*>(this);
+    else if (IsEqualIID(riid, IID_IBcSystemEncoderParams))
+      *ppv = static_cast<IBcSystemEncoderParams*>(this);
+    else
+      *ppv = nullptr;
+    if (!*ppv) return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ULONG(InterlockedIncrement(&refs_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG n = InterlockedDecrement(&refs_);
+    if (n == 0) delete this;
+    return ULONG(n);
+  }
+  STDMETHODIMP GetClassID(CLSID* c) override { return inner_->GetClassID(c); }
+  STDMETHODIMP Stop() override { return inner_->Stop(); }
+  STDMETHODIMP Pause() override { return inner_->Pause(); }
+  STDMETHODIMP Run(REFERENCE_TIME t) override { return inner_->Run(t); }
+  STDMETHODIMP GetState(DWORD ms, FILTER_STATE* s) override { return inner_->GetState(ms, s); }
+  STDMETHODIMP SetSyncSource(IReferenceClock* c) override { return inner_->SetSyncSource(c); }
+  STDMETHODIMP GetSyncSource(IReferenceClock** c) override { return inner_->GetSyncSource(c); }
+  STDMETHODIMP EnumPins(IEnumPins** e) override { return inner_->EnumPins(e); }
+  STDMETHODIMP FindPin(LPCWSTR id, IPin** p) override { return inner_->FindPin(id, p); }
+  STDMETHODIMP QueryFilterInfo(FILTER_INFO* i) override { return inner_->QueryFilterInfo(i); }
+  STDMETHODIMP JoinFilterGraph(IFilterGraph* g, LPCWSTR n) override { return inner_->JoinFilterGraph(g, n); }
+  STDMETHODIMP QueryVendorInfo(LPWSTR* v) override { return inner_->QueryVendorInfo(v); }
+  STDMETHODIMP GetParam(LONG, LONG*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetParam(LONG code, LONG) override {
+    calls.push_back(code);
+    return code == refuse ? E_INVALIDARG : S_OK;
+  }
+  LONG refuse = 0;
+  std::vector<LONG> calls;
+
+ private:
+  IBaseFilter* inner_;
+  volatile LONG refs_ = 1;
+};
+
+// A preset that hands nothing to the encoder, so the fake one can take it.
+class QuietPreset : public kiv::Preset {
+ public:
+  QuietPreset() : Preset(1) {}
+  HRESULT Apply(IUnknown*, long) override { return S_OK; }
+};
+
 class ScriptedGraph : public kiv::AviCaptureGraph {
  public:
   ScriptedGraph() {
@@ -153,7 +213,22 @@ class ScriptedGraph : public kiv::AviCaptureGraph {
   }
   ~ScriptedGraph() override { ShutDown(); }
   ICaptureGraphBuilder2* Builder() override { return &builder; }
+  // Rendering to the system's renderer is logged like the builder's calls.
+  HRESULT RenderPin(IPin* pin) override {
+    builder.log.push_back("render " + name_(pin));
+    return builder.log.back() == builder.fail_on ? E_FAIL : S_OK;
+  }
   HRESULT CreateFilter(REFCLSID clsid, IBaseFilter** filter, const char*, HMODULE*) override {
+    if (IsEqualGUID(clsid, CLSID_BcMpegSystemEncoder)) {
+      IBaseFilter* inner = nullptr;
+      HRESULT hr = CoCreateInstance(Kinds().at("null"), nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                    reinterpret_cast<void**>(&inner));
+      if (FAILED(hr)) return hr;
+      encoder = new FakeSystemEncoder(inner);
+      encoder->refuse = encoder_refuses;
+      *filter = encoder;
+      return S_OK;
+    }
     std::string kind = "?";
     for (auto& k : Kinds())
       if (IsEqualGUID(k.second, clsid)) kind = k.first;
@@ -162,7 +237,12 @@ class ScriptedGraph : public kiv::AviCaptureGraph {
     if (SUCCEEDED(hr)) made_.emplace_back(*filter, kind);
     return hr;
   }
+  // The output and run steps, called as Run calls them.
+  HRESULT MakeSink() { return CreateSink(); }
+  HRESULT CallBeforeRun() { return BeforeRun(); }
   ScriptedBuilder builder;
+  LONG encoder_refuses = 0;
+  FakeSystemEncoder* encoder = nullptr;  // held by the graph
 
  private:
   std::function<std::string(IUnknown*)> name_;
@@ -171,9 +251,10 @@ class ScriptedGraph : public kiv::AviCaptureGraph {
 
 struct Chain {
   const char* label;
-  int pins;  // 0: capture + video port, 1: capture + preview, 2: interleaved capture
+  int pins;  // 0: capture + video port, 1: capture + preview, 2: interleaved capture, 3: capture alone
   LONG preview, record;
   std::vector<std::string> log;
+  const char* fail_on = "";
 };
 
 TEST(CaptureChains, FollowThePinsAndTheMode) {
@@ -182,6 +263,7 @@ TEST(CaptureChains, FollowThePinsAndTheMode) {
       {{&capture, PIN_CATEGORY_CAPTURE, MEDIATYPE_Video}, {&port, PIN_CATEGORY_VIDEOPORT, MEDIATYPE_Video}},
       {{&capture, PIN_CATEGORY_CAPTURE, MEDIATYPE_Video}, {&preview, PIN_CATEGORY_PREVIEW, MEDIATYPE_Video}},
       {{&interleaved, PIN_CATEGORY_CAPTURE, MEDIATYPE_Interleaved}},
+      {{&capture, PIN_CATEGORY_CAPTURE, MEDIATYPE_Video}},
   };
   const Chain chains[] = {
       {"video port, recording with preview: the port through the overlay mixer", 0, 1, 1,
@@ -197,6 +279,17 @@ TEST(CaptureChains, FollowThePinsAndTheMode) {
       {"interleaved, recording only: video service and tee, DV split and decode, sound from the splitter", 2, 0, 1,
        {"- - interleaved service tee", "- - tee dvsplit dvdec", "- - dvdec - grabber", "- - grabber - -",
         "- audio dvsplit - -"}},
+      {"interleaved, recording with preview: the tee's preview rendered before the DV branch", 2, 1, 1,
+       {"- - interleaved service tee", "render tee.Preview", "- - tee dvsplit dvdec", "- - dvdec - grabber",
+        "- - grabber - -", "- audio dvsplit - -"}},
+      {"capture pin alone, preview only: the Smart Tee's preview rendered", 3, 1, 0,
+       {"- - capture - grabber", "- - grabber - tee", "render tee.Preview"}},
+      {"capture pin alone, recording with preview: the tee's capture pin records", 3, 1, 1,
+       {"- - capture - grabber", "- - grabber - service", "- - service - tee", "render tee.Preview",
+        "- - tee.Capture - -"}},
+      {"video port without an overlay mixer path: the port rendered directly", 0, 1, 0,
+       {"- - capture - grabber", "- - grabber - null", "- - port overlay renderer", "render port"},
+       "- - port overlay renderer"},
   };
   for (const Chain& c : chains) {
     ScriptedGraph graph;
@@ -207,6 +300,7 @@ TEST(CaptureChains, FollowThePinsAndTheMode) {
     ASSERT_EQ(graph.AssignDevices(cards.GetItem(0), nullptr), S_OK) << c.label;
     graph.SetPreviewEnabled(c.preview);
     graph.SetRecordEnabled(c.record);
+    graph.builder.fail_on = c.fail_on;
     EXPECT_EQ(graph.BuildGraph(), S_OK) << c.label;
     EXPECT_EQ(graph.builder.log, c.log) << c.label;
   }
@@ -235,6 +329,43 @@ TEST(CaptureChains, TheAudioTeesDetectorToMuxResultCounts) {
   EXPECT_EQ(tail, (std::vector<std::string>{"- audio sound - tee", "- audio tee.Capture service detector",
                                             "- audio detector - -"}))
       << "the preview branch is not built after the failure";
+}
+
+// Before each run the encoder gets the segment size, then the segment
+// switch, then the new-file event; the first refusal ends the step with its
+// result, and no later call hides it.
+TEST(CaptureChains, BeforeRunStopsAtTheFirstRefusedSegmentParameter) {
+  const struct Case {
+    const char* label;
+    LONG refuse;
+    HRESULT hr;
+    std::vector<LONG> calls;
+  } cases[] = {
+      {"segment size refused", BC_SYS_SEGMENT_MIB, E_INVALIDARG, {BC_SYS_SEGMENT_MIB}},
+      {"segment switch refused", BC_SYS_SEGMENTS_ON, E_INVALIDARG, {BC_SYS_SEGMENT_MIB, BC_SYS_SEGMENTS_ON}},
+      {"new-file event refused", BC_SYS_NEW_FILE_EVENT, E_INVALIDARG,
+       {BC_SYS_SEGMENT_MIB, BC_SYS_SEGMENTS_ON, BC_SYS_NEW_FILE_EVENT}},
+      {"all taken", 0, S_OK, {BC_SYS_SEGMENT_MIB, BC_SYS_SEGMENTS_ON, BC_SYS_NEW_FILE_EVENT}},
+  };
+  kiv::engine::SupportedVideoDeviceList& cards = kiv::engine::VideoDeviceList();
+  if (cards.Count() == 0) cards.Refresh();
+  ASSERT_NE(cards.GetItem(0), nullptr);
+  ScriptedPin capture("capture");
+  for (const Case& c : cases) {
+    QuietPreset preset;
+    ScriptedGraph graph;
+    graph.builder.pins = {{&capture, PIN_CATEGORY_CAPTURE, MEDIATYPE_Video}};
+    graph.encoder_refuses = c.refuse;
+    ASSERT_EQ(graph.AssignDevices(cards.GetItem(0), nullptr), S_OK) << c.label;
+    ASSERT_EQ(graph.SetPreset(&preset), S_OK);
+    graph.segment_size = 500LL * 1048576;
+    graph.segment_flag = 1;
+    ASSERT_EQ(graph.MakeSink(), S_OK) << c.label;
+    ASSERT_NE(graph.encoder, nullptr);
+    EXPECT_EQ(graph.CallBeforeRun(), c.hr) << c.label;
+    EXPECT_EQ(graph.encoder->calls, c.calls) << c.label;
+    graph.ShutDown();
+  }
 }
 
 }  // namespace

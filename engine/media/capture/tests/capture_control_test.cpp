@@ -7,6 +7,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "capture_fixture.h"
 #include "devices/broadcast/marker.h"
@@ -62,6 +63,96 @@ TEST(CaptureGrab, GivesTheStationsPictureWhileRecording) {
   EXPECT_EQ(marker, 3) << "KIV TWO";
   EXPECT_EQ(rig.graph->Stop(), S_OK);
   EXPECT_EQ(rig.graph->GrabFrame(&size, nullptr, nullptr), E_UNEXPECTED) << "the grabber goes with the chain";
+}
+
+// The luma of a bottom-up RGB32 picture as a YUY2 frame (chroma flat), so
+// the card's marker reader can read what a renderer shows.
+std::vector<uint8_t> LumaAsYuy2(const BYTE* bgrx, int width, int height) {
+  std::vector<uint8_t> frame(size_t(width) * height * 2, 128);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const BYTE* p = bgrx + (size_t(height - 1 - y) * width + x) * 4;
+      frame[(size_t(y) * width + x) * 2] = uint8_t(16 + (25 * p[0] + 129 * p[1] + 66 * p[2]) / 256);
+    }
+  return frame;
+}
+
+// The colour converter's class (Colorconv.ax, registered in the prefix).
+constexpr CLSID kColourConverter = {0x5A1F3C0E, 0x7B64, 0x4C2D, {0x9E, 0x58, 0x2B, 0x71, 0xD4, 0xA0, 0xC6, 0xF3}};
+
+// Preview alone: the station's pictures reach the video renderer (through
+// the colour converter, the renderer drawing only RGB), and no file is
+// written.
+TEST(CapturePreview, ShowsTheStationAndWritesNothing) {
+  CaptureRig rig;
+  ASSERT_EQ(rig.Open(AnalogVideo_PAL_B, kKivTwoHz), S_OK) << rig.listener.Log();
+  const std::string folder = OutFolder("preview");
+  ASSERT_EQ(rig.graph->SetPreset(rig.Preset(kDvd)), S_OK);
+  ASSERT_EQ(rig.graph->SetFileName(folder + "\\film.mpg"), S_OK);
+  ASSERT_EQ(rig.graph->FlipTimeshift(1, 0), S_OK) << rig.listener.Log();
+  Sleep(2000);
+  EXPECT_TRUE(rig.graph->IsRunning());
+  // The renderer takes its pictures from the colour converter.
+  IFilterGraph* filters = nullptr;
+  ASSERT_EQ(rig.graph->QueryGraphInterface(IID_IFilterGraph, reinterpret_cast<void**>(&filters)), S_OK);
+  IBaseFilter* renderer = nullptr;
+  ASSERT_EQ(filters->FindFilterByName(L"Video Renderer", &renderer), S_OK);
+  filters->Release();
+  {
+    IPin* in = nullptr;
+    IEnumPins* pins = nullptr;
+    renderer->EnumPins(&pins);
+    pins->Next(1, &in, nullptr);
+    pins->Release();
+    IPin* peer = nullptr;
+    ASSERT_EQ(in->ConnectedTo(&peer), S_OK);
+    PIN_INFO info = {};
+    peer->QueryPinInfo(&info);
+    CLSID clsid = {};
+    info.pFilter->GetClassID(&clsid);
+    EXPECT_TRUE(IsEqualCLSID(clsid, kColourConverter));
+    info.pFilter->Release();
+    peer->Release();
+    in->Release();
+  }
+  ASSERT_NE(renderer, nullptr);
+  // What the renderer shows: paused on its own while the card runs on, it
+  // holds the next picture and hands it out.
+  ASSERT_HRESULT_SUCCEEDED(renderer->Pause());
+  Sleep(500);
+  IBasicVideo* video = nullptr;
+  ASSERT_EQ(renderer->QueryInterface(IID_IBasicVideo, reinterpret_cast<void**>(&video)), S_OK);
+  renderer->Release();
+  long width = 0, height = 0;
+  EXPECT_EQ(video->GetVideoSize(&width, &height), S_OK);
+  EXPECT_EQ(width, 704);
+  EXPECT_EQ(height, 576);
+  constexpr int kW = 704, kH = 576;
+  long size = long(sizeof(BITMAPINFOHEADER) + kW * kH * 4);
+  std::vector<long> image(size_t(size) / 4);
+  const HRESULT grabbed = video->GetCurrentImage(&size, image.data());
+  video->Release();
+  ASSERT_EQ(grabbed, S_OK);
+  const auto* bih = reinterpret_cast<const BITMAPINFOHEADER*>(image.data());
+  ASSERT_EQ(bih->biWidth, kW);
+  ASSERT_EQ(bih->biHeight, kH);
+  ASSERT_EQ(bih->biBitCount, 32);
+  const auto frame = LumaAsYuy2(reinterpret_cast<const BYTE*>(bih) + bih->biSize, kW, kH);
+  uint8_t marker = 0;
+  uint16_t counter = 0;
+  ASSERT_TRUE(card::ReadMarker(frame.data(), {card::PixelFormat::kYUY2, kW, kH}, &marker, &counter));
+  EXPECT_EQ(marker, 3) << "KIV TWO";
+  EXPECT_EQ(rig.graph->Stop(), S_OK);
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((folder + "\\*.*").c_str(), &found);
+  int files = 0;
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++files;
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+  }
+  EXPECT_EQ(files, 0) << "a preview writes no file";
 }
 
 TEST(CaptureRecording, FiveSecondsOfPauseLeaveFifteenOfTwenty) {

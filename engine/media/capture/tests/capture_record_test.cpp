@@ -58,6 +58,7 @@ const Case kCases[] = {
     {"svcd_pal", 1, AnalogVideo_PAL_B, 480, 576, "25/1", ".mpeg"},
     {"vcd_pal", 0, AnalogVideo_PAL_B, 352, 288, "25/1", ".mpeg"},
     {"dvd_ntsc", 2, AnalogVideo_NTSC_M, 704, 480, "30000/1001", ".mpeg"},
+    {"avi_pal", 4, AnalogVideo_PAL_B, 704, 576, "25/1", ".avi"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Presets, CaptureRecording, ::testing::ValuesIn(kCases),
