@@ -148,26 +148,30 @@ HRESULT TimeshiftPlayer::SetPreviewDeinterlace(LONG value) {
 }
 
 void TimeshiftPlayer::SwapToNext() {
-  // Under the lock throughout: a FlipTimeshift that prepares the other graph
-  // finishes first (its 3 s wait included), and none can open a file in the
-  // old graph while it is being stopped here.
-  std::lock_guard<std::recursive_mutex> hold(lock_);
-  const int old = current_;
-  const int next = old ^ 1;
+  int old = 0;
+  {
+    // Waits for a FlipTimeshift that is preparing the next graph (its 3 s
+    // included). Only the index changes under the lock: running and stopping
+    // graphs talks to video windows of other threads, which must be free to
+    // take the client's calls (and so this lock) meanwhile.
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    old = current_;
+    // Nothing prepared (its open failed): the old segment stays at its end.
+    if (!graphs_[old ^ 1]->built()) return;
+    current_ = old ^ 1;
+  }
   TimeshiftGraph* finished = graphs_[old].get();
-  TimeshiftGraph* prepared = graphs_[next].get();
-  // Nothing prepared (its open failed): the old segment stays at its end.
-  if (!prepared->built()) return;
+  TimeshiftGraph* prepared = graphs_[old ^ 1].get();
   prepared->Run();
-  current_ = next;
   prepared->SetVideoWindowVisible(kOaTrue);
   finished->SetVideoWindowVisible(kOaFalse);
   const std::string played = finished->GetFileName();
+  const bool deletable = deletable_[old];
+  deletable_[old] = false;
   finished->Stop();
   // Only what the recorder named: a recording being shown while it is
   // written is the user's, with its cut list beside it.
-  if (deletable_[old] && !played.empty()) DeleteTimeshiftSegment(played);
-  deletable_[old] = false;
+  if (deletable && !played.empty()) DeleteTimeshiftSegment(played);
 }
 
 HRESULT TimeshiftPlayer::OnState(LONG state, EngineObject* sender) {

@@ -14,8 +14,11 @@
 // Threads: the client's calls, FlipTimeshift on the capture graph's event
 // thread, the swap on the finishing graph's event thread, progress on both
 // graphs' event threads. One recursive lock guards the index of the current
-// graph and every call made on a graph (FlipTimeshift holds it through its
-// 3 s wait).
+// graph and every call the client makes on a graph (FlipTimeshift holds it
+// through its 3 s wait); the swap changes the index under it and runs and
+// stops the graphs outside it. The video windows belong to the threads that
+// opened the files (the client's, the capture graph's event thread), which
+// must pump messages while they wait: the swap's graph calls talk to them.
 #ifndef KIV_ENGINE_MEDIA_TIMESHIFT_TIMESHIFT_PLAYER_H
 #define KIV_ENGINE_MEDIA_TIMESHIFT_TIMESHIFT_PLAYER_H
 
