@@ -33,8 +33,9 @@ HRESULT DeleteTimeshiftFiles(const std::string& folder, const std::string& stem)
     names.push_back(name);
   } while (FindNextFileA(h, &found));
   FindClose(h);
-  for (const std::string& name : names) DeleteFileA((base + name).c_str());
-  return S_OK;
+  bool all = true;
+  for (const std::string& name : names) all &= DeleteFileA((base + name).c_str()) != 0;
+  return all ? S_OK : S_FALSE;
 }
 
 HRESULT DeleteTimeshiftSegment(const std::string& path) {

@@ -13,7 +13,8 @@ namespace kiv {
 // Every file of the engine's in folder (with or without a trailing
 // backslash); with a stem (a name without folder and extension, such as
 // "~kivts0003"), only that segment's files. E_INVALIDARG for an empty
-// folder (which would name the drive's root); else S_OK.
+// folder (which would name the drive's root); S_FALSE when a file stayed
+// (in use); else S_OK.
 HRESULT DeleteTimeshiftFiles(const std::string& folder, const std::string& stem = std::string());
 
 // The segment's files of a path the recorder named (its folder and stem).

@@ -47,10 +47,13 @@ TimeshiftPlayer::TimeshiftPlayer() {
 }
 
 TimeshiftPlayer::~TimeshiftPlayer() {
-  // Stop both first: a graph's event thread must not report into a player
-  // that is half gone.
+  // Stop both first: a graph must not report into a player that is half
+  // gone.
   for (auto& g : graphs_)
-    if (g) g->ShutDown();
+    if (g) {
+      g->SetListener(nullptr);
+      g->ShutDown();
+    }
   for (auto& g : graphs_) g.reset();
 }
 
@@ -171,7 +174,20 @@ void TimeshiftPlayer::SwapToNext() {
   finished->Stop();
   // Only what the recorder named: a recording being shown while it is
   // written is the user's, with its cut list beside it.
-  if (deletable && !played.empty()) DeleteTimeshiftSegment(played);
+  if (deletable && !played.empty()) {
+    std::lock_guard<std::mutex> hold(played_lock_);
+    played_.push_back(played);
+  }
+  DeletePlayedSegments();
+}
+
+void TimeshiftPlayer::DeletePlayedSegments() {
+  std::lock_guard<std::mutex> hold(played_lock_);
+  for (size_t i = 0; i < played_.size();)
+    if (DeleteTimeshiftSegment(played_[i]) == S_FALSE)
+      ++i;
+    else
+      played_.erase(played_.begin() + i);
 }
 
 HRESULT TimeshiftPlayer::OnState(LONG state, EngineObject* sender) {
@@ -205,7 +221,9 @@ HRESULT TimeshiftPlayer::OnProgress(LONG begin, LONG end, LONG pos, EngineObject
     std::lock_guard<std::recursive_mutex> hold(lock_);
     from_current = ready() && sender == Current();
   }
-  return from_current ? l->OnProgress(begin, end, pos, this) : 0;
+  if (!from_current) return 0;
+  DeletePlayedSegments();
+  return l->OnProgress(begin, end, pos, this);
 }
 
 }  // namespace kiv

@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine_listener.h"
 #include "engine_object.h"
@@ -87,12 +88,17 @@ class TimeshiftPlayer : public EngineObject, public EngineListener {
   // At EC_COMPLETE of the current graph: the prepared graph runs and
   // becomes current, the old one stops, its files go when they may.
   void SwapToNext();
+  // Deletes played segments whose files were still in use at the swap (a
+  // reader lets go of an index file a moment later); on every progress tick.
+  void DeletePlayedSegments();
 
   std::unique_ptr<TimeshiftGraph> graphs_[2];
   // Whether each graph's file was named by the recorder (deleted after play).
   bool deletable_[2] = {false, false};
   std::atomic<int> current_{0};
   std::recursive_mutex lock_;
+  std::mutex played_lock_;
+  std::vector<std::string> played_;
 };
 
 // Whether a graph event reports a failure of the playback that the client
