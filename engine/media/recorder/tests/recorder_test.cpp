@@ -697,6 +697,9 @@ TEST_F(RecorderTest, ShowsARecordingWhileItIsWritten) {
   EXPECT_EQ(State(), dsStateShow | dsStateRecord | dsStatePlay | dsStatePause);
   LONG recorded = 0;
   EXPECT_EQ(recorder_->get_Position(&recorded), S_OK);
+  // A tick of the paused player (the seek's own report may come before a
+  // tick that still read the old position).
+  Pump(1200);
   ASSERT_FALSE(sink_.begins().empty()) << sink_.Log();
   const LONG shown = sink_.begins().back().pos;
   EXPECT_NEAR(shown, recorded - 3000, 700) << "3 s behind the recording";
