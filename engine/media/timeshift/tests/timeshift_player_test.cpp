@@ -299,8 +299,8 @@ TEST_F(PlayerTest, SwapsToThePreparedSegmentAtTheEndAndDeletesOnlyTheEnginesSegm
   // with its index file, the other's file beside it stays.
   ASSERT_HRESULT_SUCCEEDED(player_->FlipTimeshift(second, true));
   ASSERT_TRUE(WaitUntil([&] { return player_->current() == 0 && !other->built(); }, 6000));
-  EXPECT_FALSE(Exists(first));
-  EXPECT_FALSE(Exists(first_index));
+  // (A file the finished graph's filters still hold goes at a later tick.)
+  EXPECT_TRUE(WaitUntil([&] { return !Exists(first) && !Exists(first_index); }, 3000));
   EXPECT_TRUE(Exists(others_file));
   EXPECT_EQ(shown->GetFileName(), second);
 
