@@ -60,8 +60,10 @@ struct IBcAsyncReaderParams : public IUnknown {
 };
 
 // Splitter parameters. Codes: 0x12 path (const char*) of the recording's
-// audio index file, 0x13 of its video index file, 0x18 live mode (0 or 1).
-enum { BC_SPLITTER_AUDIO_INDEX = 0x12, BC_SPLITTER_VIDEO_INDEX = 0x13, BC_SPLITTER_LIVE = 0x18 };
+// audio index file, 0x13 of its video index file, 0x18 live mode (0 or 1);
+// 25 (get only) the length of the data so far, a LONGLONG in 100-ns units
+// written through the value pointer.
+enum { BC_SPLITTER_AUDIO_INDEX = 0x12, BC_SPLITTER_VIDEO_INDEX = 0x13, BC_SPLITTER_LIVE = 0x18, BC_SPLITTER_DURATION = 25 };
 struct IBcSplitterParams : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetParam(LONG code, LONG_PTR* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE SetParam(LONG code, LONG_PTR value) = 0;

@@ -37,7 +37,6 @@
 #include "reader_access.h"
 #include "splitter_pins.h"
 
-enum { BC_SPLITTER_DURATION = 25 };
 
 class Splitter : public CBaseFilter, public IBcSplitterParams {
  public:

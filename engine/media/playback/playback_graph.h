@@ -97,6 +97,8 @@ class PlaybackGraph : public GraphBase {
 
  protected:
   IPin* audio_output_pin() const { return audio_out_; }
+  // Held in live-file mode when both index files exist; null otherwise.
+  IBcSplitterParams* splitter_params() const { return splitter_params_; }
   IPin* audio_renderer_pin() const { return audio_renderer_pin_; }
   // For graphs that build their own chain (the scan graph): the file that
   // the next BuildGraph uses, and the state bits.

@@ -8,11 +8,12 @@
 #include "engine/library/tasks/task_settings.h"
 #include "engine_state.h"
 #include "localized_text.h"
+#include "timeshift_player.h"
 
 namespace kiv {
 
 namespace {
-constexpr LONG kNextSegmentEvent = 0x8407;
+constexpr LONG kNextSegmentEvent = 0x8407;  // the system encoder began a new segment file
 constexpr LONG kAllStateBits = 0x3F;
 constexpr ULONGLONG kUnitsPerSecond = 10000000;
 }  // namespace
@@ -22,8 +23,13 @@ RecorderEngine::RecorderEngine() {
   capture_graph_.reset(new (std::nothrow) AviCaptureGraph());
   if (!capture_graph_) return;
   capture_graph_->SetListener(this);
-  // The time-shift player takes its place here; its folder is the default.
-  time_shift_folder_ = ".\\timeshift\\";
+  // Without its player the recorder cannot time-shift and has no folder.
+  timeshift_player_.reset(new (std::nothrow) TimeshiftPlayer());
+  if (timeshift_player_ && !timeshift_player_->ready()) timeshift_player_.reset();
+  if (timeshift_player_) {
+    timeshift_player_->SetListener(this);
+    time_shift_folder_ = ".\\timeshift\\";
+  }
   std::unique_ptr<ConfigFile> common(OpenConfigFile(CommonIniPath()));
   if (!common) return;
   common->Load();
@@ -33,9 +39,11 @@ RecorderEngine::RecorderEngine() {
 }
 
 RecorderEngine::~RecorderEngine() {
+  CancelTimeshift(0);
   Stop();
   if (capture_graph_) capture_graph_->SetListener(nullptr);
   capture_graph_.reset();
+  timeshift_player_.reset();
   presets_.reset();
   mixer_.reset();
   audio_sources_.reset();
@@ -70,6 +78,7 @@ HRESULT RecorderEngine::LoadSettings(ConfigFile* config) {
   presets_->LoadSettings(config);
   if (capture_graph_) capture_graph_->LoadSettings(config);
   if (mixer_) mixer_->LoadSettings(config);
+  if (timeshift_player_) timeshift_player_->LoadSettings(config);
   LONGLONG value = 0;
   if (config->GetBinary("Settings", "SegmentSize", &value, sizeof value)) segment_size_ = value;
   value = 0;
@@ -96,11 +105,13 @@ HRESULT RecorderEngine::SaveSettings(ConfigFile* config) {
   if (capture_graph_) capture_graph_->SaveSettings(config);
   presets_->SaveSettings(config);
   if (mixer_) mixer_->SaveSettings(config);
+  if (timeshift_player_) timeshift_player_->SaveSettings(config);
   return S_OK;
 }
 
 HRESULT RecorderEngine::SetConfigFolder(const std::string& folder) {
   if (capture_graph_) capture_graph_->SetConfigFolder(folder);
+  if (timeshift_player_) timeshift_player_->SetConfigFolder(folder);
   presets_->SetConfigFolder(folder);
   return EngineObject::SetConfigFolder(folder);
 }
@@ -235,15 +246,21 @@ HRESULT RecorderEngine::Stop() {
     }
     capture_graph_->SetInputsMute(1);
   }
+  if (timeshift_player_) timeshift_player_->Stop();
   state_ &= ~kAllStateBits;
   return S_OK;
 }
 
 HRESULT RecorderEngine::Pause() {
   if (state_ & kStatePause) return S_OK;
-  if (state_ & kStatePlay) return S_OK;  // no time-shift player yet
-  if (!capture_graph_) return S_OK;
-  const HRESULT hr = (state_ & kStateRecord) ? capture_graph_->SetCapturePaused(1) : capture_graph_->Pause();
+  HRESULT hr = S_OK;
+  if (state_ & kStatePlay) {
+    if (!timeshift_player_) return S_OK;
+    hr = timeshift_player_->Pause();
+  } else {
+    if (!capture_graph_) return S_OK;
+    hr = (state_ & kStateRecord) ? capture_graph_->SetCapturePaused(1) : capture_graph_->Pause();
+  }
   if (SUCCEEDED(hr)) state_ |= kStatePause;
   return hr;
 }
@@ -252,7 +269,7 @@ HRESULT RecorderEngine::Continue() {
   if (!(state_ & kStatePause)) return S_OK;
   HRESULT hr = S_OK;
   if (state_ & kStatePlay) {
-    // no time-shift player yet
+    if (timeshift_player_) hr = timeshift_player_->Continue();
   } else if (capture_graph_) {
     hr = (state_ & kStateRecord) ? capture_graph_->SetCapturePaused(0) : capture_graph_->RunGraphOnly();
   }
@@ -302,47 +319,51 @@ HRESULT RecorderEngine::GrabFrame(LONG* size, LONG* buffer, AM_MEDIA_TYPE* media
   return capture_graph_->GrabFrame(size, buffer, media_type);
 }
 
-HRESULT RecorderEngine::SetPosition(LONG) { return E_FAIL; }
-
 HRESULT RecorderEngine::SetTimeShiftFolder(const std::string& folder) {
+  if (RemoveTrailingBackslashes(folder).empty()) return E_INVALIDARG;
   time_shift_folder_ = RemoveTrailingBackslashes(folder) + "\\";
   return PreparePathForWrite(time_shift_folder_, true);
 }
 
-// The video window: without the time-shift player everything goes to the
-// capture graph.
+// The video window: the time-shift player's while it shows something (or,
+// for the window's visibility, while the preview is off), else the capture
+// graph's. E_FAIL when the target does not exist.
 
 HRESULT RecorderEngine::SetParentHwnd(HWND window) {
   if (window == parent_window_) return S_OK;
   parent_window_ = window;
   if (capture_graph_) capture_graph_->SetParentHwnd(window);
+  if (timeshift_player_) timeshift_player_->SetParentHwnd(window);
   return S_OK;
 }
 
 HRESULT RecorderEngine::HandleParentSizeChanged() {
-  if (capture_graph_ && !((state_ & kStatePlay) && (state_ & kStateTimeshift)))
+  if ((state_ & kStatePlay) && (state_ & kStateTimeshift)) {
+    if (timeshift_player_) timeshift_player_->HandleParentSizeChanged();
+  } else if (capture_graph_) {
     capture_graph_->HandleParentSizeChanged();
+  }
   return S_OK;
 }
 
 HRESULT RecorderEngine::GetVideoWindowVisible(LONG* visible) {
-  if (!(state_ & kStateShow) || !capture_graph_) return E_FAIL;
-  return capture_graph_->GetVideoWindowVisible(visible);
+  if (!(state_ & kStateShow)) return timeshift_player_ ? timeshift_player_->GetVideoWindowVisible(visible) : E_FAIL;
+  return capture_graph_ ? capture_graph_->GetVideoWindowVisible(visible) : E_FAIL;
 }
 
 HRESULT RecorderEngine::SetVideoWindowVisible(LONG visible) {
-  if (!(state_ & kStateShow) || !capture_graph_) return E_FAIL;
-  return capture_graph_->SetVideoWindowVisible(visible);
+  if (!(state_ & kStateShow)) return timeshift_player_ ? timeshift_player_->SetVideoWindowVisible(visible) : E_FAIL;
+  return capture_graph_ ? capture_graph_->SetVideoWindowVisible(visible) : E_FAIL;
 }
 
 HRESULT RecorderEngine::GetTrueWindowSize(LONG* width, LONG* height) {
-  if ((state_ & kStatePlay) || !capture_graph_) return E_FAIL;
-  return capture_graph_->GetTrueWindowSize(width, height);
+  if (state_ & kStatePlay) return timeshift_player_ ? timeshift_player_->GetTrueWindowSize(width, height) : E_FAIL;
+  return capture_graph_ ? capture_graph_->GetTrueWindowSize(width, height) : E_FAIL;
 }
 
 HRESULT RecorderEngine::HideCursor(LONG hide) {
-  if ((state_ & kStatePlay) || !capture_graph_) return E_FAIL;
-  return capture_graph_->HideCursor(hide);
+  if (state_ & kStatePlay) return timeshift_player_ ? timeshift_player_->HideCursor(hide) : E_FAIL;
+  return capture_graph_ ? capture_graph_->HideCursor(hide) : E_FAIL;
 }
 
 HRESULT RecorderEngine::QueryGraphInterface(REFIID riid, void** object) {
@@ -352,8 +373,8 @@ HRESULT RecorderEngine::QueryGraphInterface(REFIID riid, void** object) {
 
 HRESULT RecorderEngine::SetPreviewDeinterlace(LONG value) {
   preview_deinterlace_ = value;
-  if ((state_ & kStatePlay) || !capture_graph_) return E_FAIL;
-  return capture_graph_->SetPreviewDeinterlace(value);
+  if (state_ & kStatePlay) return timeshift_player_ ? timeshift_player_->SetPreviewDeinterlace(value) : E_FAIL;
+  return capture_graph_ ? capture_graph_->SetPreviewDeinterlace(value) : E_FAIL;
 }
 
 // Forwarders
@@ -417,9 +438,10 @@ HRESULT RecorderEngine::OnState(LONG state, EngineObject* sender) {
 }
 
 HRESULT RecorderEngine::OnDsEvent(LONG code, LONG param1, LONG param2, EngineObject* sender) {
-  // Event kNextSegmentEvent opens the next time-shift segment once the
-  // time-shift player plays; until then it is only passed on.
-  (void)kNextSegmentEvent;
+  // While the time-shift recording is shown, a new segment is prepared in
+  // the player; the event is passed on all the same.
+  if (code == kNextSegmentEvent && sender == capture_graph_.get() && (state_ & kStatePlay) && (state_ & kStateTimeshift))
+    OpenNextSegment();
   EngineListener* l = listener();
   return l ? l->OnDsEvent(code, param1, param2, sender) : 0;
 }

@@ -2,11 +2,15 @@
 // capture graph, the encoder presets and the audio sources, keeps the unit's
 // state word (DsStateType bits), the recording's file name and the last used
 // devices, and passes every report of what it owns on to its own listener
-// with the sender kept. The mixer is the sound device's mixer whose name is
-// the audio device's; without one the capture-line mute holds back the
-// graph's previewed sound. The card's managers are the capture graph's: the
-// channels, inputs and video-controls objects reach them through this
-// object (ControlsOwner), the audio-mixer object the mixer (MixerOwner).
+// with the sender kept. It owns the time-shift player too, which plays the
+// time-shift segments (or a recording while it is written); window calls go
+// to the player or the capture graph by the state word. The mixer is the
+// sound device's mixer whose name is the audio device's; without one the
+// capture-line mute holds back the graph's previewed sound. The card's
+// managers are the capture graph's: the channels, inputs and video-controls
+// objects reach them through this object (ControlsOwner), the audio-mixer
+// object the mixer (MixerOwner). The time-shift operations are in
+// recorder_timeshift.cpp.
 //
 // Settings: "common.ini" [Devices] "Video", [Settings] "PreviewDeinterlace";
 // the per-device file (named after the video device's path) [Devices]
@@ -21,6 +25,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +43,7 @@ class AviCaptureGraph;
 class Preset;
 class PresetList;
 class TaskSettings;
+class TimeshiftPlayer;
 
 // The DsStateType bits of the state word.
 enum RecorderState : LONG {
@@ -111,6 +118,9 @@ class RecorderEngine : public OwnedObject,
   HRESULT GrabFrame(LONG* size, LONG* buffer, AM_MEDIA_TYPE* media_type);
   // Seeking belongs to time-shift playback: E_FAIL while nothing is shown.
   HRESULT SetPosition(LONG milliseconds);
+  // Stored with one trailing backslash; the folder is prepared (made) and
+  // that result returned. An empty folder would name the drive's root:
+  // E_INVALIDARG, and the folder stays as it was.
   HRESULT SetTimeShiftFolder(const std::string& folder);
   const std::string& GetTimeShiftFolder() const { return time_shift_folder_; }
 
@@ -146,11 +156,33 @@ class RecorderEngine : public OwnedObject,
   engine::ProcAmpManager* GetProcAmpManager() override;
   engine::TunerChannelList* GetChannelList() override;
   engine::MixerEngine* GetMixer() override { return mixer_.get(); }
+  // Time-shift (recorder_timeshift.cpp). Each answers E_FAIL without the
+  // time-shift player or the capture graph.
+  // Stops what runs, then records without preview into "~kivts.mpeg" of the
+  // time-shift folder in segments of 40 % of the free space; E_OUTOFMEMORY
+  // below 300 MiB free. Record and Timeshift stay set also on failure.
+  HRESULT StartTimeshift();
+  // Plays the time-shift recording from its first segment, or the recording
+  // in progress paused 3 s behind the live edge (E_FAIL for an AVI preset).
+  HRESULT ShowTimeshift();
+  // Stops the player (both graphs) and, when time-shifting, the recording;
+  // deletes the engine's time-shift files; restarts the preview when
+  // showMustGoOn and it ran before StartTimeshift.
+  HRESULT CancelTimeshift(LONG show_must_go_on);
+  // On the capture graph's event thread at a new segment (event 0x8407).
+  HRESULT OpenNextSegment();
+  // The folder + "~kivts%04d.mpeg" of the next segment counter.
+  std::string NextSegmentName();
+  // Reads the free bytes for the caller and the total bytes of a folder;
+  // false when that cannot be read. GetDiskFreeSpaceExA unless replaced.
+  using DiskSpaceReader = std::function<bool(const std::string& folder, ULONGLONG* free_bytes, ULONGLONG* total_bytes)>;
+  void SetDiskSpaceReader(DiskSpaceReader reader) { disk_space_ = std::move(reader); }
 
   LONG state() const { return state_; }
   AviCaptureGraph* capture_graph() const { return capture_graph_.get(); }
-  // The slot that the time-shift player fills; null until it exists.
-  EngineObject* timeshift_player() const { return nullptr; }
+  // Null when the player could not be made.
+  EngineObject* timeshift_player() const;
+  TimeshiftPlayer* player() const { return timeshift_player_.get(); }
 
   // EngineListener: every report passed on with its sender; 0 without a
   // listener of our own.
@@ -164,6 +196,8 @@ class RecorderEngine : public OwnedObject,
   // The mixer named like the audio device (none for null), with its
   // settings from the per-device file.
   void BindMixer(const engine::CaptureDevice* audio);
+  // An AVI preset is chosen (time-shift files are always MPEG).
+  bool AviPresetChosen() const;
 
   std::unique_ptr<engine::AudioSourceList> audio_sources_;
   std::string file_name_;
@@ -173,7 +207,9 @@ class RecorderEngine : public OwnedObject,
   std::unique_ptr<AviCaptureGraph> capture_graph_;
   // A copy of the video device last assigned, offered as an audio source.
   std::unique_ptr<engine::CaptureDevice> video_record_;
+  std::unique_ptr<TimeshiftPlayer> timeshift_player_;
   LONG state_ = 0;
+  LONG state_before_timeshift_ = 0;
   HWND parent_window_ = nullptr;
   Preset* current_preset_ = nullptr;
   std::unique_ptr<Preset> task_preset_;
@@ -183,6 +219,9 @@ class RecorderEngine : public OwnedObject,
   LONGLONG stored_capture_duration_ = 0;
   ULONG capture_duration_ = 0;
   LONG preview_deinterlace_ = 0;
+  // Counted on the client's thread and on the capture graph's event thread.
+  std::atomic<LONG> segment_counter_{0};
+  DiskSpaceReader disk_space_;
 };
 
 }  // namespace kiv

@@ -207,11 +207,13 @@ STDMETHODIMP Recorder::Continue() { return engine_ ? engine_->Continue() : E_FAI
 
 STDMETHODIMP Recorder::HideCursor(LONG hide) { return engine_ ? engine_->HideCursor(hide) : E_FAIL; }
 
-// IRecorder: time-shift comes with its player.
+// IRecorder: time-shift.
 
-STDMETHODIMP Recorder::StartTimeshift() { return E_NOTIMPL; }
-STDMETHODIMP Recorder::ShowTimeshift() { return E_NOTIMPL; }
-STDMETHODIMP Recorder::CancelTimeshift(LONG) { return E_NOTIMPL; }
+STDMETHODIMP Recorder::StartTimeshift() { return engine_ ? engine_->StartTimeshift() : E_FAIL; }
+STDMETHODIMP Recorder::ShowTimeshift() { return engine_ ? engine_->ShowTimeshift() : E_FAIL; }
+STDMETHODIMP Recorder::CancelTimeshift(LONG show_must_go_on) {
+  return engine_ ? engine_->CancelTimeshift(show_must_go_on) : E_FAIL;
+}
 
 STDMETHODIMP Recorder::get_FileName(BSTR* pVal) {
   if (!pVal) return E_POINTER;

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <evcode.h>
+
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "avi_capture_graph.h"
 #include "devices/card/card_guids.h"
@@ -16,6 +20,7 @@
 #include "engine_state.h"
 #include "module_loader.h"
 #include "recorder_engine.h"
+#include "timeshift_player.h"
 
 namespace {
 
@@ -127,6 +132,244 @@ TEST(RecorderEngine, SettingsFileValues) {
   LONGLONG stored = -1;
   saved->GetBinary("Settings", "CaptureDuration", &stored, sizeof stored);
   EXPECT_EQ(stored, 0);
+}
+
+// What the recorder reports, in order.
+class Listener : public kiv::EngineListener {
+ public:
+  struct Message {
+    LONG kind;
+    std::string text;
+  };
+  HRESULT OnState(LONG, kiv::EngineObject*) override { return S_OK; }
+  HRESULT OnDsEvent(LONG, LONG, LONG, kiv::EngineObject*) override { return S_OK; }
+  HRESULT OnMessage(LONG kind, const char* text, kiv::EngineObject*) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    messages_.push_back({kind, text ? text : ""});
+    return S_OK;
+  }
+  HRESULT OnProgress(LONG, LONG, LONG pos, kiv::EngineObject* sender) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    progress_.push_back({pos, sender});
+    return S_OK;
+  }
+  std::vector<Message> messages() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return messages_;
+  }
+  bool Has(LONG kind, const std::string& text) {
+    for (const Message& m : messages())
+      if (m.kind == kind && m.text == text) return true;
+    return false;
+  }
+  size_t ProgressFrom(kiv::EngineObject* sender) {
+    std::lock_guard<std::mutex> hold(lock_);
+    size_t n = 0;
+    for (auto& p : progress_) n += p.second == sender;
+    return n;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    messages_.clear();
+    progress_.clear();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<Message> messages_;
+  std::vector<std::pair<LONG, kiv::EngineObject*>> progress_;
+};
+
+// Lets the messages of the video windows made on this thread through, as a
+// client's thread does.
+template <typename Pred>
+bool PumpUntil(Pred pred, DWORD ms) {
+  const DWORD start = GetTickCount();
+  while (!pred()) {
+    if (GetTickCount() - start > ms) return false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(20);
+  }
+  return true;
+}
+void Pump(DWORD ms) { PumpUntil([] { return false; }, ms); }
+
+std::string OutFolder(const std::string& name) {
+  const char* out = getenv("KIV_TEST_OUT");
+  std::string w = std::string("Z:") + (out ? out : "/tmp") + "/" + name;
+  for (char& c : w)
+    if (c == '/') c = '\\';
+  CreateDirectoryA(w.substr(0, w.rfind('\\')).c_str(), nullptr);
+  CreateDirectoryA(w.c_str(), nullptr);
+  return w;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+constexpr ULONGLONG kMiB = 1 << 20;
+
+kiv::RecorderEngine::DiskSpaceReader FreeSpace(ULONGLONG free_bytes, ULONGLONG total_bytes) {
+  return [=](const std::string&, ULONGLONG* f, ULONGLONG* t) {
+    *f = free_bytes;
+    *t = total_bytes;
+    return true;
+  };
+}
+
+// What refuses to start or show, and what the state keeps meanwhile.
+TEST(RecorderTimeshift, RefusalsAndWhatTheyLeave) {
+  Card card;
+  ASSERT_NE(card.video, nullptr);
+  kiv::RecorderEngine recorder;
+  ASSERT_NE(recorder.player(), nullptr);
+  Listener listener;
+  recorder.SetListener(&listener);
+  ASSERT_EQ(recorder.AssignDevices(card.video, card.audio), S_OK);
+  kiv::PresetList* presets = recorder.GetPresetList();
+  ASSERT_EQ(recorder.SetPreset(presets->GetItem(0)), S_OK);
+  const std::string folder = OutFolder("engine_ts_refusals");
+  ASSERT_EQ(recorder.SetTimeShiftFolder(folder), S_OK);
+  EXPECT_EQ(recorder.GetTimeShiftFolder(), folder + "\\");
+
+  // A folder that would name the drive's root is refused and not stored.
+  for (const char* empty : {"", "\\", "\\\\"}) {
+    EXPECT_EQ(recorder.SetTimeShiftFolder(empty), E_INVALIDARG) << empty;
+    EXPECT_EQ(recorder.GetTimeShiftFolder(), folder + "\\");
+  }
+
+  // 299 MiB free: warned with 300, refused, the bits stay until cancelled.
+  recorder.SetDiskSpaceReader(FreeSpace(299 * kMiB, 1000 * kMiB));
+  EXPECT_EQ(recorder.StartTimeshift(), E_OUTOFMEMORY);
+  std::vector<Listener::Message> m = listener.messages();
+  ASSERT_GE(m.size(), 4u);
+  const size_t n = m.size();
+  EXPECT_EQ(m[n - 4].text, "Timeshift folder " + folder + "\\");
+  EXPECT_EQ(m[n - 3].text, "1000 megabytes total, 299 megabytes free");
+  EXPECT_EQ(m[n - 2].kind, kiv::kMessageWarning);
+  EXPECT_EQ(m[n - 2].text, "At least 300 megabytes must be available for intermediate files");
+  EXPECT_EQ(m[n - 1].kind, E_OUTOFMEMORY);
+  EXPECT_EQ(m[n - 1].text, "There is not enough disk space to start timeshift");
+  EXPECT_EQ(recorder.state(), kiv::kStateRecord | kiv::kStateTimeshift);
+  EXPECT_FALSE(recorder.capture_graph()->IsRunning()) << "nothing recorded";
+  EXPECT_EQ(recorder.Run(1, 1), VFW_E_NOT_STOPPED);
+  EXPECT_EQ(recorder.state(), kiv::kStateRecord | kiv::kStateTimeshift);
+  EXPECT_EQ(recorder.ShowTimeshift(), E_FAIL) << "nothing runs to be shown";
+  EXPECT_EQ(recorder.SetPosition(0), E_FAIL);
+  EXPECT_EQ(recorder.CancelTimeshift(0), S_OK);
+  EXPECT_EQ(recorder.state(), 0);
+
+  // A folder that cannot be prepared (below a file) fails at the file name.
+  const std::string blocker = folder + "\\blocker";
+  HANDLE h = CreateFileA(blocker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_TRUE(FAILED(recorder.SetTimeShiftFolder(blocker + "\\ts"))) << "stored all the same";
+  listener.Clear();
+  const HRESULT hr = recorder.StartTimeshift();
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_TRUE(listener.Has(hr, "StartTimeshift: SetFileName method call failed"));
+  EXPECT_EQ(recorder.state(), kiv::kStateRecord | kiv::kStateTimeshift);
+  EXPECT_EQ(recorder.CancelTimeshift(0), S_OK);
+  EXPECT_EQ(recorder.state(), 0);
+
+  // An AVI preset: time-shifting records MPEG (preset 2 for an AVI preset
+  // that keeps both fields, else preset 0), the client's choice stays; a
+  // recording with an AVI preset is not shown.
+  ASSERT_EQ(recorder.SetTimeShiftFolder(folder), S_OK);
+  kiv::Preset* avi = presets->GetItem(4);
+  ASSERT_EQ(avi->GetCompressionType(), kiv::kPresetTypeAvi);
+  recorder.SetPreset(avi);
+  EXPECT_EQ(recorder.ShowTimeshift(), E_FAIL);
+  EXPECT_FALSE(recorder.player()->graph(0)->built());
+  recorder.SetDiskSpaceReader(FreeSpace(1000 * kMiB, 2000 * kMiB));
+  for (uint32_t both : {1u, 0u}) {
+    ASSERT_EQ(avi->SetFrameBothFields(both), S_OK);
+    ASSERT_EQ(recorder.StartTimeshift(), S_OK) << both;
+    EXPECT_EQ(recorder.capture_graph()->preset(), presets->GetItem(both ? 2 : 0)) << both;
+    EXPECT_EQ(recorder.capture_graph()->segment_size, LONGLONG(400 * kMiB)) << "40 % of the free space";
+    EXPECT_TRUE(recorder.capture_graph()->IsRunning());
+    EXPECT_EQ(recorder.CancelTimeshift(0), S_OK);
+    EXPECT_EQ(recorder.state(), 0);
+  }
+  EXPECT_FALSE(Exists(folder + "\\~kivts0000.mpeg"));
+  recorder.SetListener(nullptr);
+}
+
+// Small segments (the "SegmentSize" setting, as when the free space cannot
+// be read): playback crosses two boundaries, each into a graph prepared
+// before the shown segment ended, and the played segments' files go.
+TEST(RecorderTimeshift, PlaysAcrossSegmentBoundaries) {
+  Card card;
+  ASSERT_NE(card.video, nullptr);
+  ASSERT_NE(card.audio, nullptr);
+  kiv::RecorderEngine recorder;
+  Listener listener;
+  recorder.SetListener(&listener);
+  ASSERT_EQ(recorder.AssignDevices(card.video, card.audio), S_OK);
+  ASSERT_EQ(recorder.ReadConfig(), S_OK);
+  {
+    std::unique_ptr<kiv::ConfigFile> config(kiv::OpenConfigFile(recorder.GetConfigPath()));
+    ASSERT_TRUE(config);
+    config->Load();
+    const LONGLONG one_mib = kMiB;  // about 6 s of the VCD preset
+    config->PutBinary("Settings", "SegmentSize", &one_mib, sizeof one_mib, true);
+    config->PutString("CommonSettings", "PresetIndex", "0", true);
+    ASSERT_EQ(config->Save(), S_OK);
+  }
+  ASSERT_EQ(recorder.ReadConfig(), S_OK);
+  const std::string folder = OutFolder("engine_ts_segments");
+  ASSERT_EQ(recorder.SetTimeShiftFolder(folder), S_OK);
+  recorder.SetDiskSpaceReader([](const std::string&, ULONGLONG*, ULONGLONG*) { return false; });
+  ASSERT_EQ(recorder.StartTimeshift(), S_OK);
+  EXPECT_EQ(recorder.capture_graph()->segment_size, LONGLONG(kMiB));
+  Pump(4000);
+  ASSERT_HRESULT_SUCCEEDED(recorder.ShowTimeshift());
+  kiv::TimeshiftPlayer* player = recorder.player();
+
+  // Every swap finds the next graph built: nothing is rebuilt at the boundary.
+  int swaps = 0;
+  int shown = player->current();
+  bool prepared = false;
+  PumpUntil(
+      [&] {
+        if (player->graph(shown ^ 1)->built()) prepared = true;
+        if (player->current() != shown) {
+          EXPECT_TRUE(prepared) << "swap " << swaps << " into a graph that was not prepared";
+          shown = player->current();
+          prepared = false;
+          ++swaps;
+        }
+        return swaps == 2;
+      },
+      30000);
+  ASSERT_EQ(swaps, 2);
+  // (A file still held a moment after the swap goes at one of the next ticks.)
+  EXPECT_TRUE(PumpUntil([&] { return !Exists(folder + "\\~kivts0001.vdx") && !Exists(folder + "\\~kivts0001.mpeg"); }, 6000));
+  for (const char* gone : {"~kivts0000.mpeg", "~kivts0000.adx", "~kivts0000.vdx", "~kivts0001.mpeg",
+                           "~kivts0001.adx", "~kivts0001.vdx"})
+    EXPECT_FALSE(Exists(folder + "\\" + gone)) << gone << ": played, so deleted";
+  EXPECT_TRUE(Exists(folder + "\\~kivts0002.mpeg")) << "being shown";
+  EXPECT_EQ(player->graph(player->current())->GetFileName(), folder + "\\~kivts0002.mpeg");
+  EXPECT_TRUE(player->IsRunning());
+
+  // EC_COMPLETE of the graph that is not current changes nothing.
+  const int now = player->current();
+  player->OnDsEvent(EC_COMPLETE, 0, 0, player->graph(now ^ 1));
+  EXPECT_EQ(player->current(), now);
+  EXPECT_TRUE(player->IsRunning());
+  // (A new segment's 3 s wait holds the ticks back meanwhile.)
+  listener.Clear();
+  Pump(5000);
+  EXPECT_GE(listener.ProgressFrom(player), 2u) << "progress goes on, from the player";
+
+  EXPECT_EQ(recorder.CancelTimeshift(0), S_OK);
+  EXPECT_EQ(recorder.state(), 0);
+  WIN32_FIND_DATAA f;
+  HANDLE left = FindFirstFileA((folder + "\\~kivts*").c_str(), &f);
+  EXPECT_EQ(left, INVALID_HANDLE_VALUE) << "left: " << f.cFileName;
+  if (left != INVALID_HANDLE_VALUE) FindClose(left);
+  recorder.SetListener(nullptr);
 }
 
 }  // namespace

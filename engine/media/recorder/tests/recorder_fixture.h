@@ -177,7 +177,13 @@ class Sink : public _ICommonEvents, public _IDsEvents {
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnStateChange(LONG s) override { return Add("state " + std::to_string(s)); }
-  STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override { return Add("begin"); }
+  STDMETHODIMP OnProgressBegin(LONG b, LONG e, LONG p) override {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      begins_.push_back({b, e, p});
+    }
+    return Add("begin");
+  }
   STDMETHODIMP OnProgress(LONG) override { return Add("progress"); }
   STDMETHODIMP OnProgressEnd() override { return Add("end"); }
   STDMETHODIMP OnError(LONG hr, BSTR m) override { return Add("error " + std::to_string(hr) + " " + Narrow(m)); }
@@ -220,6 +226,22 @@ class Sink : public _ICommonEvents, public _IDsEvents {
   void Clear() {
     std::lock_guard<std::mutex> hold(lock_);
     lines_.clear();
+    begins_.clear();
+  }
+  struct Begin {
+    LONG begin, end, pos;
+  };
+  // OnProgressBegin's values, in order.
+  std::vector<Begin> begins() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return begins_;
+  }
+  // Lines that start with prefix.
+  int Count(const std::string& prefix) {
+    std::lock_guard<std::mutex> hold(lock_);
+    int n = 0;
+    for (const std::string& l : lines_) n += l.compare(0, prefix.size(), prefix) == 0;
+    return n;
   }
   std::string Log() {
     std::lock_guard<std::mutex> hold(lock_);
@@ -236,6 +258,7 @@ class Sink : public _ICommonEvents, public _IDsEvents {
   }
   std::mutex lock_;
   std::vector<std::string> lines_;
+  std::vector<Begin> begins_;
 };
 
 // An IDevice of the client's own whose Handle names no device record.
