@@ -5,14 +5,18 @@
 
 namespace dw {
 
+using kiv::CreateRingBuffer;
+using kiv::FreeRingBuffer;
+using kiv::RingBuffer;
+
 static RingBuffer* RingOf(bufstream_t* bs) { return static_cast<Fifo*>(bs->state)->ring; }
 
-static uint32_t AFree(bufstream_t* bs) { return RingFreeCount(RingOf(bs)); }
-static uint8_t* AGet(bufstream_t* bs, uint32_t n) { return RingWriteRequest(RingOf(bs), n); }
-static uint32_t ACommit(bufstream_t* bs, uint32_t n) { return RingWriteCommit(RingOf(bs), n); }
+static uint32_t AFree(bufstream_t* bs) { return RingFreeSpace(RingOf(bs)); }
+static uint8_t* AGet(bufstream_t* bs, uint32_t n) { return RingWritePtr(RingOf(bs), n); }
+static uint32_t ACommit(bufstream_t* bs, uint32_t n) { return RingCommit(RingOf(bs), n); }
 static uint32_t ACopy(bufstream_t* bs, const uint8_t* src, uint32_t n) {
   if (!src) return 0;
-  return RingCopyIn(RingOf(bs), src, n);
+  return RingWrite(RingOf(bs), src, n);
 }
 static uint32_t BlockSize(bufstream_t* bs) { return RingOf(bs)->margin; }
 static int32_t AAux(bufstream_t* bs, uint32_t offset, uint32_t id, void* ptr, uint32_t size) {
@@ -22,14 +26,14 @@ static int32_t AAux(bufstream_t* bs, uint32_t offset, uint32_t id, void* ptr, ui
 }
 static void NoClose(bufstream_t*, int32_t) {}
 
-static uint32_t BUnread(bufstream_t* bs) { return RingUnread(RingOf(bs)); }
-static uint8_t* BGet(bufstream_t* bs, uint32_t n) { return RingReadRequest(RingOf(bs), n); }
+static uint32_t BUnread(bufstream_t* bs) { return RingFill(RingOf(bs)); }
+static uint8_t* BGet(bufstream_t* bs, uint32_t n) { return RingReadPtr(RingOf(bs), n); }
 static uint32_t BCommit(bufstream_t* bs, uint32_t n) { return RingConsume(RingOf(bs), n); }
 static uint32_t BCopy(bufstream_t* bs, const uint8_t* dst, uint32_t n) {
   // The shared record types the copy buffer as const: on a reading stream it
   // is the destination.
   RingBuffer* rb = RingOf(bs);
-  const uint8_t* p = dst ? RingReadRequest(rb, n) : nullptr;
+  const uint8_t* p = dst ? RingReadPtr(rb, n) : nullptr;
   if (!p) return 0;
   memcpy(const_cast<uint8_t*>(dst), p, (size_t)n * rb->element_size);
   return RingConsume(rb, n);
@@ -39,7 +43,7 @@ static int32_t BAux(bufstream_t*, uint32_t, uint32_t, void*, uint32_t) { return 
 Fifo* open_pipe_bufstream(uint32_t capacity, uint32_t chunk) {
   Fifo* f = (Fifo*)calloc(1, sizeof(Fifo));
   if (!f) return nullptr;
-  f->ring = RingCreate(capacity, chunk, 1);
+  f->ring = CreateRingBuffer(capacity, chunk, 1);
   if (!f->ring) {
     free(f);
     return nullptr;
@@ -68,7 +72,7 @@ Fifo* open_pipe_bufstream(uint32_t capacity, uint32_t chunk) {
 
 void close_pipe_bufstream(Fifo* fifo) {
   if (!fifo) return;
-  RingFree(fifo->ring);
+  FreeRingBuffer(fifo->ring);
   free(fifo);
 }
 
