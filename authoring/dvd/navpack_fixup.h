@@ -1,7 +1,10 @@
 // Navigation-pack fix-up of a finished VOB file: fills into the NV_PCK at the
 // start of every VOBU what the multiplexer could not know while it wrote the
 // file (search pointers to later VOBUs, end times, synchronisation offsets).
-// Run once per file segment when the file writer closes.
+// Run once per file segment when the file writer closes. The fix-up is the
+// one the engine runs too (outside/common/bytestreams/nav_pack_patch.h), with
+// the authoring library's rules for the audio synchronisation: each audio
+// field is written whenever its own list holds an offset for the VOBU.
 #ifndef KIV_AUTHORING_NAVPACK_FIXUP_H
 #define KIV_AUTHORING_NAVPACK_FIXUP_H
 
