@@ -121,14 +121,17 @@ TEST(NavPackFixup, CellBoundaryStopsEverySearch) {
 }
 
 TEST(NavPackFixup, EndTimesAndEndAddressOnTheLastVobu) {
+  // VOBU information kind and second word, the end-seen flag; the fields the
+  // last VOBU then carries (VOBU_EA was 7).
   struct Case {
     uint32_t kind, second;
     bool end_seen;
     uint32_t e_ptm, se_e_ptm, hli, ea;
   } cases[] = {
-      {0, 5, false, 0, 0, 0, 7},
-      {1, 5, false, 0x12345678, 0, 0, 12},
-      {2, 0, true, 0x12345678, 0x12345678, 0x12345678, 7},
+      {.kind = 0, .second = 5, .end_seen = false, .e_ptm = 0, .se_e_ptm = 0, .hli = 0, .ea = 7},
+      {.kind = 1, .second = 5, .end_seen = false, .e_ptm = 0x12345678, .se_e_ptm = 0, .hli = 0, .ea = 12},
+      {.kind = 2, .second = 0, .end_seen = true, .e_ptm = 0x12345678, .se_e_ptm = 0x12345678, .hli = 0x12345678,
+       .ea = 7},
   };
   for (const Case& c : cases) {
     Vob v("nav_end", {0, 10}, 45000, 20);

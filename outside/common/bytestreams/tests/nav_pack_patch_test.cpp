@@ -29,15 +29,24 @@ struct AudioCase {
 
 TEST(NavPackPatch, AudioSynchronisationFollowsEachCallersRules) {
   const AudioCase cases[] = {
-      {"engine: second list beside a first", kEngineRules, {-5}, true, {2}, 0, 0x8005, 2},
-      {"engine: second list alone is not written", kEngineRules, {}, false, {2}, 0, kUntouched, kUntouched},
-      {"authoring: second list alone is written", kAuthoringRules, {}, false, {2}, 0, kUntouched, 2},
-      {"engine: past the list reads 0", kEngineRules, {7}, true, {7}, 1, 0, 0},
-      {"authoring: past the list stays", kAuthoringRules, {7}, true, {7}, 1, kUntouched, kUntouched},
-      {"40000 is limited", kAuthoringRules, {40000, -40000}, true, {}, 1, 0xFFFF, kUntouched},
-      {"beyond the sector limit: one less", kEngineRules, {0, 0, 3}, true, {}, 2, 2, kUntouched},
-      {"a zero offset beyond the limit stays 0", kAuthoringRules, {0, 0, 0}, true, {}, 2, 0, kUntouched},
-      {"a zero offset beyond the limit stays 0 (engine)", kEngineRules, {0, 0, 0}, true, {}, 2, 0, kUntouched},
+      {.label = "engine: second list beside a first", .rules = kEngineRules, .audio0 = {-5}, .has_audio0 = true,
+       .audio1 = {2}, .vobu = 0, .want0 = 0x8005, .want1 = 2},
+      {.label = "engine: second list alone is not written", .rules = kEngineRules, .audio0 = {}, .has_audio0 = false,
+       .audio1 = {2}, .vobu = 0, .want0 = kUntouched, .want1 = kUntouched},
+      {.label = "authoring: second list alone is written", .rules = kAuthoringRules, .audio0 = {},
+       .has_audio0 = false, .audio1 = {2}, .vobu = 0, .want0 = kUntouched, .want1 = 2},
+      {.label = "engine: past the list reads 0", .rules = kEngineRules, .audio0 = {7}, .has_audio0 = true,
+       .audio1 = {7}, .vobu = 1, .want0 = 0, .want1 = 0},
+      {.label = "authoring: past the list stays", .rules = kAuthoringRules, .audio0 = {7}, .has_audio0 = true,
+       .audio1 = {7}, .vobu = 1, .want0 = kUntouched, .want1 = kUntouched},
+      {.label = "40000 is limited", .rules = kAuthoringRules, .audio0 = {40000, -40000}, .has_audio0 = true,
+       .audio1 = {}, .vobu = 1, .want0 = 0xFFFF, .want1 = kUntouched},
+      {.label = "beyond the sector limit: one less", .rules = kEngineRules, .audio0 = {0, 0, 3}, .has_audio0 = true,
+       .audio1 = {}, .vobu = 2, .want0 = 2, .want1 = kUntouched},
+      {.label = "a zero offset beyond the limit stays 0", .rules = kAuthoringRules, .audio0 = {0, 0, 0},
+       .has_audio0 = true, .audio1 = {}, .vobu = 2, .want0 = 0, .want1 = kUntouched},
+      {.label = "a zero offset beyond the limit stays 0 (engine)", .rules = kEngineRules, .audio0 = {0, 0, 0},
+       .has_audio0 = true, .audio1 = {}, .vobu = 2, .want0 = 0, .want1 = kUntouched},
   };
   const std::vector<uint32_t> sectors = {0, 10, 20, 30};
   const std::vector<uint32_t> durations(4, 45000);
