@@ -19,6 +19,20 @@ class ComTest : public ::testing::Test {
   void TearDown() override { CoUninitialize(); }
 };
 
+// COM for the test's thread in the multithreaded apartment, where the
+// filters and the engine's graphs run; as a fixture, or for the whole test
+// program (::testing::AddGlobalTestEnvironment(new MtaComEnvironment)).
+class MtaComTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
+  void TearDown() override { CoUninitialize(); }
+};
+class MtaComEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
+  void TearDown() override { CoUninitialize(); }
+};
+
 // An owned BSTR.
 class Bstr {
  public:
