@@ -10,10 +10,10 @@ namespace {
 RingBuffer* ring_of(bufstream_t* bs) { return static_cast<PipePair*>(bs->state)->ring; }
 
 // Writer side.
-uint32_t w_space_left(bufstream_t* bs) { return RingFreeSpace(ring_of(bs)); }
-uint8_t* w_get_write_ptr(bufstream_t* bs, uint32_t n) { return RingWritePtr(ring_of(bs), n); }
-uint32_t w_commit(bufstream_t* bs, uint32_t n) { return RingCommit(ring_of(bs), n); }
-uint32_t w_write_bytes(bufstream_t* bs, const uint8_t* p, uint32_t n) { return p ? RingWrite(ring_of(bs), p, n) : 0; }
+uint32_t w_space_left(bufstream_t* bs) { return ring_free_space(ring_of(bs)); }
+uint8_t* w_get_write_ptr(bufstream_t* bs, uint32_t n) { return ring_write_ptr(ring_of(bs), n); }
+uint32_t w_commit(bufstream_t* bs, uint32_t n) { return ring_commit(ring_of(bs), n); }
+uint32_t w_write_bytes(bufstream_t* bs, const uint8_t* p, uint32_t n) { return p ? ring_write(ring_of(bs), p, n) : 0; }
 int32_t w_aux_info(bufstream_t* bs, uint32_t position, uint32_t id, void* info, uint32_t size) {
   bufstream_t* reader = &static_cast<PipePair*>(bs->state)->reader;
   if (reader->aux_info) reader->aux_info(reader, position, id, info, size);
@@ -21,16 +21,16 @@ int32_t w_aux_info(bufstream_t* bs, uint32_t position, uint32_t id, void* info, 
 }
 
 // Reader side.
-uint32_t r_space_left(bufstream_t* bs) { return RingFill(ring_of(bs)); }
-uint8_t* r_get_write_ptr(bufstream_t* bs, uint32_t n) { return RingReadPtr(ring_of(bs), n); }
-uint32_t r_commit(bufstream_t* bs, uint32_t n) { return RingConsume(ring_of(bs), n); }
+uint32_t r_space_left(bufstream_t* bs) { return ring_fill(ring_of(bs)); }
+uint8_t* r_get_write_ptr(bufstream_t* bs, uint32_t n) { return ring_read_ptr(ring_of(bs), n); }
+uint32_t r_commit(bufstream_t* bs, uint32_t n) { return ring_consume(ring_of(bs), n); }
 // The reader's write_bytes reads: its pointer argument is the destination.
 uint32_t r_write_bytes(bufstream_t* bs, const uint8_t* p, uint32_t n) {
   RingBuffer* r = ring_of(bs);
-  uint8_t* from = RingReadPtr(r, n);
+  uint8_t* from = ring_read_ptr(r, n);
   if (!from || !p) return 0;
   if (n) memcpy(const_cast<uint8_t*>(p), from, n);
-  RingConsume(r, n);
+  ring_consume(r, n);
   return n;
 }
 int32_t r_aux_info(bufstream_t*, uint32_t, uint32_t, void*, uint32_t) { return 0; }
@@ -54,7 +54,7 @@ void fill_common(bufstream_t* bs, PipePair* pair) {
 PipePair* open_pipe_bufstream(uint32_t size, uint32_t margin) {
   PipePair* pair = static_cast<PipePair*>(calloc(1, sizeof(PipePair)));
   if (!pair) return nullptr;
-  pair->ring = CreateRingBuffer(size, margin, 1);
+  pair->ring = create_ring_buffer(size, margin, 1);
   if (!pair->ring) {
     free(pair);
     return nullptr;
@@ -80,7 +80,7 @@ PipePair* open_pipe_bufstream(uint32_t size, uint32_t margin) {
 
 void close_pipe_bufstream(PipePair* pair) {
   if (!pair) return;
-  FreeRingBuffer(pair->ring);
+  free_ring_buffer(pair->ring);
   free(pair);
 }
 

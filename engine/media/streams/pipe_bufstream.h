@@ -30,7 +30,7 @@ struct PipePair {
   RingBuffer* ring;
 };
 
-// size bytes of ring, margin as for CreateRingBuffer. Null when memory is
+// size bytes of ring, margin as for create_ring_buffer. Null when memory is
 // short or size < margin.
 PipePair* open_pipe_bufstream(uint32_t size, uint32_t margin);
 void close_pipe_bufstream(PipePair* pair);  // null is accepted

@@ -20,7 +20,7 @@ uint32_t RoomAfterWrap(const RingBuffer* r) { return r->read > r->margin ? r->re
 
 }  // namespace
 
-RingBuffer* CreateRingBuffer(uint32_t count, uint32_t margin, uint32_t element_size) {
+RingBuffer* create_ring_buffer(uint32_t count, uint32_t margin, uint32_t element_size) {
   if (count < margin || element_size == 0) return nullptr;
   const uint32_t m = margin ? margin - 1 : 0;
   const uint64_t bytes = (uint64_t{count} + m) * element_size;
@@ -40,23 +40,23 @@ RingBuffer* CreateRingBuffer(uint32_t count, uint32_t margin, uint32_t element_s
   return r;
 }
 
-void FreeRingBuffer(RingBuffer* ring) {
+void free_ring_buffer(RingBuffer* ring) {
   if (!ring) return;
   free(ring->data);
   free(ring);
 }
 
-uint32_t RingFill(const RingBuffer* r) {
+uint32_t ring_fill(const RingBuffer* r) {
   if (r->write >= r->read) return r->write - r->read;
   return (r->end - r->read) + (r->write - r->margin);
 }
 
-uint32_t RingFreeSpace(const RingBuffer* r) {
+uint32_t ring_free_space(const RingBuffer* r) {
   if (r->write < r->read) return r->read - r->write - 1;
   return (r->end - r->write) + RoomAfterWrap(r);
 }
 
-uint8_t* RingReadPtr(RingBuffer* r, uint32_t n) {
+uint8_t* ring_read_ptr(RingBuffer* r, uint32_t n) {
   if (r->write < r->read) {
     const uint32_t tail = r->end - r->read;
     if (n <= tail) return At(r, r->read);
@@ -70,8 +70,8 @@ uint8_t* RingReadPtr(RingBuffer* r, uint32_t n) {
   return nullptr;
 }
 
-uint32_t RingConsume(RingBuffer* r, uint32_t n) {
-  const uint32_t fill = RingFill(r);
+uint32_t ring_consume(RingBuffer* r, uint32_t n) {
+  const uint32_t fill = ring_fill(r);
   const uint32_t k = n < fill ? n : fill;
   if (r->write >= r->read) {
     r->read += k;
@@ -82,7 +82,7 @@ uint32_t RingConsume(RingBuffer* r, uint32_t n) {
   return k;
 }
 
-uint32_t RingWrite(RingBuffer* r, const uint8_t* source, uint32_t n) {
+uint32_t ring_write(RingBuffer* r, const uint8_t* source, uint32_t n) {
   const size_t es = r->element_size;
   if (r->write < r->read) {
     const uint32_t room = r->read - r->write - 1;
@@ -105,7 +105,7 @@ uint32_t RingWrite(RingBuffer* r, const uint8_t* source, uint32_t n) {
   return k;
 }
 
-uint8_t* RingWritePtr(RingBuffer* r, uint32_t n) {
+uint8_t* ring_write_ptr(RingBuffer* r, uint32_t n) {
   r->reserved = 0;
   r->reserved_count = 0;
   if (r->write < r->read) {
@@ -127,7 +127,7 @@ uint8_t* RingWritePtr(RingBuffer* r, uint32_t n) {
   return At(r, r->reserved);
 }
 
-uint32_t RingCommit(RingBuffer* r, uint32_t n) {
+uint32_t ring_commit(RingBuffer* r, uint32_t n) {
   if (n > r->reserved_count) n = r->reserved_count;
   r->reserved_count = 0;
   if (n == 0) return 0;
