@@ -91,16 +91,19 @@ function(kiv_add_test name)
   endif()
 endfunction()
 
-# kiv_add_fuzz(NAME src... [LIBS lib...] [ARGS seed-folder...])
+# kiv_add_fuzz(NAME src... [LIBS lib...] [ARGS seed-folder...] [MAX_LEN bytes])
 # A fuzz target for the host build. Normally built with a plain driver that
 # replays the seed folders given as ARGS (and a seeded random run), so it runs
 # under ctest without libFuzzer. With clang and -DKIV_LIBFUZZER=ON (the fuzz
 # build, `make fuzz`) it links against libFuzzer instead; every target and its
 # seed folders are then listed in fuzz_targets.txt of the build folder, one
-# line each: name, executable, seed folders (tab-separated).
+# line each: name, executable, seed folders (tab-separated), and -max_len=n
+# when MAX_LEN is given (libFuzzer's default is 4096 bytes, or the largest
+# seed). Slow targets take a smaller MAX_LEN.
 option(KIV_LIBFUZZER "Build the fuzz targets with clang's libFuzzer" OFF)
 if(KIV_LIBFUZZER AND KIV_HOST)
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link
+    -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz_coverage_ignorelist.txt)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")
   add_custom_target(kiv_fuzz_targets)
 endif()
@@ -109,12 +112,16 @@ function(kiv_add_fuzz name)
   if(NOT KIV_HOST)
     return()
   endif()
-  cmake_parse_arguments(F "" "" "LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(F "" "MAX_LEN" "LIBS;ARGS" ${ARGN})
   if(KIV_LIBFUZZER)
     add_executable(${name} ${F_UNPARSED_ARGUMENTS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_dependencies(kiv_fuzz_targets ${name})
-    string(REPLACE ";" "\t" seeds "${F_ARGS}")
+    set(options ${F_ARGS})
+    if(F_MAX_LEN)
+      list(APPEND options -max_len=${F_MAX_LEN})
+    endif()
+    string(REPLACE ";" "\t" seeds "${options}")
     file(APPEND ${CMAKE_BINARY_DIR}/fuzz_targets.txt "${name}\t${KIV_TEST_DIR}/${name}\t${seeds}\n")
   else()
     add_executable(${name} ${F_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/fuzz_driver.cpp)

@@ -18,6 +18,12 @@ only=${FUZZ_ONLY:-.}
 forks=${FUZZ_FORKS:-1}
 out=$top/build/fuzz
 
+# One run at a time per tree: a second run's build would relink the targets
+# the first one is running (libFuzzer's fork mode then fails to start them).
+mkdir -p "$out"
+exec 9>"$out/.fuzz.lock"
+flock -n 9 || { echo "make fuzz: another run is using $out" >&2; exit 1; }
+
 cmake -S "$top" -B "$out" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIV_LIBFUZZER=ON >/dev/null
 cmake --build "$out" --target kiv_fuzz_targets -j "$jobs"
 

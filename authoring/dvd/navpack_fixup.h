@@ -1,7 +1,10 @@
 // Navigation-pack fix-up of a finished VOB file: fills into the NV_PCK at the
 // start of every VOBU what the multiplexer could not know while it wrote the
 // file (search pointers to later VOBUs, end times, synchronisation offsets).
-// Run once per file segment when the file writer closes.
+// Run once per file segment when the file writer closes. The fix-up is the
+// one the engine runs too (outside/common/bytestreams/nav_pack_patch.h), with
+// the authoring library's rules for the audio synchronisation: each audio
+// field is written whenever its own list holds an offset for the VOBU.
 #ifndef KIV_AUTHORING_NAVPACK_FIXUP_H
 #define KIV_AUTHORING_NAVPACK_FIXUP_H
 
@@ -9,22 +12,13 @@
 
 #include <string>
 
-// The writer's pack index, seen by the fix-up (nothing is owned).
-struct NavPackIndex {
-  const uint32_t* sectors = nullptr;    // entry k: sector of VOBU k's NV_PCK in its segment's file
-  const uint32_t* durations = nullptr;  // entry k: VOBU duration, 90 kHz ticks
-  uint32_t count = 0;                   // entries of all segments
-  const uint32_t* cell_starts = nullptr;  // entry indexes at which cells start
-  uint32_t cell_start_count = 0;          // fewer than 2: each segment is one cell
-  uint32_t vobu_kind = 0;     // 0 none, 1, 2
-  uint32_t vobu_second = 0;   // sectors added to the last VOBU's end address
-  uint32_t vobu_third = 0;    // sector bound of the audio synchronisation
-  bool end_seen = false;      // highlight end times are written
-  // Per entry signed sector positions: first and second audio stream,
-  // subpicture. Null: the list does not exist.
-  const int32_t* offsets[3] = {nullptr, nullptr, nullptr};
-  uint32_t offset_counts[3] = {0, 0, 0};
-};
+#include "nav_pack_patch.h"
+
+// The writer's pack index as the fix-up reads it (nav_pack_patch.h: sectors
+// and durations per entry, cell starts, the VOBU information as the tail
+// record, the end-seen flag as highlight_end, offset lists 1-3 as the
+// synchronisation lists).
+using NavPackIndex = kiv::nav::VobuTables;
 
 // One output file of the writer.
 struct NavPackSegment {

@@ -96,17 +96,7 @@ struct ImageWriter {
   // "." and "..". extra: the 6 zero bytes behind records inside directories.
   uint32_t dir_record(uint8_t* p, const uint8_t* id, uint32_t id_len, uint32_t extent, uint32_t length, bool dir,
                       bool extra) {
-    uint32_t len = 33 + id_len + ((id_len % 2 == 0) ? 1 : 0) + (extra ? 6 : 0);
-    memset(p, 0, len);
-    p[0] = static_cast<uint8_t>(len);
-    put_both32(p + 2, extent);
-    put_both32(p + 10, length);
-    iso_date7(p + 18, now);
-    p[25] = dir ? 2 : 0;
-    put_both16(p + 28, 1);
-    p[32] = static_cast<uint8_t>(id_len);
-    memcpy(p + 33, id, id_len);
-    return len;
+    return iso_directory_record(p, id, id_len, extent, length, dir, now, extra ? 6 : 0);
   }
   uint32_t dot_record(uint8_t* p, uint8_t which, uint32_t extent) {
     return dir_record(p, &which, 1, extent, kSector, true, true);

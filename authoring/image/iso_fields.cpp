@@ -99,6 +99,22 @@ void IdField(uint8_t* p, size_t n, const char* text) {
 
 }  // namespace
 
+uint32_t iso_directory_record(uint8_t* p, const uint8_t* id, uint32_t id_len, uint32_t extent, uint32_t length,
+                              bool dir, time_t when, uint32_t system_use_bytes) {
+  const uint32_t pad = id_len % 2 == 0 ? 1 : 0;
+  const uint32_t len = 33 + id_len + pad + system_use_bytes;
+  memset(p, 0, len);
+  p[0] = static_cast<uint8_t>(len);
+  put_both32(p + 2, extent);
+  put_both32(p + 10, length);
+  iso_date7(p + 18, when);
+  p[25] = dir ? 2 : 0;
+  put_both16(p + 28, 1);
+  p[32] = static_cast<uint8_t>(id_len);
+  memcpy(p + 33, id, id_len);
+  return len;
+}
+
 void iso_primary_volume_descriptor(uint8_t* d, const IsoVolumeFields& f) {
   memset(d, 0, 2048);
   d[0] = 1;  // primary volume descriptor

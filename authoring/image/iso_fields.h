@@ -33,6 +33,15 @@ void iso_date7(uint8_t* p, time_t t);
 void iso_date17(uint8_t* p, time_t t);
 void iso_date17_unspecified(uint8_t* p);
 
+// One ISO 9660 directory record (9.1) at p: extent and data length, the
+// recording date `when`, the directory flag, one volume sequence number and
+// the identifier (id_len bytes; "." and ".." are the single bytes 0 and 1),
+// padded to an even length, then system_use_bytes zero bytes for the caller
+// (the CD-ROM XA field of a VCD, the DVD's 6 zero bytes). Returns the
+// record's length.
+uint32_t iso_directory_record(uint8_t* p, const uint8_t* id, uint32_t id_len, uint32_t extent, uint32_t length,
+                              bool dir, time_t when, uint32_t system_use_bytes);
+
 // The parts of an ISO 9660 primary volume descriptor (8.4) that differ from
 // disc to disc. Identifiers are padded with spaces (null: all spaces).
 struct IsoVolumeFields {

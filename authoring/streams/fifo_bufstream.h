@@ -23,7 +23,7 @@ namespace dw {
 struct Fifo {
   bufstream_t write_side;  // A
   bufstream_t read_side;   // B
-  RingBuffer* ring;
+  kiv::RingBuffer* ring;
 };
 
 // The size every FIFO of the library is created with.

@@ -6,6 +6,15 @@
 //
 // Paths have no length limit of their own: anything the dispatcher accepts
 // works here.
+//
+// The engine has a file stream of its own (engine/media/streams), because
+// the two writers keep different promises to their callers: this one keeps
+// the bytes a short write left pending, never lets a follow-on file overwrite
+// an existing one, reports a failed write when it closes and hands the
+// navigation fix-up to its owner; the engine's drops what a short write
+// left, truncates follow-on files and runs the fix-up itself. What the rules
+// share is shared: the follow-on names (follow_on_name.h) and the fix-up
+// (nav_pack_patch.h).
 #ifndef KIV_AUTHORING_FILE_BUFSTREAM_H
 #define KIV_AUTHORING_FILE_BUFSTREAM_H
 
@@ -13,6 +22,7 @@
 #include <stdio.h>
 
 #include "bufstream.h"
+#include "follow_on_name.h"
 #include "vobu_tail.h"
 
 namespace dw {
@@ -36,7 +46,7 @@ enum : uint32_t {
 
 constexpr uint32_t kMaxIndexEntries = 50400;
 constexpr uint32_t kMaxCellStarts = 999;
-constexpr uint32_t kMaxFollowOnFiles = 999;
+constexpr uint32_t kMaxFollowOnFiles = kiv::kMaxFollowOnNumber;
 
 // One output file of a writer that splits while indexing.
 struct SegmentNode {

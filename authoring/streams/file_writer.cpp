@@ -2,7 +2,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "file_bufstream.h"
+#include "follow_on_name.h"
 #include "sysfile.h"
 
 namespace dw {
@@ -195,29 +198,8 @@ static int32_t WAux(bufstream_t* bs, uint32_t offset, uint32_t id, void* ptr, ui
 }
 
 char* follow_on_path(const char* path, uint32_t number, size_t* number_pos) {
-  if (number < 1 || number > kMaxFollowOnFiles) return nullptr;
-  size_t len = strlen(path);
-  size_t name = len;
-  while (name > 0 && !IsPathSep(path[name - 1])) --name;  // start of the file name
-  const char* digits = strstr(path + name, "000");
-  char* out = (char*)malloc(len + 4);
-  if (!out) return nullptr;
-  size_t pos;
-  if (digits) {
-    pos = (size_t)(digits - path);
-    memcpy(out, path, len + 1);
-  } else {
-    const char* dot = strrchr(path + name, '.');
-    pos = dot ? (size_t)(dot - path) : len;
-    memcpy(out, path, pos);
-    memcpy(out + pos, "000", 3);
-    memcpy(out + pos + 3, path + pos, len - pos + 1);
-  }
-  out[pos] = char('0' + number / 100);
-  out[pos + 1] = char('0' + number / 10 % 10);
-  out[pos + 2] = char('0' + number % 10);
-  if (number_pos) *number_pos = pos;
-  return out;
+  const std::string next = kiv::FollowOnName(path, number, number_pos);
+  return next.empty() ? nullptr : CopyString(next.c_str());
 }
 
 static bool FinishFile(FileStreamState* s) {
@@ -241,13 +223,8 @@ static uint32_t NextFile(bufstream_t* bs) {
   if (!s->numbered) {
     next = follow_on_path(s->path, number, &s->number_pos);
   } else {
-    next = number <= kMaxFollowOnFiles ? (char*)malloc(strlen(s->path) + 1) : nullptr;
-    if (next) {
-      strcpy(next, s->path);
-      next[s->number_pos] = char('0' + number / 100);
-      next[s->number_pos + 1] = char('0' + number / 10 % 10);
-      next[s->number_pos + 2] = char('0' + number % 10);
-    }
+    const std::string renumbered = kiv::RenumberFollowOn(s->path, s->number_pos, number);
+    next = renumbered.empty() ? nullptr : CopyString(renumbered.c_str());
   }
   if (!next) return (uint32_t)-1;  // the current file stays open
   s->numbered = 1;

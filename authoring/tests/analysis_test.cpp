@@ -338,10 +338,10 @@ TEST(Silence, FollowsTheDiscKindAndIsRefusedForAc3Projects) {
     uint32_t rate;
     double duration;
   } rows[] = {
-      {DVD_AUTHOR_DVD, 2, 0, 48000, 45000.0},
-      {DVD_AUTHOR_SVCD, 2, 0, 44100, 27000000.0 * 80 / 44100},
-      {DVD_AUTHOR_VCD, 2, 0, 44100, 27000000.0 * 80 / 44100},
-      {DVD_AUTHOR_DVD, 5, 1, 0, 0},
+      {.kind = DVD_AUTHOR_DVD, .audio_type = 2, .result = 0, .rate = 48000, .duration = 45000.0},
+      {.kind = DVD_AUTHOR_SVCD, .audio_type = 2, .result = 0, .rate = 44100, .duration = 27000000.0 * 80 / 44100},
+      {.kind = DVD_AUTHOR_VCD, .audio_type = 2, .result = 0, .rate = 44100, .duration = 27000000.0 * 80 / 44100},
+      {.kind = DVD_AUTHOR_DVD, .audio_type = 5, .result = 1, .rate = 0, .duration = 0},
   };
   for (const Row& r : rows) {
     auto* ctx = dwtest::NewContextWithSettings(r.kind, nullptr);
@@ -379,11 +379,16 @@ TEST(DefaultVideo, FollowsTheDiscKindAndTvSystem) {
     int64_t ticks;
     uint32_t bit_rate, max_bit_rate, class_code, mpeg2, vbv;
   } rows[] = {
-      {DVD_AUTHOR_DVD, 0, 720, 480, 4, 900900, 8000000, 8000000, kClassDvd, 1, 112},
-      {DVD_AUTHOR_DVD, 1, 720, 576, 3, 1080000, 8000000, 8000000, kClassDvd, 1, 112},
-      {DVD_AUTHOR_SVCD, 2, 480, 576, 3, 1080000, 2375000, 2420000, kClassSvcd, 1, 112},
-      {DVD_AUTHOR_VCD, 0, 352, 240, 4, 900900, 1150000, 1151929, kClassVcd, 0, 20},
-      {DVD_AUTHOR_VCD, 1, 352, 288, 3, 1080000, 1150000, 1151929, kClassVcd, 0, 20},
+      {.kind = DVD_AUTHOR_DVD, .tv = 0, .width = 720, .height = 480, .frc = 4, .ticks = 900900, .bit_rate = 8000000,
+       .max_bit_rate = 8000000, .class_code = kClassDvd, .mpeg2 = 1, .vbv = 112},
+      {.kind = DVD_AUTHOR_DVD, .tv = 1, .width = 720, .height = 576, .frc = 3, .ticks = 1080000, .bit_rate = 8000000,
+       .max_bit_rate = 8000000, .class_code = kClassDvd, .mpeg2 = 1, .vbv = 112},
+      {.kind = DVD_AUTHOR_SVCD, .tv = 2, .width = 480, .height = 576, .frc = 3, .ticks = 1080000, .bit_rate = 2375000,
+       .max_bit_rate = 2420000, .class_code = kClassSvcd, .mpeg2 = 1, .vbv = 112},
+      {.kind = DVD_AUTHOR_VCD, .tv = 0, .width = 352, .height = 240, .frc = 4, .ticks = 900900, .bit_rate = 1150000,
+       .max_bit_rate = 1151929, .class_code = kClassVcd, .mpeg2 = 0, .vbv = 20},
+      {.kind = DVD_AUTHOR_VCD, .tv = 1, .width = 352, .height = 288, .frc = 3, .ticks = 1080000, .bit_rate = 1150000,
+       .max_bit_rate = 1151929, .class_code = kClassVcd, .mpeg2 = 0, .vbv = 20},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.kind << "/" << int(r.tv));

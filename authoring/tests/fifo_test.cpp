@@ -35,7 +35,7 @@ TEST_F(FifoFixture, FreshFifoReportsItsSizes) {
   EXPECT_EQ(b->space_left(b), 0u);
   EXPECT_EQ(a->block_size(a), 4096u);
   EXPECT_EQ(b->block_size(b), 4096u);
-  EXPECT_EQ(f->ring->allocated, 2101248u);
+  EXPECT_EQ(f->ring->bytes, 2101248u);
   EXPECT_EQ(a->next_file, nullptr);
   EXPECT_EQ(a->destroy, nullptr);
   EXPECT_EQ(b->next_file, nullptr);
@@ -70,27 +70,27 @@ TEST_F(FifoFixture, AfterAReadTheWriterGetsOneByteLessThanWasConsumed) {
 }
 
 TEST_F(FifoFixture, WrappingWriteRequestStartsInTheMarginAndLandsAtTailAndStart) {
-  RingBuffer* rb = f->ring;
+  kiv::RingBuffer* rb = f->ring;
   Write(kFifoCapacity - 40, 0);
   Consume(kFifoCapacity - 40);  // R = W = E - 40, everything read
   uint8_t* p = a->get_write_ptr(a, 100);
-  ASSERT_EQ(p, rb->buffer + rb->margin - 40);
+  ASSERT_EQ(p, rb->data + rb->margin - 40);
   for (int i = 0; i < 100; ++i) p[i] = uint8_t(i);
   EXPECT_EQ(a->commit(a, 100), 100u);
-  for (int i = 0; i < 40; ++i) ASSERT_EQ(rb->buffer[rb->end - 40 + i], i);
-  for (int i = 0; i < 60; ++i) ASSERT_EQ(rb->buffer[rb->margin + i], 40 + i);
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(rb->data[rb->end - 40 + i], i);
+  for (int i = 0; i < 60; ++i) ASSERT_EQ(rb->data[rb->margin + i], 40 + i);
   EXPECT_EQ(b->space_left(b), 100u);
 }
 
 TEST_F(FifoFixture, WrappingReadRequestIsOneContiguousRunBeforeTheRingStart) {
-  RingBuffer* rb = f->ring;
+  kiv::RingBuffer* rb = f->ring;
   Write(kFifoCapacity - 40, 0);
   Consume(kFifoCapacity - 40);
   std::vector<uint8_t> v(100);
   for (int i = 0; i < 100; ++i) v[i] = uint8_t(i + 1);
   ASSERT_EQ(a->write_bytes(a, v.data(), 100), 100u);  // 40 at the tail, 60 at the start
   const uint8_t* p = b->get_write_ptr(b, 100);
-  ASSERT_EQ(p, rb->buffer + rb->margin - 40);
+  ASSERT_EQ(p, rb->data + rb->margin - 40);
   EXPECT_EQ(std::vector<uint8_t>(p, p + 100), v);
   EXPECT_EQ(b->commit(b, 100), 100u);
   EXPECT_EQ(b->space_left(b), 0u);

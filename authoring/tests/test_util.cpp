@@ -14,16 +14,7 @@
 
 namespace dwtest {
 
-ScratchDir::ScratchDir() {
-  char buf[4096];
-  if (!dw::MakeFreshFolder(buf, sizeof buf)) abort();
-  folder_ = buf;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(std::filesystem::path(folder_), ec);
-}
+ScratchDir::ScratchDir() : temp_("kivdw-"), folder_(temp_.File("")) {}
 
 ScratchDir* NewMemoryScratchDir() {
 #ifndef _WIN32

@@ -9,18 +9,20 @@
 #include <vector>
 
 #include "context.h"
+#include "kiv_temp_folder.h"
 
 namespace dwtest {
 
-// A fresh folder under the system's temporary folder, removed with its files.
+// A fresh folder under the system's temporary folder (kiv::test::TempFolder),
+// removed with its files.
 class ScratchDir {
  public:
   ScratchDir();
-  ~ScratchDir();
   std::string Path(const std::string& name) const;  // folder + separator + name
   const std::string& folder() const { return folder_; }  // ends in a separator
 
  private:
+  kiv::test::TempFolder temp_;
   std::string folder_;
 };
 

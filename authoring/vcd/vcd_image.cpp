@@ -176,18 +176,8 @@ class ImageWriter {
   // A directory record with the XA system use field; returns its length.
   uint32_t record(uint8_t* p, const uint8_t* id, uint32_t id_len, uint32_t extent, uint32_t length, bool dir,
                   bool form2) {
-    uint32_t pad = id_len % 2 == 0 ? 1 : 0;
-    uint32_t len = 33 + id_len + pad + 14;
-    memset(p, 0, len);
-    p[0] = static_cast<uint8_t>(len);
-    put_both32(p + 2, extent);
-    put_both32(p + 10, length);
-    iso_date7(p + 18, now);
-    p[25] = dir ? 2 : 0;
-    put_both16(p + 28, 1);
-    p[32] = static_cast<uint8_t>(id_len);
-    memcpy(p + 33, id, id_len);
-    uint8_t* su = p + 33 + id_len + pad;
+    const uint32_t len = iso_directory_record(p, id, id_len, extent, length, dir, now, 14);
+    uint8_t* su = p + len - 14;
     su[4] = static_cast<uint8_t>((dir ? 0x80 : 0) | (form2 ? 0x10 : 0x08));
     su[6] = 'X';
     su[7] = 'A';

@@ -5,6 +5,7 @@
 #include "card_in_graph.h"
 
 #include "card_guids.h"
+#include "com_testing.h"
 #include "remote_interfaces.h"
 
 namespace {
@@ -16,62 +17,53 @@ ULONG Count(IUnknown* u) {
   return u->Release();
 }
 
-struct Expect {
-  const char* name;
-  const IID* iid;
-  bool exposed;
-};
+using kiv::test::ExpectInterfaces;
+using kiv::test::QiCase;
 
-void CheckInterfaces(IUnknown* object, const Expect* table, size_t n, const char* what) {
-  for (size_t i = 0; i < n; ++i) {
-    void* p = reinterpret_cast<void*>(0x1234);
-    HRESULT hr = object->QueryInterface(*table[i].iid, &p);
-    if (table[i].exposed) {
-      EXPECT_EQ(hr, S_OK) << what << " " << table[i].name;
-      if (SUCCEEDED(hr)) static_cast<IUnknown*>(p)->Release();
-    } else {
-      EXPECT_EQ(hr, E_NOINTERFACE) << what << " " << table[i].name;
-      EXPECT_EQ(p, nullptr) << what << " " << table[i].name;
-    }
-  }
+// The object's interface table; every check runs on the references the test
+// holds (a pin's reference counts on its filter).
+template <size_t N>
+void CheckInterfaces(IUnknown* object, const QiCase (&table)[N], const char* what) {
+  SCOPED_TRACE(what);
+  ExpectInterfaces(object, table, Count(object));
 }
 
 TEST(CardInterfaces, FiltersExposeTheirControls) {
   cardtest::CardInGraph card;
   ASSERT_EQ(card.Open(card::kFirstCard.path), S_OK);
-  const Expect capture[] = {
-      {"IBaseFilter", &IID_IBaseFilter, true},           {"IMediaFilter", &IID_IMediaFilter, true},
-      {"IPersist", &IID_IPersist, true},                 {"IAMVideoProcAmp", &IID_IAMVideoProcAmp, true},
-      {"IAMAnalogVideoDecoder", &IID_IAMAnalogVideoDecoder, true},
-      {"IPersistPropertyBag", &IID_IPersistPropertyBag, true},
-      {"IAMFilterMiscFlags", &IID_IAMFilterMiscFlags, true},
-      {"IAMCrossbar", &IID_IAMCrossbar, false},          {"IAMTVTuner", &IID_IAMTVTuner, false},
-      {"IAMStreamConfig", &IID_IAMStreamConfig, false},  {"IKsPropertySet", &IID_IKsPropertySet, false},
+  const QiCase capture[] = {
+      {&IID_IBaseFilter, "IBaseFilter", S_OK},           {&IID_IMediaFilter, "IMediaFilter", S_OK},
+      {&IID_IPersist, "IPersist", S_OK},                 {&IID_IAMVideoProcAmp, "IAMVideoProcAmp", S_OK},
+      {&IID_IAMAnalogVideoDecoder, "IAMAnalogVideoDecoder", S_OK},
+      {&IID_IPersistPropertyBag, "IPersistPropertyBag", S_OK},
+      {&IID_IAMFilterMiscFlags, "IAMFilterMiscFlags", S_OK},
+      {&IID_IAMCrossbar, "IAMCrossbar", E_NOINTERFACE},          {&IID_IAMTVTuner, "IAMTVTuner", E_NOINTERFACE},
+      {&IID_IAMStreamConfig, "IAMStreamConfig", E_NOINTERFACE},  {&IID_IKsPropertySet, "IKsPropertySet", E_NOINTERFACE},
   };
-  CheckInterfaces(card.capture.get(), capture, sizeof capture / sizeof capture[0], "capture");
-  const Expect crossbar[] = {
-      {"IBaseFilter", &IID_IBaseFilter, true},
-      {"IAMCrossbar", &IID_IAMCrossbar, true},
-      {"IAMTVTuner", &IID_IAMTVTuner, false},
-      {"IAMVideoProcAmp", &IID_IAMVideoProcAmp, false},
+  CheckInterfaces(card.capture.get(), capture, "capture");
+  const QiCase crossbar[] = {
+      {&IID_IBaseFilter, "IBaseFilter", S_OK},
+      {&IID_IAMCrossbar, "IAMCrossbar", S_OK},
+      {&IID_IAMTVTuner, "IAMTVTuner", E_NOINTERFACE},
+      {&IID_IAMVideoProcAmp, "IAMVideoProcAmp", E_NOINTERFACE},
   };
-  CheckInterfaces(card.crossbar.get(), crossbar, sizeof crossbar / sizeof crossbar[0], "crossbar");
-  const Expect tuner[] = {
-      {"IBaseFilter", &IID_IBaseFilter, true},  {"IAMTVTuner", &IID_IAMTVTuner, true},
-      {"IAMTuner", &IID_IAMTuner, true},        {"IKsPropertySet", &IID_IKsPropertySet, true},
-      {"IAMCrossbar", &IID_IAMCrossbar, false},
+  CheckInterfaces(card.crossbar.get(), crossbar, "crossbar");
+  const QiCase tuner[] = {
+      {&IID_IBaseFilter, "IBaseFilter", S_OK},  {&IID_IAMTVTuner, "IAMTVTuner", S_OK},
+      {&IID_IAMTuner, "IAMTuner", S_OK},        {&IID_IKsPropertySet, "IKsPropertySet", S_OK},
+      {&IID_IAMCrossbar, "IAMCrossbar", E_NOINTERFACE},
   };
-  CheckInterfaces(card.tuner.get(), tuner, sizeof tuner / sizeof tuner[0], "tuner");
+  CheckInterfaces(card.tuner.get(), tuner, "tuner");
   Ref<IPin> pin;
   ASSERT_EQ(card.capture->FindPin(L"Capture", &pin), S_OK);
-  const Expect capture_pin[] = {
-      {"IPin", &IID_IPin, true},
-      {"IAMStreamConfig", &IID_IAMStreamConfig, true},
-      {"IKsPropertySet", &IID_IKsPropertySet, true},
-      {"IMemInputPin", &IID_IMemInputPin, false},
-      {"IAMVideoProcAmp", &IID_IAMVideoProcAmp, false},
+  const QiCase capture_pin[] = {
+      {&IID_IPin, "IPin", S_OK},
+      {&IID_IAMStreamConfig, "IAMStreamConfig", S_OK},
+      {&IID_IKsPropertySet, "IKsPropertySet", S_OK},
+      {&IID_IMemInputPin, "IMemInputPin", E_NOINTERFACE},
+      {&IID_IAMVideoProcAmp, "IAMVideoProcAmp", E_NOINTERFACE},
   };
-  CheckInterfaces(pin.get(), capture_pin, sizeof capture_pin / sizeof capture_pin[0], "capture pin");
+  CheckInterfaces(pin.get(), capture_pin, "capture pin");
 }
 
 TEST(CardInterfaces, PinsCountOnTheirFilter) {
@@ -98,13 +90,13 @@ TEST(CardInterfaces, RemoteObjectsCountAndAggregate) {
   ASSERT_EQ(e->QueryInterface(IID_IDispatch, disp.Out()), S_OK);
   EXPECT_EQ(Count(e.get()), 2u);
   disp.Reset();
-  const Expect remote[] = {
-      {"IVampDeviceEnum", &card::IID_IVampDeviceEnum, true},
-      {"IDispatch", &IID_IDispatch, true},
-      {"IVampDevice", &card::IID_IVampDevice, false},
-      {"IBaseFilter", &IID_IBaseFilter, false},
+  const QiCase remote[] = {
+      {&card::IID_IVampDeviceEnum, "IVampDeviceEnum", S_OK},
+      {&IID_IDispatch, "IDispatch", S_OK},
+      {&card::IID_IVampDevice, "IVampDevice", E_NOINTERFACE},
+      {&IID_IBaseFilter, "IBaseFilter", E_NOINTERFACE},
   };
-  CheckInterfaces(e.get(), remote, sizeof remote / sizeof remote[0], "enumerator");
+  CheckInterfaces(e.get(), remote, "enumerator");
   // Aggregation: only IUnknown may be asked for with an outer object.
   struct Outer : IUnknown {
     STDMETHODIMP QueryInterface(REFIID, void** ppv) override {

@@ -7,16 +7,12 @@ namespace fs = std::filesystem;
 
 void TestFolder::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = fs::temp_directory_path() /
-         (std::string("kiv_launcher_") + info->test_suite_name() + "_" + info->name());
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
+  folder_ = std::make_unique<kiv::test::TempFolder>(std::string("kiv_launcher_") + info->test_suite_name() + "_" +
+                                                    info->name() + "_");
+  dir_ = folder_->path();
 }
 
-void TestFolder::TearDown() {
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
-}
+void TestFolder::TearDown() { folder_.reset(); }
 
 std::string TestFolder::Write(const std::string& name, const std::string& bytes) const {
   const fs::path p = dir_ / name;

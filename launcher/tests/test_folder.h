@@ -1,11 +1,15 @@
-// A fresh temporary folder per test, removed afterwards, and small file helpers.
+// A fresh temporary folder per test (kiv::test::TempFolder), removed
+// afterwards, and small file helpers.
 #ifndef KIV_LAUNCHER_TESTS_TEST_FOLDER_H
 #define KIV_LAUNCHER_TESTS_TEST_FOLDER_H
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "kiv_temp_folder.h"
 
 class TestFolder : public ::testing::Test {
  protected:
@@ -18,7 +22,8 @@ class TestFolder : public ::testing::Test {
   std::string Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
 
-  std::filesystem::path dir_;
+  std::unique_ptr<kiv::test::TempFolder> folder_;  // one per test
+  std::filesystem::path dir_;                       // its path
 };
 
 #endif

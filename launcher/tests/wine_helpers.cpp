@@ -12,18 +12,8 @@
 
 namespace fs = std::filesystem;
 
-ProgramFolder::ProgramFolder(const std::string& name) {
-  char tmp[MAX_PATH];
-  GetTempPathA(MAX_PATH, tmp);
-  root_ = std::string(tmp) + name + "_" + std::to_string(GetCurrentProcessId()) + "\\";
-  std::error_code ec;
-  fs::remove_all(root_, ec);
+ProgramFolder::ProgramFolder(const std::string& name) : folder_(name + "_"), root_(folder_.Folder() + "\\") {
   fs::create_directories(root_ + "config\\Tasks");
-}
-
-ProgramFolder::~ProgramFolder() {
-  std::error_code ec;
-  fs::remove_all(root_, ec);
 }
 
 std::string ProgramFolder::Write(const std::string& relative, const std::string& bytes) const {

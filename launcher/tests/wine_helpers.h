@@ -11,19 +11,21 @@
 #include <string>
 
 #include "jobrecord.h"
+#include "kiv_temp_folder.h"
 
-// A fresh folder "<temp>\<name>" laid out as an installation: the folder
-// itself (the program folder) and "config\Tasks". Removed on destruction.
+// A fresh folder "<temp>\<name>..." (kiv::test::TempFolder) laid out as an
+// installation: the folder itself (the program folder) and "config\Tasks".
+// Removed on destruction.
 class ProgramFolder {
  public:
   explicit ProgramFolder(const std::string& name);
-  ~ProgramFolder();
   const std::string& Root() const { return root_; }  // ends with '\'
   std::string Tasks() const { return root_ + "config\\Tasks"; }
   std::string Write(const std::string& relative, const std::string& bytes) const;
   std::string Read(const std::string& relative) const;
 
  private:
+  kiv::test::TempFolder folder_;
   std::string root_;
 };
 

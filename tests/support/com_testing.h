@@ -19,6 +19,20 @@ class ComTest : public ::testing::Test {
   void TearDown() override { CoUninitialize(); }
 };
 
+// COM for the test's thread in the multithreaded apartment, where the
+// filters and the engine's graphs run; as a fixture, or for the whole test
+// program (::testing::AddGlobalTestEnvironment(new MtaComEnvironment)).
+class MtaComTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
+  void TearDown() override { CoUninitialize(); }
+};
+class MtaComEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
+  void TearDown() override { CoUninitialize(); }
+};
+
 // An owned BSTR.
 class Bstr {
  public:
@@ -57,22 +71,29 @@ struct QiCase {
   HRESULT expected;
 };
 
-// Checks every row on obj, which must hold exactly `held` references (one
-// unless the test holds more of its interfaces): a granted interface takes
-// one more reference on obj, a refused one writes null.
-inline void ExpectInterfaces(IUnknown* obj, std::initializer_list<QiCase> cases, ULONG held = 1) {
+// Checks the rows [first, last) on obj, which must hold exactly `held`
+// references (one unless the test holds more of its interfaces): a granted
+// interface takes one more reference on obj, a refused one writes null.
+inline void ExpectInterfaces(IUnknown* obj, const QiCase* first, const QiCase* last, ULONG held) {
   EXPECT_EQ(RefCount(obj), held);
-  for (const QiCase& c : cases) {
+  for (const QiCase* c = first; c != last; ++c) {
     IUnknown* p = reinterpret_cast<IUnknown*>(static_cast<uintptr_t>(0xDEADBEEF));
-    EXPECT_EQ(obj->QueryInterface(*c.iid, reinterpret_cast<void**>(&p)), c.expected) << c.label;
-    if (c.expected == S_OK) {
-      EXPECT_EQ(RefCount(obj), held + 1) << c.label;
-      p->Release();
+    EXPECT_EQ(obj->QueryInterface(*c->iid, reinterpret_cast<void**>(&p)), c->expected) << c->label;
+    if (c->expected == S_OK) {
+      EXPECT_EQ(RefCount(obj), held + 1) << c->label;
+      if (p) p->Release();
     } else {
-      EXPECT_EQ(p, nullptr) << c.label;
+      EXPECT_EQ(p, nullptr) << c->label;
     }
   }
   EXPECT_EQ(RefCount(obj), held);
+}
+inline void ExpectInterfaces(IUnknown* obj, std::initializer_list<QiCase> cases, ULONG held = 1) {
+  ExpectInterfaces(obj, cases.begin(), cases.end(), held);
+}
+template <size_t N>
+void ExpectInterfaces(IUnknown* obj, const QiCase (&cases)[N], ULONG held = 1) {
+  ExpectInterfaces(obj, cases, cases + N, held);
 }
 
 // A value written into out-parameters before a call, to see whether the

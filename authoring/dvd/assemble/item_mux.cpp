@@ -82,13 +82,13 @@ int FixupSegment(void*, bufstream_t* stream, const SegmentNode* segment) {
   index.count = ix.count;
   index.cell_starts = ix.cell_starts;
   index.cell_start_count = ix.cell_count;
-  index.vobu_kind = ix.vobu_kind;
-  index.vobu_second = ix.vobu_second;
-  index.vobu_third = ix.vobu_third;
-  index.end_seen = ix.end_seen != 0;
-  for (int k = 0; k < 3; ++k) {
-    index.offsets[k] = reinterpret_cast<const int32_t*>(ix.lists[k]);
-    index.offset_counts[k] = ix.list_count[k];
+  index.tail_kind = ix.vobu_kind;
+  index.end_address_addition = ix.vobu_second;
+  index.sector_limit = ix.vobu_third;
+  index.highlight_end = ix.end_seen != 0;
+  for (int k = 0; k < kiv::nav::kSyncLists; ++k) {
+    index.sync[k] = reinterpret_cast<const int32_t*>(ix.lists[k]);
+    index.sync_count[k] = ix.list_count[k];
   }
   NavPackSegment seg;
   seg.first = segment->first_entry;

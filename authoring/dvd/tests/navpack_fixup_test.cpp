@@ -43,8 +43,8 @@ struct Vob {
     index.cell_starts = cells.data();
     index.cell_start_count = static_cast<uint32_t>(cells.size());
     for (int k = 0; k < 3; ++k) {
-      index.offsets[k] = use_list[k] ? lists[k].data() : nullptr;
-      index.offset_counts[k] = static_cast<uint32_t>(lists[k].size());
+      index.sync[k] = use_list[k] ? lists[k].data() : nullptr;
+      index.sync_count[k] = static_cast<uint32_t>(lists[k].size());
     }
     uint32_t n = fix_navigation_packs(index, segment);
     bytes = read_all(path);
@@ -121,20 +121,23 @@ TEST(NavPackFixup, CellBoundaryStopsEverySearch) {
 }
 
 TEST(NavPackFixup, EndTimesAndEndAddressOnTheLastVobu) {
+  // VOBU information kind and second word, the end-seen flag; the fields the
+  // last VOBU then carries (VOBU_EA was 7).
   struct Case {
     uint32_t kind, second;
     bool end_seen;
     uint32_t e_ptm, se_e_ptm, hli, ea;
   } cases[] = {
-      {0, 5, false, 0, 0, 0, 7},
-      {1, 5, false, 0x12345678, 0, 0, 12},
-      {2, 0, true, 0x12345678, 0x12345678, 0x12345678, 7},
+      {.kind = 0, .second = 5, .end_seen = false, .e_ptm = 0, .se_e_ptm = 0, .hli = 0, .ea = 7},
+      {.kind = 1, .second = 5, .end_seen = false, .e_ptm = 0x12345678, .se_e_ptm = 0, .hli = 0, .ea = 12},
+      {.kind = 2, .second = 0, .end_seen = true, .e_ptm = 0x12345678, .se_e_ptm = 0x12345678, .hli = 0x12345678,
+       .ea = 7},
   };
   for (const Case& c : cases) {
     Vob v("nav_end", {0, 10}, 45000, 20);
-    v.index.vobu_kind = c.kind;
-    v.index.vobu_second = c.second;
-    v.index.end_seen = c.end_seen;
+    v.index.tail_kind = c.kind;
+    v.index.end_address_addition = c.second;
+    v.index.highlight_end = c.end_seen;
     v.run();
     EXPECT_EQ(v.field(1, 0x3D), c.e_ptm) << c.kind;
     EXPECT_EQ(v.field(1, 0x41), c.se_e_ptm) << c.kind;
@@ -152,8 +155,8 @@ TEST(NavPackFixup, AudioAndSubpictureSynchronisation) {
   v.lists[0] = {-3, 40000, 5, 2};
   v.lists[1] = {1, 1, 1, 1};
   v.lists[2] = {0, 15, 5, 35};
-  v.index.vobu_kind = 1;
-  v.index.vobu_third = 31;  // S[3] + 2 > 31: reduced by one
+  v.index.tail_kind = 1;
+  v.index.sector_limit = 31;  // S[3] + 2 > 31: reduced by one
   v.run();
   EXPECT_EQ(v.field16(0, 0x599), 0x8003);
   EXPECT_EQ(v.field16(1, 0x599), 0x7FFF);

@@ -7,13 +7,12 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "disc_services.h"
+#include "kiv_temp_folder.h"
 
 namespace imgtest {
 
@@ -36,19 +35,12 @@ inline DiscServices recording_services() {
   return s;
 }
 
-// A fresh folder below a folder of this test process (removed when the
-// process ends), so that test runs of several builds or checkouts on one
-// machine never share their files.
+// A fresh folder below a folder of this test process (kiv::test::TempFolder,
+// removed when the process ends), so that test runs of several builds or
+// checkouts on one machine never share their files.
 inline const std::filesystem::path& scratch_root() {
-  static struct Root {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("kiv_test_" + std::to_string(static_cast<long>(getpid())));
-    ~Root() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  } root;
-  return root.path;
+  static const kiv::test::TempFolder root("kiv_test_");
+  return root.path();
 }
 inline std::filesystem::path scratch(const std::string& name) {
   auto dir = scratch_root() / ("kiv_" + name);

@@ -3,6 +3,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
+#include "follow_on_name.h"
+
 namespace kiv {
 
 namespace {
@@ -155,38 +159,24 @@ bool close_file_bufstream(bufstream_t** pbs) {
 }
 
 int32_t next_follow_on_name(const char* name, int32_t counter_at, char* out) {
-  const size_t len = strlen(name);
-  if (len >= kNameChars) return -1;
-  memcpy(out, name, len + 1);
-  size_t at;
-  if (counter_at >= 0) {
-    at = size_t(counter_at);
-    if (at + 3 > len) return -1;
+  if (strlen(name) >= kNameChars) return -1;
+  size_t at = 0;
+  std::string next;
+  if (counter_at < 0) {
+    next = FollowOnName(name, 1, &at);
   } else {
-    // Only the file-name part: a folder's "000" or dot is not ours to count.
-    const char* file = name;
-    for (const char* c = name; *c; ++c)
-      if (*c == '\\' || *c == '/') file = c + 1;
-    if (const char* zeros = strstr(file, "000")) {
-      at = size_t(zeros - name);
-    } else {
-      if (len + 3 >= kNameChars) return -1;
-      const char* dot = strrchr(file, '.');
-      at = dot ? size_t(dot - name) : len;
-      memcpy(out + at, "000", 3);
-      memcpy(out + at + 3, name + at, len - at + 1);
+    // Count on from the digits the name holds.
+    at = size_t(counter_at);
+    uint32_t number = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      const char c = at + k < strlen(name) ? name[at + k] : 0;
+      if (c < '0' || c > '9') return -1;
+      number = number * 10 + uint32_t(c - '0');
     }
+    next = RenumberFollowOn(name, at, number + 1);
   }
-  // Count up the three digits; past 999 there is no next name.
-  for (int d = 2;; --d) {
-    if (d < 0) return -1;
-    char& c = out[at + size_t(d)];
-    if (c < '9') {
-      ++c;
-      break;
-    }
-    c = '0';
-  }
+  if (next.empty() || next.size() >= kNameChars) return -1;
+  memcpy(out, next.c_str(), next.size() + 1);
   return int32_t(at);
 }
 

@@ -27,6 +27,11 @@
 //                   asked for it, frees the state; word 13 = null
 //   destroy         close(0) when still open, then frees the record
 // Word 11 (flags) is 1. One thread at a time; nothing locks.
+//
+// Not the authoring library's file writer (authoring/streams): the two keep
+// different promises to their callers (see there). The follow-on names
+// (follow_on_name.h) and the navigation fix-up (nav_pack_patch.h) are the
+// same for both and shared.
 #ifndef KIV_ENGINE_MEDIA_STREAMS_FILE_BUFSTREAM_H
 #define KIV_ENGINE_MEDIA_STREAMS_FILE_BUFSTREAM_H
 

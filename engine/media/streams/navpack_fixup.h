@@ -9,11 +9,10 @@
 // a failing seek, read or write ends that file, and packs rewritten so far
 // stay rewritten.
 //
-// The authoring library has a fix-up of its own (authoring/dvd/navpack_fixup)
-// over its writer's index. The two still differ in the audio
-// synchronisation: here the second audio stream's offset is written only
-// beside a first and a zero offset is never reduced at the sector limit. Both
-// take the pack's field offsets from dvd_nav_pack.h.
+// The fix-up itself is the one the authoring library runs too
+// (outside/common/bytestreams/nav_pack_patch.h), with the engine's rules for
+// the audio synchronisation: the second audio stream's offset is written only
+// beside a first, and a VOBU past what an audio table holds reads offset 0.
 #ifndef KIV_ENGINE_MEDIA_STREAMS_NAVPACK_FIXUP_H
 #define KIV_ENGINE_MEDIA_STREAMS_NAVPACK_FIXUP_H
 

@@ -23,12 +23,7 @@ int32_t w_aux_info(bufstream_t* bs, uint32_t position, uint32_t id, void* info, 
 // Reader side.
 uint32_t r_space_left(bufstream_t* bs) { return ring_fill(ring_of(bs)); }
 uint8_t* r_get_write_ptr(bufstream_t* bs, uint32_t n) { return ring_read_ptr(ring_of(bs), n); }
-uint32_t r_commit(bufstream_t* bs, uint32_t n) {
-  RingBuffer* r = ring_of(bs);
-  const uint32_t fill = ring_fill(r);
-  ring_consume(r, n);
-  return n < fill ? n : fill;
-}
+uint32_t r_commit(bufstream_t* bs, uint32_t n) { return ring_consume(ring_of(bs), n); }
 // The reader's write_bytes reads: its pointer argument is the destination.
 uint32_t r_write_bytes(bufstream_t* bs, const uint8_t* p, uint32_t n) {
   RingBuffer* r = ring_of(bs);

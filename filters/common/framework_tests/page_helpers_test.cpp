@@ -1,17 +1,14 @@
 // The pages' helpers: the version text and the pin-connected test.
 #include <gtest/gtest.h>
 
+#include "com_testing.h"
 #include "module_version.h"
 #include "page_helpers.h"
 #include "test_filters.h"
 
 namespace {
 
-class PageHelpers : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
-  void TearDown() override { CoUninitialize(); }
-};
+class PageHelpers : public kiv::test::MtaComTest {};
 
 TEST_F(PageHelpers, VersionTextFromTheModulesResources) {
   HWND label = CreateWindowExA(0, "STATIC", "old", 0, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);

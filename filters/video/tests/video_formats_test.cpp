@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "video_formats.h"
+#include "video_settings.h"
 
 namespace {
 
@@ -50,19 +51,32 @@ TEST(VideoFormats, MpegTypeFollowsThePictureArea) {
 
 TEST(VideoFormats, SizesPerTypeAndMode) {
   struct Case {
-    int type, mode, w, h;
+    int type, mode, width, height;
     bool valid;
   };
+  constexpr int kPal = VIDEO_MODE_PAL, kNtsc = VIDEO_MODE_NTSC;
   const Case cases[] = {
-      {0, 1, 123, 45, true},  {2, 0, 1920, 1080, true}, {1, 1, 352, 288, true},  {1, 0, 352, 288, false},
-      {1, 0, 352, 240, true}, {3, 1, 480, 576, true},   {3, 0, 480, 480, true},  {3, 1, 480, 480, false},
-      {4, 1, 720, 576, true}, {4, 1, 704, 576, true},   {4, 1, 352, 576, true},  {4, 1, 352, 288, true},
-      {4, 1, 640, 480, false}, {4, 0, 720, 480, true},  {4, 0, 352, 240, true},  {4, 0, 720, 576, false},
-      {5, 1, 720, 576, false},
+      {.type = VIDEO_TYPE_MPEG1, .mode = kPal, .width = 123, .height = 45, .valid = true},
+      {.type = VIDEO_TYPE_MPEG2, .mode = kNtsc, .width = 1920, .height = 1080, .valid = true},
+      {.type = VIDEO_TYPE_VCD, .mode = kPal, .width = 352, .height = 288, .valid = true},
+      {.type = VIDEO_TYPE_VCD, .mode = kNtsc, .width = 352, .height = 288, .valid = false},
+      {.type = VIDEO_TYPE_VCD, .mode = kNtsc, .width = 352, .height = 240, .valid = true},
+      {.type = VIDEO_TYPE_SVCD, .mode = kPal, .width = 480, .height = 576, .valid = true},
+      {.type = VIDEO_TYPE_SVCD, .mode = kNtsc, .width = 480, .height = 480, .valid = true},
+      {.type = VIDEO_TYPE_SVCD, .mode = kPal, .width = 480, .height = 480, .valid = false},
+      {.type = VIDEO_TYPE_DVD, .mode = kPal, .width = 720, .height = 576, .valid = true},
+      {.type = VIDEO_TYPE_DVD, .mode = kPal, .width = 704, .height = 576, .valid = true},
+      {.type = VIDEO_TYPE_DVD, .mode = kPal, .width = 352, .height = 576, .valid = true},
+      {.type = VIDEO_TYPE_DVD, .mode = kPal, .width = 352, .height = 288, .valid = true},
+      {.type = VIDEO_TYPE_DVD, .mode = kPal, .width = 640, .height = 480, .valid = false},
+      {.type = VIDEO_TYPE_DVD, .mode = kNtsc, .width = 720, .height = 480, .valid = true},
+      {.type = VIDEO_TYPE_DVD, .mode = kNtsc, .width = 352, .height = 240, .valid = true},
+      {.type = VIDEO_TYPE_DVD, .mode = kNtsc, .width = 720, .height = 576, .valid = false},
+      {.type = VIDEO_TYPE_DVD + 1, .mode = kPal, .width = 720, .height = 576, .valid = false},  // no such type
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SizeValidForType(c.type, c.mode, c.w, c.h), c.valid)
-        << c.type << "/" << c.mode << " " << c.w << "x" << c.h;
+    EXPECT_EQ(SizeValidForType(c.type, c.mode, c.width, c.height), c.valid)
+        << c.type << "/" << c.mode << " " << c.width << "x" << c.height;
 }
 
 TEST(VideoFormats, CompressionCodesMapToEncodedFourCCs) {

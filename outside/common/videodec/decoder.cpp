@@ -282,6 +282,8 @@ void VideoDecoder::StartPicture() {
     }
     cur_.reset(new Picture);
     cur_->Allocate(mbw, mbh);
+    cur_->width = seq_.width;
+    cur_->height_pixels = seq_.height;
     cur_->coding_type = type;
     cur_->temporal_reference = pic_.temporal_reference;
     cur_->progressive_frame = pic_.progressive_frame;
@@ -340,8 +342,10 @@ void VideoDecoder::FinishPicture() {
 void VideoDecoder::Output(Picture* p) {
   if (!p || p->coding_type == 0) return;
   Frame f;
-  f.width = seq_.width;
-  f.height = seq_.height;
+  // The picture's own size: a reference shown after the sequence changed its
+  // size has the planes of the old one.
+  f.width = p->width;
+  f.height = p->height_pixels;
   f.stride = p->stride[0];
   f.y.assign(p->plane[0], p->plane[0] + size_t(p->stride[0]) * p->height[0]);
   f.cb.assign(p->plane[1], p->plane[1] + size_t(p->stride[1]) * p->height[1]);

@@ -13,6 +13,7 @@ namespace kiv::videodec {
 
 struct VideoDecoder::Picture {
   int mb_width = 0, mb_height = 0;  // of the frame
+  int width = 0, height_pixels = 0;  // display size of the sequence it was decoded in
   uint8_t* plane[3] = {};
   int stride[3] = {};
   int height[3] = {};

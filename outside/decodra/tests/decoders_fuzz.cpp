@@ -8,6 +8,7 @@
 
 #include "audiodec/mpa_decoder.h"
 #include "decoder.h"
+#include "fuzz_video_limits.h"
 #include "mpegparse/audio_framer.h"
 #include "picture_out.h"
 
@@ -31,14 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Sequence headers keep their sizes below 512x512: a huge picture only
   // makes each input slow, and size changes stay possible.
   std::vector<uint8_t> video(p, p + n);
-  for (size_t i = 0; i + 7 <= video.size(); ++i) {
-    if (video[i] || video[i + 1] || video[i + 2] != 1 || video[i + 3] != 0xB3) continue;
-    uint8_t* h = &video[i + 4];
-    const uint32_t width = (uint32_t(h[0]) << 4 | h[1] >> 4) & 0x1FF, height = (uint32_t(h[1] & 0x0F) << 8 | h[2]) & 0x1FF;
-    h[0] = uint8_t(width >> 4);
-    h[1] = uint8_t((width & 0x0F) << 4 | height >> 8);
-    h[2] = uint8_t(height);
-  }
+  kiv::test::CapSequenceSizes(video, 0x1FF);
   kiv::videodec::VideoDecoder dec;
   dec.Feed(video.data(), video.size(), 0);
   dec.Flush();

@@ -28,11 +28,7 @@ IUnknown* Make(const char* module, REFCLSID clsid, HRESULT* hr) {
 
 using kiv::test::RefCount;
 
-class ContractTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
-  void TearDown() override { CoUninitialize(); }
-};
+class ContractTest : public kiv::test::ComTest {};
 
 TEST_F(ContractTest, EachClassComesFromItsModuleWithItsInterfaces) {
   struct Case {

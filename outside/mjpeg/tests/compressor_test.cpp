@@ -16,18 +16,14 @@
 #include "compressor_filter.h"
 #include "engine/library/presets/avi_preset.h"
 #include "mjpeg_driver.h"
+#include "com_testing.h"
 #include "module_loader.h"
 
 namespace {
 
 constexpr DWORD kMjpg = mmioFOURCC('M', 'J', 'P', 'G');
 
-class ComEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
-  void TearDown() override { CoUninitialize(); }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new kiv::test::MtaComEnvironment);
 
 BITMAPINFOHEADER Yuy2Header(int w, int h) {
   BITMAPINFOHEADER b = {};

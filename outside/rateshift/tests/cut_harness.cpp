@@ -215,7 +215,7 @@ std::vector<uint8_t> MovingPicture(int w, int h, int t) {
   return p;
 }
 
-bool MakeOwnRecording(const std::string& path, int w, int h, int frames, bool mpeg2) {
+bool MakeOwnRecording(const std::string& path, int w, int h, int frames, bool mpeg2, bool constant_rate) {
   VideoEncoderSettings s;
   video::FillDefaults(s, mpeg2 ? VIDEO_TYPE_DVD : VIDEO_TYPE_VCD, VIDEO_MODE_PAL);
   s.source_width = s.encoded_width = w;
@@ -223,6 +223,7 @@ bool MakeOwnRecording(const std::string& path, int w, int h, int frames, bool mp
   s.gop_size = 12;
   s.anchor_distance = 3;
   s.closed_gop_interval = 0;  // open GOPs after the first
+  if (!constant_rate) s.rate_mode = 0;
   video::EncoderConfig cfg;
   if (!video::ConfigFromSettings(s, cfg, nullptr)) return false;
   video::Encoder enc(cfg);

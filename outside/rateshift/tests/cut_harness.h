@@ -60,8 +60,10 @@ std::vector<bool> MustBeCopies(const rateshift::FrameIndex& index, const std::ve
 // A moving picture for our own recordings (planar I420).
 std::vector<uint8_t> MovingPicture(int w, int h, int t);
 // Our own recording: the shared encoder at the given type, open GOPs of 12
-// with two B pictures, written as an elementary stream.
-bool MakeOwnRecording(const std::string& path, int w, int h, int frames, bool mpeg2);
+// with two B pictures, written as an elementary stream. constant_rate false:
+// variable bit rate, so that small pictures make a small stream (no stuffing
+// up to the type's constant rate).
+bool MakeOwnRecording(const std::string& path, int w, int h, int frames, bool mpeg2, bool constant_rate = true);
 // The elementary stream multiplexed as our recordings are: DVD packs with
 // navigation packs (MPEG-2) or an MPEG-1 system stream. Empty on failure.
 std::vector<uint8_t> MultiplexOwn(const std::vector<uint8_t>& es, bool mpeg2);

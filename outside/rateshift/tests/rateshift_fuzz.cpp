@@ -19,7 +19,8 @@ const Bytes& Base() {
   static const Bytes base = [] {
     kiv::test::TempDir dir;
     std::string path = dir.Path("base.m2v");
-    kiv::test::MakeOwnRecording(path, 48, 32, 14, true);
+    // Small and short: each input decodes and encodes every kept picture.
+    kiv::test::MakeOwnRecording(path, 32, 16, 5, true, false);
     return kiv::test::ReadFile(path);
   }();
   return base;
@@ -34,8 +35,9 @@ void Cut(const uint8_t* data, size_t size, uint8_t pattern) {
   auto src = std::make_unique<kiv::mpeg::MemorySource>(data, size);
   if (cutter.AttachSource(std::move(src), 0) != 0) return;
   const auto& info = cutter.index().info();
-  // Decoding and encoding large pictures only costs time here.
-  if (info.width * info.height > 176 * 144 || cutter.index().display_count() > 40) return;
+  // Decoding and encoding large pictures or long streams only costs time
+  // here: the paths are the same for a few small pictures.
+  if (info.width * info.height > 64 * 48 || cutter.index().display_count() > 12) return;
   for (uint32_t d = 0; d < cutter.index().display_count(); ++d)
     if ((pattern >> (d % 8)) & 1) cutter.Put(static_cast<int32_t>(d));
   cutter.Finish(false);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "com_testing.h"
 #include "module_loader.h"
 #include "outside_filters.h"
 #include "station_recording.h"
@@ -37,10 +38,8 @@ struct Ref {
   void** Out() { return reinterpret_cast<void**>(&p); }
 };
 
-class ScanGraph : public ::testing::Test {
+class ScanGraph : public kiv::test::MtaComTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
-  void TearDown() override { CoUninitialize(); }
 
   // Builds and runs the scan of path; the marks, and whether all came
   // before EC_COMPLETE.

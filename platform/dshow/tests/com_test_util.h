@@ -11,12 +11,8 @@
 // The current reference count (AddRef then Release).
 using kiv::test::RefCount;
 
-// Initialises COM for the test's thread.
-class ComTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
-  void TearDown() override { CoUninitialize(); }
-};
+// Initialises COM for the test's thread (multithreaded apartment).
+using ComTest = kiv::test::MtaComTest;
 
 // A filter graph of the system with its control interfaces.
 struct Graph {

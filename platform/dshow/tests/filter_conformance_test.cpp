@@ -10,25 +10,8 @@ namespace {
 
 void* const kSentinel = reinterpret_cast<void*>(0xdeadbeef);
 
-struct IidCase {
-  const char* label;
-  const IID* iid;
-  HRESULT expected;
-};
-
-void CheckInterfaces(IUnknown* object, const IidCase* cases, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    void* out = kSentinel;
-    HRESULT hr = object->QueryInterface(*cases[i].iid, &out);
-    EXPECT_EQ(hr, cases[i].expected) << cases[i].label;
-    if (SUCCEEDED(hr)) {
-      ASSERT_NE(out, nullptr) << cases[i].label;
-      static_cast<IUnknown*>(out)->Release();
-    } else {
-      EXPECT_EQ(out, nullptr) << cases[i].label;
-    }
-  }
-}
+using kiv::test::ExpectInterfaces;
+using kiv::test::QiCase;
 
 class FilterConformance : public ComTest {
  protected:
@@ -50,36 +33,36 @@ class FilterConformance : public ComTest {
 };
 
 TEST_F(FilterConformance, FilterAndPinsExposeTheirInterfacesOnly) {
-  const IidCase filter_cases[] = {
-      {"IUnknown", &IID_IUnknown, S_OK},          {"IBaseFilter", &IID_IBaseFilter, S_OK},
-      {"IMediaFilter", &IID_IMediaFilter, S_OK},  {"IPersist", &IID_IPersist, S_OK},
-      {"IPin", &IID_IPin, E_NOINTERFACE},         {"IMemInputPin", &IID_IMemInputPin, E_NOINTERFACE},
-      {"IMediaSeeking", &IID_IMediaSeeking, E_NOINTERFACE},
-      {"IQualityControl", &IID_IQualityControl, E_NOINTERFACE},
+  const QiCase filter_cases[] = {
+      {&IID_IUnknown, "IUnknown", S_OK},          {&IID_IBaseFilter, "IBaseFilter", S_OK},
+      {&IID_IMediaFilter, "IMediaFilter", S_OK},  {&IID_IPersist, "IPersist", S_OK},
+      {&IID_IPin, "IPin", E_NOINTERFACE},         {&IID_IMemInputPin, "IMemInputPin", E_NOINTERFACE},
+      {&IID_IMediaSeeking, "IMediaSeeking", E_NOINTERFACE},
+      {&IID_IQualityControl, "IQualityControl", E_NOINTERFACE},
   };
-  CheckInterfaces(static_cast<IBaseFilter*>(sink), filter_cases, sizeof filter_cases / sizeof filter_cases[0]);
+  ExpectInterfaces(static_cast<IBaseFilter*>(sink), filter_cases, RefCount(static_cast<IBaseFilter*>(sink)));
 
   IPin* in = PinOf(sink, 0);
   ASSERT_NE(in, nullptr);
-  const IidCase input_cases[] = {
-      {"IUnknown", &IID_IUnknown, S_OK},
-      {"IPin", &IID_IPin, S_OK},
-      {"IMemInputPin", &IID_IMemInputPin, S_OK},
-      {"IQualityControl", &IID_IQualityControl, S_OK},
-      {"IBaseFilter", &IID_IBaseFilter, E_NOINTERFACE},
-      {"IMediaSeeking", &IID_IMediaSeeking, E_NOINTERFACE},
+  const QiCase input_cases[] = {
+      {&IID_IUnknown, "IUnknown", S_OK},
+      {&IID_IPin, "IPin", S_OK},
+      {&IID_IMemInputPin, "IMemInputPin", S_OK},
+      {&IID_IQualityControl, "IQualityControl", S_OK},
+      {&IID_IBaseFilter, "IBaseFilter", E_NOINTERFACE},
+      {&IID_IMediaSeeking, "IMediaSeeking", E_NOINTERFACE},
   };
-  CheckInterfaces(in, input_cases, sizeof input_cases / sizeof input_cases[0]);
+  ExpectInterfaces(in, input_cases, RefCount(in));
   in->Release();
 
   IPin* out = PinOf(source, 0);
   ASSERT_NE(out, nullptr);
-  const IidCase output_cases[] = {
-      {"IPin", &IID_IPin, S_OK},
-      {"IQualityControl", &IID_IQualityControl, S_OK},
-      {"IMemInputPin", &IID_IMemInputPin, E_NOINTERFACE},
+  const QiCase output_cases[] = {
+      {&IID_IPin, "IPin", S_OK},
+      {&IID_IQualityControl, "IQualityControl", S_OK},
+      {&IID_IMemInputPin, "IMemInputPin", E_NOINTERFACE},
   };
-  CheckInterfaces(out, output_cases, sizeof output_cases / sizeof output_cases[0]);
+  ExpectInterfaces(out, output_cases, RefCount(out));
   out->Release();
 }
 

@@ -168,15 +168,16 @@ TEST(DvdProject, ButtonChecks) {
   EXPECT_EQ(p.last_error(), "invalid internal menu state");
   ASSERT_EQ(p.menu(p.pal), 0) << p.last_error();
   struct Case {
-    int type, xs, xe, ys, ye;
+    int type, xs, xe, ys, ye;  // button type 1 video, 2 chapter; its rectangle
     const char* message;
   } cases[] = {
-      {2, 0, 10, 0, 10, "Invalid chapter button, no video buttons have been specified"},
-      {1, -1, 10, 0, 10, "Invalid x_start, must be 0 .. 719"},
-      {1, 100, 100, 0, 10, "Invalid x_end, must be 101 .. 719"},
-      {1, 0, 720, 0, 10, "Invalid x_end, must be 1 .. 719"},
-      {1, 0, 10, 576, 600, "Invalid y_start, must be 0 .. 575"},
-      {1, 0, 10, 20, 20, "Invalid y_end, must be 21 .. 575"},
+      {.type = 2, .xs = 0, .xe = 10, .ys = 0, .ye = 10,
+       .message = "Invalid chapter button, no video buttons have been specified"},
+      {.type = 1, .xs = -1, .xe = 10, .ys = 0, .ye = 10, .message = "Invalid x_start, must be 0 .. 719"},
+      {.type = 1, .xs = 100, .xe = 100, .ys = 0, .ye = 10, .message = "Invalid x_end, must be 101 .. 719"},
+      {.type = 1, .xs = 0, .xe = 720, .ys = 0, .ye = 10, .message = "Invalid x_end, must be 1 .. 719"},
+      {.type = 1, .xs = 0, .xe = 10, .ys = 576, .ye = 600, .message = "Invalid y_start, must be 0 .. 575"},
+      {.type = 1, .xs = 0, .xe = 10, .ys = 20, .ye = 20, .message = "Invalid y_end, must be 21 .. 575"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(p.button(c.type, c.xs, c.xe, c.ys, c.ye, c.type == 1 ? p.pal : ""), 1) << c.message;

@@ -2,14 +2,10 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include "com_testing.h"
+
 namespace {
 
-class ComEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
-  void TearDown() override { CoUninitialize(); }
-};
-
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ComEnvironment);
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new kiv::test::MtaComEnvironment);
 
 }  // namespace

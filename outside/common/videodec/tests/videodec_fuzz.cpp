@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "decoder.h"
+#include "fuzz_video_limits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const uint8_t kHeaders[] = {
@@ -15,11 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       0x00, 0x00, 0x01, 0xB5, 0x8F, 0xFF, 0xF3, 0x41, 0x80,                    // coding extension
       0x00, 0x00, 0x01, 0x01,                                                  // slice 1
   };
+  // Sequence headers of the input keep their sizes below 256x256: a huge
+  // picture only makes each input slow (and large), and size changes stay
+  // possible.
+  std::vector<uint8_t> input(data, data + size);
+  kiv::test::CapSequenceSizes(input);
   for (int pass = 0; pass < 2; ++pass) {
     kiv::videodec::VideoDecoder dec;
     dec.SetThreads(pass + 1);  // all on this thread, then the held-slice path with a helper
     if (pass == 0) dec.Feed(kHeaders, sizeof kHeaders);
-    dec.Feed(data, size);
+    dec.Feed(input.data(), input.size());
     dec.Flush();
     kiv::videodec::Frame f;
     while (dec.GetFrame(&f)) {

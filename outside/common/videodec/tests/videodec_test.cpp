@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decoder.h"
+#include "kiv_temp_folder.h"
 
 namespace {
 
@@ -19,17 +20,13 @@ namespace fs = std::filesystem;
 using kiv::videodec::Frame;
 using kiv::videodec::VideoDecoder;
 
+// The tests' temporary folder (kiv_temp_folder.h); dir / "name" is a file in it.
 class TempDir {
  public:
-  TempDir() {
-    char tmpl[] = "/tmp/kivvdecXXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return (fs::path(path_) / name).string(); }
+  std::string operator/(const std::string& name) const { return folder_.File(name); }
 
  private:
-  std::string path_;
+  kiv::test::TempFolder folder_{"kivvdec"};
 };
 
 std::vector<uint8_t> ReadFile(const std::string& path) {

@@ -7,16 +7,16 @@ namespace kiv {
 
 namespace {
 
-uint8_t* at(const RingBuffer* r, uint32_t index) { return r->data + size_t{index} * r->element_size; }
+uint8_t* At(const RingBuffer* r, uint32_t index) { return r->data + size_t{index} * r->element_size; }
 
-void move_elements(RingBuffer* r, uint32_t to, uint32_t from, uint32_t n) {
-  if (n) memmove(at(r, to), at(r, from), size_t{n} * r->element_size);
+void MoveElements(RingBuffer* r, uint32_t to, uint32_t from, uint32_t n) {
+  if (n) memmove(At(r, to), At(r, from), size_t{n} * r->element_size);
 }
 
 // Room at the ring start that the writer may use after wrapping: everything
 // in front of the read index but the element just before it, so that write
 // never catches up with read from behind (equal indices mean empty).
-uint32_t room_after_wrap(const RingBuffer* r) { return r->read > r->margin ? r->read - r->margin - 1 : 0; }
+uint32_t RoomAfterWrap(const RingBuffer* r) { return r->read > r->margin ? r->read - r->margin - 1 : 0; }
 
 }  // namespace
 
@@ -53,32 +53,33 @@ uint32_t ring_fill(const RingBuffer* r) {
 
 uint32_t ring_free_space(const RingBuffer* r) {
   if (r->write < r->read) return r->read - r->write - 1;
-  return (r->end - r->write) + room_after_wrap(r);
+  return (r->end - r->write) + RoomAfterWrap(r);
 }
 
 uint8_t* ring_read_ptr(RingBuffer* r, uint32_t n) {
   if (r->write < r->read) {
     const uint32_t tail = r->end - r->read;
-    if (n <= tail) return at(r, r->read);
+    if (n <= tail) return At(r, r->read);
     if (tail > r->margin) return nullptr;
     // Move the short tail in front of the ring start; the block then runs on
     // without a wrap.
-    move_elements(r, r->margin - tail, r->read, tail);
+    MoveElements(r, r->margin - tail, r->read, tail);
     r->read = r->margin - tail;
   }
-  if (r->write - r->read >= n) return at(r, r->read);
+  if (r->write - r->read >= n) return At(r, r->read);
   return nullptr;
 }
 
-void ring_consume(RingBuffer* r, uint32_t n) {
+uint32_t ring_consume(RingBuffer* r, uint32_t n) {
   const uint32_t fill = ring_fill(r);
   const uint32_t k = n < fill ? n : fill;
   if (r->write >= r->read) {
     r->read += k;
-    return;
+    return k;
   }
   const uint32_t tail = r->end - r->read;
   r->read = k <= tail ? r->read + k : r->margin + (k - tail);
+  return k;
 }
 
 uint32_t ring_write(RingBuffer* r, const uint8_t* source, uint32_t n) {
@@ -86,19 +87,19 @@ uint32_t ring_write(RingBuffer* r, const uint8_t* source, uint32_t n) {
   if (r->write < r->read) {
     const uint32_t room = r->read - r->write - 1;
     const uint32_t k = n < room ? n : room;
-    if (k) memcpy(at(r, r->write), source, k * es);
+    if (k) memcpy(At(r, r->write), source, k * es);
     r->write += k;
     return k;
   }
   const uint32_t tail = r->end - r->write;
-  const uint32_t room = tail + room_after_wrap(r);
+  const uint32_t room = tail + RoomAfterWrap(r);
   const uint32_t k = n < room ? n : room;
   if (k <= tail) {
-    if (k) memcpy(at(r, r->write), source, k * es);
+    if (k) memcpy(At(r, r->write), source, k * es);
     r->write += k;
   } else {
-    if (tail) memcpy(at(r, r->write), source, tail * es);
-    memcpy(at(r, r->margin), source + tail * es, (k - tail) * es);
+    if (tail) memcpy(At(r, r->write), source, tail * es);
+    memcpy(At(r, r->margin), source + tail * es, (k - tail) * es);
     r->write = r->margin + (k - tail);
   }
   return k;
@@ -114,7 +115,7 @@ uint8_t* ring_write_ptr(RingBuffer* r, uint32_t n) {
     const uint32_t tail = r->end - r->write;
     if (tail >= n) {
       r->reserved = r->write;
-    } else if (uint64_t{tail} + room_after_wrap(r) >= n && r->margin > tail) {
+    } else if (uint64_t{tail} + RoomAfterWrap(r) >= n && r->margin > tail) {
       // The block starts inside the margin and runs on at the ring start; the
       // commit moves its front part to the end of the array.
       r->reserved = r->margin - tail;
@@ -123,7 +124,7 @@ uint8_t* ring_write_ptr(RingBuffer* r, uint32_t n) {
     }
   }
   r->reserved_count = n;
-  return at(r, r->reserved);
+  return At(r, r->reserved);
 }
 
 uint32_t ring_commit(RingBuffer* r, uint32_t n) {
@@ -133,10 +134,10 @@ uint32_t ring_commit(RingBuffer* r, uint32_t n) {
   if (r->reserved == r->write) {
     r->write += n;
   } else if (r->reserved + n < r->margin) {
-    move_elements(r, r->write, r->reserved, n);
+    MoveElements(r, r->write, r->reserved, n);
     r->write += n;
   } else {
-    move_elements(r, r->write, r->reserved, r->margin - r->reserved);
+    MoveElements(r, r->write, r->reserved, r->margin - r->reserved);
     r->write = r->reserved + n;
   }
   return n;

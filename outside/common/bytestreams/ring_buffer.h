@@ -7,8 +7,12 @@
 // empty one the writer is never handed the last free element in front of the
 // read index once it has wrapped (see ring_free_space). Nothing here locks or
 // waits: each ring is used by one thread at a time.
-#ifndef KIV_ENGINE_MEDIA_STREAMS_RING_BUFFER_H
-#define KIV_ENGINE_MEDIA_STREAMS_RING_BUFFER_H
+//
+// The one ring of the program: under the engine's pipe pair
+// (engine/media/streams) and the authoring library's FIFO
+// (authoring/streams).
+#ifndef KIV_OUTSIDE_COMMON_BYTESTREAMS_RING_BUFFER_H
+#define KIV_OUTSIDE_COMMON_BYTESTREAMS_RING_BUFFER_H
 
 #include <stdint.h>
 
@@ -18,7 +22,7 @@ struct RingBuffer {
   uint8_t* data;          // (count + margin) * element size bytes
   uint32_t bytes;         // size of data in bytes
   uint32_t element_size;  // bytes per element
-  uint32_t margin;        // m: the margin argument of create_ring_buffer minus 1
+  uint32_t margin;        // m: the margin argument of create_ring_buffer minus 1 (0 for 0)
   uint32_t read;          // next element to read
   uint32_t write;         // next element to write
   uint32_t end;           // one past the last usable index: count + m
@@ -37,8 +41,9 @@ uint32_t ring_free_space(const RingBuffer* ring);  // elements that can be writt
 // n contiguous readable elements, or null (nothing changes except that a
 // short tail before the end may be moved into the margin).
 uint8_t* ring_read_ptr(RingBuffer* ring, uint32_t n);
-// Moves the read index on by at most n elements (never past what was written).
-void ring_consume(RingBuffer* ring, uint32_t n);
+// Moves the read index on by at most n elements (never past what was
+// written); returns the elements consumed.
+uint32_t ring_consume(RingBuffer* ring, uint32_t n);
 
 // Copies up to n elements from source; returns how many were copied.
 uint32_t ring_write(RingBuffer* ring, const uint8_t* source, uint32_t n);
