@@ -5,12 +5,12 @@
 #ifndef KIV_APP_COMPONENTS_EXT_DRAG_DROP_H
 #define KIV_APP_COMPONENTS_EXT_DRAG_DROP_H
 
+#include "platform/forms/control.h"
+
 #include <shellapi.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/forms/control.h"
 
 namespace kiv::app {
 

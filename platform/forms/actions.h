@@ -56,6 +56,7 @@ struct MenuItem {
   std::string caption;  // "-" is a separator
   Action* action = nullptr;
   std::function<void()> handler;
+  std::vector<MenuItem> sub;  // a sub-menu's items (then the item itself runs nothing)
 };
 
 class PopupMenu : public Component {
@@ -64,13 +65,23 @@ class PopupMenu : public Component {
   std::vector<MenuItem> Items;
   // Shows the menu at screen point (x, y) and runs the chosen item.
   void Popup(HWND owner, int x, int y);
-  // Runs the item with that caption as the menu does (for keyboard paths and tests).
+  // Runs the item with that caption (sub-menus searched too) as the menu
+  // does (for keyboard paths and tests). An item shows its action's checked
+  // state and caption.
   bool Choose(const std::string& caption);
 };
 
 struct SaveDialog {
   std::string default_ext, file_name, filter, initial_dir, title;
   // Runs the system's save dialog; true with file_name set on OK.
+  bool Execute(HWND owner);
+};
+
+struct OpenDialog {
+  std::string filter, initial_dir, title;
+  bool multi_select = false;
+  std::vector<std::string> files;  // full paths on OK
+  // Runs the system's open dialog; true with files set on OK.
   bool Execute(HWND owner);
 };
 
