@@ -128,6 +128,13 @@ std::string ListView::SubItem(int index, int sub) const {
   return text;
 }
 
+void ListView::SetSubItem(int index, int sub, const std::string& text) {
+  LVITEMA item = {};
+  item.iSubItem = sub + 1;
+  item.pszText = const_cast<char*>(text.c_str());
+  SendMessageA(Handle(), LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
+}
+
 std::string ListView::Caption(int index) const { return SubItem(index, -1); }
 
 void ListView::SetItemCaption(int index, const std::string& caption) {

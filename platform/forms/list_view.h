@@ -38,6 +38,7 @@ class ListView : public Control {
   std::string Caption(int index) const;
   void SetItemCaption(int index, const std::string& caption);
   std::string SubItem(int index, int sub) const;  // sub from 0 (the second column)
+  void SetSubItem(int index, int sub, const std::string& text);
   bool Selected(int index) const;
   void SetSelected(int index, bool on);
   int SelectedCount() const;
