@@ -265,6 +265,7 @@ void TfKivPlayList::SetViewStyle(forms::ViewStyle v) { lvFilesToPlay->SetViewSty
 
 void TfKivPlayList::AddFile(const std::string& path) {
   lvFilesToPlay->Add(NameOf(path), {FolderOf(path)});
+  UpdateActions();
 }
 
 void TfKivPlayList::AddEntries(const std::vector<std::string>& paths, bool replace) {
@@ -281,17 +282,12 @@ void TfKivPlayList::AddEntries(const std::vector<std::string>& paths, bool repla
 void TfKivPlayList::LoadPlayList(const std::string& path, bool replace) {
   try {
     if (!host_->IsPathValid(path)) return;
-    // The file itself is the first list, so a list naming itself loads once.
-    if (replace) lvFilesToPlay->Clear();
     std::vector<std::string> lines;
     if (!ReadLines(path, &lines)) return;
-    std::vector<std::string> with_self = {path};
-    std::vector<std::string> entries = ExpandPlayList(with_self, [&](const std::string& list, std::vector<std::string>* l) {
-      if (list == path) {
-        *l = lines;
-        return true;
-      }
-      return host_->IsPathValid(list) && ReadLines(list, l);
+    if (replace) lvFilesToPlay->Clear();
+    // The file itself is not read again from inside, so a list naming itself loads once.
+    std::vector<std::string> entries = ExpandPlayList(lines, [&](const std::string& list, std::vector<std::string>* l) {
+      return lstrcmpiA(list.c_str(), path.c_str()) != 0 && host_->IsPathValid(list) && ReadLines(list, l);
     });
     lvFilesToPlay->BeginUpdate();
     for (const std::string& e : entries) AddFile(e);

@@ -70,6 +70,7 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
   aAspectRatio14_9 = Find<forms::Action>("aAspectRatio14_9");
   aAspectRatioOriginal = Find<forms::Action>("aAspectRatioOriginal");
   aAspectRatio11_9 = Find<forms::Action>("aAspectRatio11_9");
+  current_aspect_ = aAspectRatioOriginal;  // unchecked: until a value is loaded
   aFullScreen->OnExecute = [this](forms::Action* a) { aFullScreenExecute(a); };
   aAlwaysOnTop->OnExecute = [this](forms::Action* a) { aAlwaysOnTopExecute(a); };
   aKeepAspectRatio->OnExecute = [this](forms::Action* a) { aKeepAspectRatioExecute(a); };
@@ -206,17 +207,22 @@ Aspect TfKivPreview::AspectRatio() const {
 
 void TfKivPreview::FormCanResize(forms::Form*, int& width, int& height, bool& resize) {
   if (in_layout_) return;
-  RECT client = ClientRect();
+  // The window as it stands (the form's recorded bounds may already hold the request).
+  RECT window, client, panel;
+  GetWindowRect(Handle(), &window);
+  GetClientRect(Handle(), &client);
+  GetClientRect(pScreenHolder->Handle(), &panel);
+  const int now_w = window.right - window.left, now_h = window.bottom - window.top;
   ResizeRequest r;
-  r.hidden = !Visible();
+  r.hidden = !IsWindowVisible(Handle());
   r.full_screen = FullScreen();
   r.keep_aspect = aKeepAspectRatio->Checked();
-  r.width = Width();
-  r.height = Height();
-  r.chrome_w = Width() - pScreenHolder->Width();
-  r.chrome_h = Height() - pScreenHolder->Height();
-  r.frame_w = Width() - client.right;
-  r.frame_h = Height() - client.bottom;
+  r.width = now_w;
+  r.height = now_h;
+  r.chrome_w = now_w - panel.right;
+  r.chrome_h = now_h - panel.bottom;
+  r.frame_w = now_w - client.right;
+  r.frame_h = now_h - client.bottom;
   r.screen_w = GetSystemMetrics(SM_CXSCREEN);
   r.screen_h = GetSystemMetrics(SM_CYSCREEN);
   r.control_bar_h = kControlBarHeight;
