@@ -195,7 +195,10 @@ TfKivPlayList::TfKivPlayList(forms::Component* owner, TKivPlayerHost* host)
     ExtDragDropFolderNotAccepted(d, folder);
   };
 
-  OnShow = [this](forms::Form*) { host_->PlayListShown(true); };
+  OnShow = [this](forms::Form*) {
+    RealignChildren();  // the skinned frame may have changed the client area since
+    host_->PlayListShown(true);
+  };
   OnClose = [this](forms::Form*, forms::CloseAction& a) {
     a = forms::CloseAction::kHide;
     host_->PlayListShown(false);

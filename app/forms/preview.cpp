@@ -128,6 +128,14 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
     return 0;
   };
 
+  // Alt+Enter while the window itself has the focus (the key preview sees the children's keys).
+  Messages[WM_SYSKEYDOWN] = [this](WPARAM wp, LPARAM lp) -> LRESULT {
+    if (wp == VK_RETURN) {
+      aFullScreen->Execute();
+      return 0;
+    }
+    return DefWindowProcA(Handle(), WM_SYSKEYDOWN, wp, lp);
+  };
   OnCanResize = [this](forms::Form* f, int& w, int& h, bool& ok) { FormCanResize(f, w, h, ok); };
   OnShow = [this](forms::Form*) {
     ReFit();
