@@ -34,14 +34,6 @@ const forms::ControlDef kLayout[] = {
 };
 // clang-format on
 
-forms::Action* MakeAction(forms::Component* owner, const char* name, const char* caption) {
-  auto* a = new forms::Action(owner);
-  a->SetName(name);
-  a->SetCaption(caption);
-  a->SetCategory("PlayList");
-  return a;
-}
-
 // A small film-strip picture that every entry shows.
 HICON MakeFilmPicture() {
   const int n = 32;
@@ -103,17 +95,17 @@ TfKivPlayList::TfKivPlayList(forms::Component* owner, TKivPlayerHost* host)
   SetKeyPreview(true);
   SkinForm = new skins::SkinForm(this, "Form");
   SkinForm->SetSizeable(true);
-  aPlayItem = MakeAction(this, "aPlayItem", "Play");
-  aRemoveItems = MakeAction(this, "aRemoveItems", "Remove Item(s)");
-  aOpenFiles = MakeAction(this, "aOpenFiles", "Open");
-  aPreviousTrack = MakeAction(this, "aPreviousTrack", "Previous");
-  aNextTrack = MakeAction(this, "aNextTrack", "Next");
-  aMoveItemsUp = MakeAction(this, "aMoveItemsUp", "Up");
-  aMoveItemsDown = MakeAction(this, "aMoveItemsDown", "Down");
-  aSaveList = MakeAction(this, "aSaveList", "Save");
-  aPause = MakeAction(this, "aPause", "Pause");
-  aStop = MakeAction(this, "aStop", "Stop");
-  aLoadList = MakeAction(this, "aLoadList", "Load");
+  aPlayItem = forms::MakeAction(this, "aPlayItem", "Play", "PlayList");
+  aRemoveItems = forms::MakeAction(this, "aRemoveItems", "Remove Item(s)", "PlayList");
+  aOpenFiles = forms::MakeAction(this, "aOpenFiles", "Open", "PlayList");
+  aPreviousTrack = forms::MakeAction(this, "aPreviousTrack", "Previous", "PlayList");
+  aNextTrack = forms::MakeAction(this, "aNextTrack", "Next", "PlayList");
+  aMoveItemsUp = forms::MakeAction(this, "aMoveItemsUp", "Up", "PlayList");
+  aMoveItemsDown = forms::MakeAction(this, "aMoveItemsDown", "Down", "PlayList");
+  aSaveList = forms::MakeAction(this, "aSaveList", "Save", "PlayList");
+  aPause = forms::MakeAction(this, "aPause", "Pause", "PlayList");
+  aStop = forms::MakeAction(this, "aStop", "Stop", "PlayList");
+  aLoadList = forms::MakeAction(this, "aLoadList", "Load", "PlayList");
   aPlayItem->OnExecute = [this](forms::Action* a) { aPlayItemExecute(a); };
   aRemoveItems->OnExecute = [this](forms::Action* a) { aRemoveItemsExecute(a); };
   aOpenFiles->OnExecute = [this](forms::Action* a) { aOpenFilesExecute(a); };

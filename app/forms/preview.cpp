@@ -34,15 +34,6 @@ const AspectPreset kPresets[] = {
     {"aAspectRatio11_9", "11:9", 11, 9},
 };
 
-forms::Action* MakeAction(forms::Component* owner, const char* name, const char* caption,
-                          const char* category = "") {
-  auto* a = new forms::Action(owner);
-  a->SetName(name);
-  a->SetCaption(caption);
-  a->SetCategory(category);
-  return a;
-}
-
 }  // namespace
 
 TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
@@ -53,14 +44,14 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
   SetBorderStyle(forms::BorderStyle::kSizeable);
   SkinForm = new skins::SkinForm(this, "Form");
   SkinForm->SetSizeable(true);
-  aFullScreen = MakeAction(this, "aFullScreen", "Full Screen");
-  aAlwaysOnTop = MakeAction(this, "aAlwaysOnTop", "Always On Top");
-  aKeepAspectRatio = MakeAction(this, "aKeepAspectRatio", "Keep Aspect Ratio");
+  aFullScreen = forms::MakeAction(this, "aFullScreen", "Full Screen");
+  aAlwaysOnTop = forms::MakeAction(this, "aAlwaysOnTop", "Always On Top");
+  aKeepAspectRatio = forms::MakeAction(this, "aKeepAspectRatio", "Keep Aspect Ratio");
   aKeepAspectRatio->SetChecked(true);
-  aGoToOriginalSize = MakeAction(this, "aGoToOriginalSize", "Original Size");
-  aDeinterlace = MakeAction(this, "aDeinterlace", "Deinterlace");
+  aGoToOriginalSize = forms::MakeAction(this, "aGoToOriginalSize", "Original Size");
+  aDeinterlace = forms::MakeAction(this, "aDeinterlace", "Deinterlace");
   for (const AspectPreset& p : kPresets) {
-    forms::Action* a = MakeAction(this, p.name, p.caption, "AspectRatio");
+    forms::Action* a = forms::MakeAction(this, p.name, p.caption, "AspectRatio");
     a->OnExecute = [this](forms::Action* s) { aAspectRatioExecute(s); };
   }
   aAspectRatio4_3 = Find<forms::Action>("aAspectRatio4_3");
@@ -136,6 +127,8 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
     }
     return DefWindowProcA(Handle(), WM_SYSKEYDOWN, wp, lp);
   };
+  // What the panel leaves free (full screen letter-boxing) is black.
+  OnPaint = [](forms::Control*, HDC dc, const RECT& r) { FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); };
   OnCanResize = [this](forms::Form* f, int& w, int& h, bool& ok) { FormCanResize(f, w, h, ok); };
   OnShow = [this](forms::Form*) {
     ReFit();

@@ -7,6 +7,11 @@
 #include <windows.h>
 #include <evcode.h>
 
+#include <strmif.h>
+#include <uuids.h>
+#include <amvideo.h>
+
+#include "app/components/frame_convert.h"
 #include "app/components/playback_rules.h"
 #include "app/forms/play_list.h"
 #include "app/forms/preview.h"
@@ -14,16 +19,6 @@
 
 namespace kiv::app {
 namespace {
-
-forms::Action* NewAction(forms::Component* owner, const char* name, const char* caption, const char* category,
-                         std::function<void(forms::Action*)> fn) {
-  auto* a = new forms::Action(owner);
-  a->SetName(name);
-  a->SetCaption(caption);
-  a->SetCategory(category);
-  a->OnExecute = std::move(fn);
-  return a;
-}
 
 // Runs fn with the wait cursor, which ends also when fn raises.
 template <class F>
@@ -38,15 +33,15 @@ void WithWaitCursor(F fn) {
 }  // namespace
 
 void TfKivMain::BindPlaybackControls() {
-  aPlayStop = NewAction(this, "aPlayStop", "Stop", "Player", [this](forms::Action*) {
+  aPlayStop = forms::MakeAction(this, "aPlayStop", "Stop", "Player", [this](forms::Action*) {
     if (gPlayer) gPlayer->Stop();
     C<forms::SpeedButton>("sbPlay")->SetDown(false);
     C<forms::CheckBox>("bcbPlay")->SetChecked(false);
   });
-  aPlayNextClip = NewAction(this, "aPlayNextClip", "Next", "Player", [](forms::Action*) {
+  aPlayNextClip = forms::MakeAction(this, "aPlayNextClip", "Next", "Player", [](forms::Action*) {
     if (fKivPlayList) fKivPlayList->aNextTrack->Execute();
   });
-  aPlayPreviousClip = NewAction(this, "aPlayPreviousClip", "Previous", "Player", [](forms::Action*) {
+  aPlayPreviousClip = forms::MakeAction(this, "aPlayPreviousClip", "Previous", "Player", [](forms::Action*) {
     if (fKivPlayList) fKivPlayList->aPreviousTrack->Execute();
   });
   auto step = [this](bool next) {
@@ -57,12 +52,12 @@ void TfKivMain::BindPlaybackControls() {
     if (next) gPlayer->StepNextFrame();
     else gPlayer->StepPreviousFrame();
   };
-  aPlayStepFrameNext = NewAction(this, "aPlayStepFrameNext", "Frame forward", "Player",
+  aPlayStepFrameNext = forms::MakeAction(this, "aPlayStepFrameNext", "Frame forward", "Player",
                                  [step](forms::Action*) { step(true); });
-  aPlayStepFramePrevious = NewAction(this, "aPlayStepFramePrevious", "Frame backward", "Player",
+  aPlayStepFramePrevious = forms::MakeAction(this, "aPlayStepFramePrevious", "Frame backward", "Player",
                                      [step](forms::Action*) { step(false); });
-  aInputsMute = NewAction(this, "aInputsMute", "Mute", "Inputs", [this](forms::Action*) { aInputsMuteExecute(); });
-  aWindowsControlTogglePlayList = NewAction(this, "aWindowsControlTogglePlayList", "PL", "WindowsControl",
+  aInputsMute = forms::MakeAction(this, "aInputsMute", "Mute", "Inputs", [this](forms::Action*) { aInputsMuteExecute(); });
+  aWindowsControlTogglePlayList = forms::MakeAction(this, "aWindowsControlTogglePlayList", "PL", "WindowsControl",
                                             [](forms::Action* a) { a->SetChecked(!a->Checked()); });
 
   C<forms::SpeedButton>("sbRecorderToggle")->OnClick = [this](forms::Control*) { sbRecorderToggleClick(); };
@@ -449,6 +444,106 @@ void TfKivMain::aInputsMuteExecute() {
 
 void TfKivMain::SetCaptureLineMute(bool mute) {
   if (FMode == omVcr && FMixer) FMixer->put_DstCaptureLineMute(mute ? -1 : 0);
+}
+
+HRESULT TfKivMain::GrabFrameToStream(IStream* stream) {
+  if (!stream) return E_POINTER;
+  if (!gRecorder) return E_FAIL;
+  long size = 0;
+  AM_MEDIA_TYPE mt = {};
+  HRESULT hr = gRecorder->GrabFrame(&size, nullptr, reinterpret_cast<_AMMediaType*>(&mt));
+  if (FAILED(hr)) {
+    LogError("GrabFrame failed", hr);
+    return hr;
+  }
+  struct FreeType {
+    AM_MEDIA_TYPE& mt;
+    ~FreeType() {
+      if (mt.pbFormat) CoTaskMemFree(mt.pbFormat);
+      if (mt.pUnk) mt.pUnk->Release();
+    }
+  } free_type{mt};
+  if (!IsEqualGUID(mt.formattype, FORMAT_VideoInfo) || size <= 0 || !mt.pbFormat ||
+      mt.cbFormat < sizeof(VIDEOINFOHEADER))
+    return S_FALSE;
+  const BITMAPINFOHEADER& bih = reinterpret_cast<VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader;
+  std::vector<uint8_t> image;
+  const DWORD yuy2 = MAKEFOURCC('Y', 'U', 'Y', '2'), uyvy = MAKEFOURCC('U', 'Y', 'V', 'Y');
+  if (bih.biCompression == BI_RGB) {
+    image.assign(size_t(size) + kBmpHeaderSize, 0);
+    BITMAPFILEHEADER fh = {};
+    fh.bfType = 0x4D42;
+    fh.bfSize = DWORD(image.size());
+    fh.bfOffBits = kBmpHeaderSize;
+    memcpy(image.data(), &fh, sizeof fh);
+    memcpy(image.data() + sizeof fh, &bih, sizeof bih);
+    hr = gRecorder->GrabFrame(&size, reinterpret_cast<long*>(image.data() + kBmpHeaderSize), nullptr);
+  } else if (bih.biCompression == yuy2 || bih.biCompression == uyvy) {
+    std::vector<uint8_t> frame(size_t(size), 0);
+    hr = gRecorder->GrabFrame(&size, reinterpret_cast<long*>(frame.data()), nullptr);
+    if (SUCCEEDED(hr)) {
+      const int h = bih.biHeight < 0 ? -bih.biHeight : bih.biHeight;
+      image = bih.biCompression == yuy2 ? ConvertYuy2ToBmp(frame.data(), frame.size(), bih.biWidth, h)
+                                        : ConvertUyvyToBmp(frame.data(), frame.size(), bih.biWidth, h);
+      if (image.empty()) return S_FALSE;
+    }
+  } else {
+    return S_FALSE;
+  }
+  if (FAILED(hr)) return hr;
+  ULARGE_INTEGER length;
+  length.QuadPart = image.size();
+  LARGE_INTEGER zero = {};
+  HRESULT write = stream->SetSize(length);
+  if (SUCCEEDED(write)) write = stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+  if (SUCCEEDED(write)) write = stream->Write(image.data(), ULONG(image.size()), nullptr);
+  return FAILED(write) ? write : hr;
+}
+
+HRESULT TfKivMain::GrabSnapshot(HBITMAP* bitmap) {
+  if (!bitmap) return E_POINTER;
+  if (!gRecorder) return E_FAIL;
+  IStream* stream = nullptr;
+  HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &stream);
+  if (FAILED(hr)) return hr;
+  struct Release {
+    IStream* s;
+    ~Release() { s->Release(); }
+  } release{stream};
+  hr = GrabFrameToStream(stream);
+  if (FAILED(hr)) return hr;
+  // Load the image back; a grab that gave none is a failure, not a success.
+  STATSTG st = {};
+  std::vector<uint8_t> image;
+  if (hr == S_OK && SUCCEEDED(stream->Stat(&st, STATFLAG_NONAME)) && st.cbSize.QuadPart >= kBmpHeaderSize) {
+    image.resize(size_t(st.cbSize.QuadPart));
+    LARGE_INTEGER zero = {};
+    ULONG read = 0;
+    stream->Seek(zero, STREAM_SEEK_SET, nullptr);
+    if (FAILED(stream->Read(image.data(), ULONG(image.size()), &read)) || read != image.size()) image.clear();
+  }
+  HBITMAP loaded = nullptr;
+  if (image.size() >= kBmpHeaderSize && image[0] == 'B' && image[1] == 'M') {
+    BITMAPINFOHEADER bih;
+    memcpy(&bih, image.data() + sizeof(BITMAPFILEHEADER), sizeof bih);
+    const size_t stride = ((size_t(bih.biWidth) * bih.biBitCount + 31) / 32) * 4;
+    const size_t rows = size_t(bih.biHeight < 0 ? -bih.biHeight : bih.biHeight);
+    if (bih.biWidth > 0 && rows > 0 && bih.biBitCount >= 16 && stride * rows <= image.size() - kBmpHeaderSize) {
+      void* bits = nullptr;
+      BITMAPINFO bi = {};
+      bi.bmiHeader = bih;
+      bi.bmiHeader.biCompression = BI_RGB;
+      loaded = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+      if (loaded) memcpy(bits, image.data() + kBmpHeaderSize, stride * rows);
+    }
+  }
+  if (!loaded) {
+    LogError("The grabbed frame gives no picture", 0);
+    return E_FAIL;
+  }
+  if (*bitmap) DeleteObject(*bitmap);
+  *bitmap = loaded;
+  return S_OK;
 }
 
 void TfKivMain::UpdateAdDetectorButton(long compression_type) {

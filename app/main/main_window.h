@@ -58,10 +58,13 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void ContinuePlayback();
   void TogglePlayback();
   void SetCaptureLineMute(bool mute);
-  // The current recorder frame into a bitmap (replaced); E_POINTER for none.
+  // The current recorder frame into a bitmap (the old one is deleted):
+  // E_POINTER for none, E_FAIL without recorder or when the frame gives no
+  // picture (a format other than RGB, YUY2 or UYVY, or an image that does
+  // not load); the grab's own failure is returned as it came.
   HRESULT GrabSnapshot(HBITMAP* bitmap);
-  // The frame as a ".bmp" file in memory; S_FALSE when the frame's format
-  // gives no picture (nothing written).
+  // The frame as a ".bmp" file image written to stream; S_FALSE when the
+  // frame's format gives no picture (nothing written).
   HRESULT GrabFrameToStream(IStream* stream);
   void UpdateAdDetectorButton(long compression_type);
   bool IsPathValid(const std::string& path) override;
@@ -105,7 +108,7 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   TKivEventHandler *ehPlayer, *ehRecorder;
   TFormPlacement* FormPlacement;
   forms::Action *aCommonStop, *aPlayStop, *aPlayNextClip, *aPlayPreviousClip, *aPlayStepFrameNext,
-      *aPlayStepFramePrevious, *aInputsMute, *aWindowsControlTogglePlayList, *aRecCtlMakeSnapshot;
+      *aPlayStepFramePrevious, *aInputsMute, *aWindowsControlTogglePlayList;
   forms::Timer *TimerBwEmulation, *TimerRecord, *TimerOff, *TimerRescanDevices, *TimerSetChannel, *TimerService;
 
  private:

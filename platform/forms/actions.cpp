@@ -59,6 +59,16 @@ void Timer::Fire() {
   if (enabled_ && OnTimer) Guarded([&] { OnTimer(this); });
 }
 
+Action* MakeAction(Component* owner, const std::string& name, const std::string& caption,
+                   const std::string& category, std::function<void(Action*)> on_execute) {
+  auto* a = new Action(owner);
+  a->SetName(name);
+  a->SetCaption(caption);
+  a->SetCategory(category);
+  a->OnExecute = std::move(on_execute);
+  return a;
+}
+
 // ---- PopupMenu
 
 namespace {

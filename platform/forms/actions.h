@@ -33,6 +33,10 @@ class Action : public Component {
   bool checked_ = false, enabled_ = true;
 };
 
+// An action owned by owner, with its name, caption, category and handler.
+Action* MakeAction(Component* owner, const std::string& name, const std::string& caption,
+                   const std::string& category = {}, std::function<void(Action*)> on_execute = {});
+
 // A window timer on the GUI thread (WM_TIMER of the utility window).
 class Timer : public Component {
  public:

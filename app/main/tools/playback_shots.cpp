@@ -19,9 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "app/forms/play_list.h"
-#include "app/forms/preview.h"
-#include "app/main/main_window.h"
 #include "window_shots.h"
 
 namespace {
@@ -233,79 +230,6 @@ SIZE ClientOf(HWND h) {
   return {r.right, r.bottom};
 }
 
-// The preview in its three sizes, in this process: the main window with the
-// engine, the first file played through the play list.
-void PreviewSizes(const std::string& bin, const std::string& file) {
-  using namespace kiv;
-  app::ProgramFolder = bin + "\\";
-  SetCurrentDirectoryA(bin.c_str());
-  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&icc);
-  forms::Application::Instance().Initialize(GetModuleHandleA(nullptr));
-  auto* main = new app::TfKivMain(nullptr);
-  auto settle = [](DWORD ms) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(10))
-      forms::Application::Instance().ProcessMessages();
-  };
-  try {
-    main->StartUp();
-    main->Create();
-    main->ShowForm();
-    settle(1000);
-    auto* file_button = main->Find<forms::SpeedButton>("sbPlayerToggle");
-    file_button->MouseClick();
-    app::fKivPlayList->AddEntries({file}, true);
-    app::fKivPlayList->SetCurrentIndex(0);
-    HRESULT hr = main->PlayFile(file);
-    char code[16];
-    std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(hr));
-    Check(SUCCEEDED(hr), std::string("PlayFile in this process: ") + code);
-    settle(1500);
-    app::TfKivPreview* p = app::fKivPreview;
-    Check(p && p->Visible(), "the preview shows the played file (quitting " + std::to_string(main->Quitting()) +
-                                 ", mode " + std::to_string(main->Mode()) + ", entries " +
-                                 std::to_string(app::fKivPlayList->Count()) + ")");
-    // Fast forward against the engine's player: each click doubles the rate up to 16.
-    std::string rates;
-    for (int i = 0; i < 5; ++i) {
-      main->Find<forms::SpeedButton>("sbFastForward")->Click();
-      double r = 0;
-      if (app::gPlayer) app::gPlayer->get_PlaybackRate(&r);
-      rates += std::to_string(static_cast<int>(r)) + " ";
-    }
-    Check(rates == "2 4 8 16 16 ", "fast forward rates " + rates);
-    app::fKivPlayList->aPlayItem->Execute();  // plays again at rate 1
-    settle(500);
-    if (!p) return;
-    p->aGoToOriginalSize->Execute();
-    settle(1500);
-    SIZE c = ClientOf(p->pScreenHolder->Handle());
-    Check(c.cx == 720 && c.cy == 576, "original size: a 720 x 576 panel, " + std::to_string(c.cx) + "x" +
-                                          std::to_string(c.cy));
-    Save(p->Handle(), "preview-original");
-    p->aAspectRatio16_9->Execute();
-    settle(1500);
-    c = ClientOf(p->pScreenHolder->Handle());
-    Check(c.cy == c.cx * 9 / 16, "16:9: " + std::to_string(c.cx) + "x" + std::to_string(c.cy));
-    Save(p->Handle(), "preview-16x9");
-    p->aFullScreen->Execute();
-    settle(2000);
-    c = ClientOf(p->pScreenHolder->Handle());
-    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-    Check(c.cx == sw && c.cy == sw * 9 / 16 && p->pScreenHolder->Top() == (sh - sw * 9 / 16) / 2,
-          "full screen letter-boxed: " + std::to_string(c.cx) + "x" + std::to_string(c.cy) + " at top " +
-              std::to_string(p->pScreenHolder->Top()));
-    Check(LitSamples(p->pScreenHolder->Handle()) > 20, "full screen shows the picture");
-    Save(GetDesktopWindow(), "preview-full-screen");
-    p->aFullScreen->Execute();
-    settle(1000);
-    Check(!p->FullScreen(), "full screen ends");
-  } catch (const std::exception& e) {
-    Check(false, std::string("the main window in this process: ") + e.what());
-  }
-  delete main;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -475,7 +399,9 @@ int main(int argc, char** argv) {
   GetWindowRect(panel, &pr);
   Check(pr.right - pr.left < sw, "Escape leaves full screen");
 
-  // The play list's three views.
+  // The play list's three views, clear of the now larger preview.
+  SetWindowPos(list_window, HWND_TOP, 676, 0, 0, 0, SWP_NOSIZE);
+  SetForegroundWindow(list_window);
   Click(Control(list_window, "sbSortList"));
   Sleep(500);
   Save(list_window, "playlist-list");
@@ -484,6 +410,7 @@ int main(int argc, char** argv) {
   Save(list_window, "playlist-icons");
   Click(Control(list_window, "sbSortDetail"));
   Sleep(500);
+  Save(list_window, "playlist-report");
 
   PostMessageA(main, WM_CLOSE, 0, 0);
   if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
