@@ -142,6 +142,12 @@ TfKivPlayList::TfKivPlayList(forms::Component* owner, TKivPlayerHost* host)
   sbItemsUp->SetAction(aMoveItemsUp);
   sbItemsDown->SetAction(aMoveItemsDown);
   sbDelete->SetAction(aRemoveItems);
+  // The small buttons keep their symbols rather than their actions' captions.
+  sbItemsUp->SetCaption("/\\");
+  sbItemsDown->SetCaption("\\/");
+  sbDelete->SetCaption("X");
+  sbSaveList->SetCaption("Save");
+  sbStop->SetCaption("Stop");
   sbSortList->OnClick = [this](forms::Control*) { SetViewStyle(forms::vsList); };
   sbSortDetail->OnClick = [this](forms::Control*) { SetViewStyle(forms::vsReport); };
   sbSortTumb->OnClick = [this](forms::Control*) { SetViewStyle(forms::vsIcon); };

@@ -87,6 +87,7 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
   LabelInfo = Find<forms::Label>("LabelInfo");
   sbFullScreen = Find<forms::SpeedButton>("sbFullScreen");
   sbFullScreen->SetAction(aFullScreen);
+  sbFullScreen->SetCaption("[ ]");
   pScreenHolder->SetThemeObject("VideoPanel");
 
   auto popup = [this](forms::Control*, int button, int x, int y) {
@@ -341,6 +342,7 @@ void TfKivPreview::aDeinterlaceExecute(forms::Action*) {
 }
 
 void TfKivPreview::pScreenHolderResize() {
+  sbFullScreen->SetLeft(pControls->Width() - sbFullScreen->Width() - 2);  // at the bar's right
   if (Visible()) host_->ParentSizeChanged();
   char text[48];
   std::snprintf(text, sizeof text, "  %dx%d", pScreenHolder->Width(), pScreenHolder->Height());

@@ -400,6 +400,7 @@ int main(int argc, char** argv) {
   Check(pr.right - pr.left < sw, "Escape leaves full screen");
 
   // The play list's three views, clear of the now larger preview.
+  SetWindowPos(preview, nullptr, 0, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   SetWindowPos(list_window, HWND_TOP, 676, 0, 0, 0, SWP_NOSIZE);
   SetForegroundWindow(list_window);
   Click(Control(list_window, "sbSortList"));
