@@ -96,5 +96,36 @@ TEST_F(MainModesTest, TheScrubberFollowsProgressWithoutSeeking) {
   bar->OnChange = kept;
 }
 
+TEST_F(MainModesTest, SlidesOverTheFullScreenPictureAndBack) {
+  main->ShowForm();
+  main->SetBounds(100, 50, main->Width(), main->Height());
+  main->DockFromFullScreen();
+  EXPECT_EQ(main->Left(), 100) << "not floating: docking does nothing";
+  main->FloatOverFullScreen();
+  EXPECT_TRUE(main->SkinForm->StayOnTop());
+  EXPECT_EQ(main->Left(), -main->Width() + 13 * 31 + 11);
+  EXPECT_EQ(main->Top(), GetSystemMetrics(SM_CYSCREEN) - 13 * 9);
+  int left = main->Left();
+  main->FloatOverFullScreen();
+  EXPECT_EQ(main->Left(), left) << "already floating";
+  main->DockFromFullScreen();
+  EXPECT_FALSE(main->SkinForm->StayOnTop());
+  EXPECT_EQ(main->Left(), 100);
+  EXPECT_EQ(main->Top(), 50);
+}
+
+TEST_F(MainModesTest, RewindStopsAtTheStartAndLeavesWithTheMode) {
+  // Without a player the timer stops itself; in another mode too.
+  main->SetMode(omFile);
+  main->TimerBwEmulation->SetTag(4);
+  main->TimerBwEmulation->SetEnabled(true);
+  main->TimerBwEmulation->Fire();
+  EXPECT_FALSE(main->TimerBwEmulation->Enabled());
+  main->TimerBwEmulation->SetEnabled(true);
+  main->SetMode(omOff);
+  EXPECT_FALSE(main->TimerBwEmulation->Enabled()) << "the stop action ends the rewind";
+  EXPECT_EQ(main->TimerBwEmulation->Tag(), 0);
+}
+
 }  // namespace
 }  // namespace kiv::app
