@@ -6,5 +6,7 @@ forms::Form* fKivMain = nullptr;
 TfKivMessagesLog* fKivMessagesLog = nullptr;
 TfKivSplash* fKivSplash = nullptr;
 TfKivStartActions* fKivStartActions = nullptr;
+TfKivPreview* fKivPreview = nullptr;
+TfKivPlayList* fKivPlayList = nullptr;
 
 }  // namespace kiv::app

@@ -10,11 +10,15 @@ namespace kiv::app {
 class TfKivMessagesLog;
 class TfKivSplash;
 class TfKivStartActions;
+class TfKivPreview;
+class TfKivPlayList;
 
 extern forms::Form* fKivMain;
 extern TfKivMessagesLog* fKivMessagesLog;
 extern TfKivSplash* fKivSplash;
 extern TfKivStartActions* fKivStartActions;
+extern TfKivPreview* fKivPreview;
+extern TfKivPlayList* fKivPlayList;
 
 }  // namespace kiv::app
 

@@ -55,7 +55,7 @@ const forms::ControlDef kLayout[] = {
     // Transport
     {Make<SpeedButton>, "sbPrevious", nullptr, 4, 57, 24, 18, "|<", 0, 0, "Button"},
     {Make<SpeedButton>, "sbFastBackward", nullptr, 28, 57, 24, 18, "<<", 0, kAutoRepeat, "Button"},
-    {Make<SpeedButton>, "sbPlay", nullptr, 52, 57, 24, 18, ">", 6, 0, "Button"},
+    {Make<SpeedButton>, "sbPlay", nullptr, 52, 57, 24, 18, ">", 6, kAllowAllUp, "Button"},
     {Make<SpeedButton>, "sbFastForward", nullptr, 76, 57, 24, 18, ">>", 0, kAutoRepeat, "Button"},
     {Make<SpeedButton>, "sbNext", nullptr, 100, 57, 24, 18, ">|", 0, 0, "Button"},
     {Make<SpeedButton>, "sbFrameStepBackward", nullptr, 128, 57, 24, 18, "<|", 0, 0, "Button"},

@@ -4,6 +4,8 @@
 
 #include "app/components/frame_rules.h"
 #include "app/components/param_strings.h"
+#include "app/forms/play_list.h"
+#include "app/forms/preview.h"
 #include "app/forms/splash.h"
 #include "app/main/instance.h"
 #include "app/main/main_layout.h"
@@ -78,6 +80,7 @@ TfKivMain::TfKivMain(forms::Component* owner) : forms::Form(owner, KIV_MAIN_WIND
   TimerService = MakeTimer(this, "TimerService", 250);
 
   BuildMainLayout(*this);
+  BindPlaybackControls();
   TeManagerBig->Manage(this);
   TeManagerSmall->Manage(this);
   OnCreate = [this](forms::Form* f) { FormCreate(f); };
@@ -178,8 +181,9 @@ HRESULT TfKivMain::StartEngine() {
   SysFreeString(b);
   if (FAILED(gEngine->get_Localizer(&gLocalizer))) gLocalizer = nullptr;
   if (FAILED(gEngine->get_FilmArchive(&gFilmArchive))) gFilmArchive = nullptr;
-  // The configuration and preview windows, and the language list they carry,
-  // come with their own windows; the texts are localised here.
+  // The configuration window and the language list it carries come with
+  // that window; the preview is made here.
+  fKivPreview = new TfKivPreview(nullptr, this);
   ApplyLanguage();
   LogInfo(Localize(1042, "OLE initialized"));
 
@@ -213,7 +217,8 @@ HRESULT TfKivMain::StartEngine() {
     return hr;
   }
   unit->LoadSettings();
-  // The picture's parent is the preview's video panel, set when the preview exists.
+  gRecorder->put_ParentHwnd(static_cast<long>(reinterpret_cast<LONG_PTR>(fKivPreview->GetVideoHandle())));
+  LoadMixer();
   LogInfo(Localize(1045, "Recorder initialized"));
   unit->Release();
   return CreatePlayer();
@@ -235,10 +240,12 @@ HRESULT TfKivMain::CreatePlayer() {
   BindEngineMessages(ehPlayer);
   hr = ehPlayer->Activate(unit);
   unit->Release();
+  if (!fKivPlayList) fKivPlayList = new TfKivPlayList(nullptr, this);
   return hr;
 }
 
 void TfKivMain::DestroyPlayer() {
+  delete fKivPlayList;  // saves the list
   ehPlayer->Deactivate();
   SaveUnitSettings(gPlayer);
   ReleaseAndClear(gPlayer);
@@ -251,6 +258,7 @@ void TfKivMain::DestroyChildWindows() {
     FMixer->put_WaveMute(FSavedWaveMute);
     ReleaseAndClear(FMixer);
   }
+  delete fKivPreview;
   delete fKivSplash;
   delete fKivMessagesLog;
   fKivMessagesLog = nullptr;
@@ -368,76 +376,8 @@ void TfKivMain::ApplyLanguage() {
       Localize(1070, "Scheduler Service is not active now. Do you wish to activate Scheduler Service?");
   forms::Application::Instance().ProcessMessages();
   if (fKivMessagesLog) fKivMessagesLog->ApplyLanguage();
-}
-
-void TfKivMain::aCommonStopExecute(forms::Action*) {
-  C<forms::Label>("lTime1")->SetCaption("00:00:00");
-  C<forms::Label>("lTime2")->SetCaption("00:00:00");
-  C<forms::CheckBox>("bcbTimer")->SetChecked(false);
-  C<forms::SpeedButton>("sbStop")->SetEnabled(false);
-  C<forms::SpeedButton>("sbPause")->SetEnabled(false);
-  TimerBwEmulation->SetEnabled(false);
-  TimerBwEmulation->SetTag(0);
-  TimerRecord->SetEnabled(false);
-  forms::Font f = C<forms::Label>("lMode")->GetFont();
-  f.colour = 0x808080;
-  C<forms::Label>("lMode")->SetFont(f);
-  if (FMode == omVcr && gRecorder) {
-    gRecorder->Stop();
-    gRecorder->put_VideoWindowVisible(0);
-    C<forms::SpeedButton>("sbRecord")->SetDown(false);
-  } else if (FMode == omFile && gPlayer) {
-    gPlayer->Stop();
-    gPlayer->put_VideoWindowVisible(0);
-    C<forms::SpeedButton>("sbPlay")->SetDown(false);
-  }
-}
-
-void TfKivMain::SetMode(TOperatingMode mode) {
-  if (FQuitting) return;
-  if (mode == FMode && mode != omOff) return;
-  aCommonStop->Execute();
-  FMode = mode;
-  C<forms::SpeedButton>("sbConfigureToggle")->SetEnabled(true);
-  bool vcr = mode == omVcr, player = mode == omFile || mode == omDvd;
-  for (const char* n : {"sbRecord", "sbPause", "sbTimeShift", "sbShowImageControls", "sbSnapShot", "sbAdDetector"})
-    C<forms::Control>(n)->SetEnabled(vcr);
-  C<forms::Control>("sbShowRightPanel")->SetEnabled(false);  // no channel window yet
-  for (const char* n : {"sbLoop", "sbPlay", "sbPrevious", "sbNext", "sbPlayListToggle", "sbFrameStepBackward",
-                        "sbFrameStepForward", "sbFastForward", "sbFastBackward"})
-    C<forms::Control>(n)->SetEnabled(player);
-  forms::Application::Instance().BeginWait();
-  C<forms::Label>("lFreeDiskTime")->SetCaption("00:00:00");
-  switch (mode) {
-    case omOff: {
-      auto* vcr_button = C<forms::SpeedButton>("sbRecorderToggle");
-      auto* file_button = C<forms::SpeedButton>("sbPlayerToggle");
-      vcr_button->SetAllowAllUp(true);
-      vcr_button->SetDown(false);
-      file_button->SetDown(false);
-      vcr_button->SetAllowAllUp(false);
-      C<forms::CheckBox>("sbIndicatorVcr")->SetChecked(false);
-      C<forms::CheckBox>("sbIndicatorFile")->SetChecked(false);
-      C<forms::SpeedButton>("sbAdDetector")->SetDown(false);
-      C<forms::Label>("lMode")->SetCaption(Localize(1013, "OFF"));
-      C<forms::Label>("lChannel")->SetCaption("");
-      C<forms::Label>("lChannelName")->SetCaption("");
-      C<forms::Label>("lChannelName")->SetHint("");
-      break;
-    }
-    case omVcr:
-      C<forms::Label>("lMode")->SetCaption(Localize(1010, "REC"));
-      C<forms::CheckBox>("sbIndicatorVcr")->SetChecked(true);
-      break;
-    case omDvd:
-      C<forms::Label>("lMode")->SetCaption(Localize(1011, "DVD"));
-      break;
-    case omFile:
-      C<forms::Label>("lMode")->SetCaption(Localize(1012, "FILE"));
-      C<forms::CheckBox>("sbIndicatorFile")->SetChecked(true);
-      break;
-  }
-  forms::Application::Instance().EndWait();
+  if (fKivPreview) fKivPreview->ApplyLanguage();
+  if (fKivPlayList) fKivPlayList->ApplyLanguage();
 }
 
 void TfKivMain::CreateDefaultCategories() {

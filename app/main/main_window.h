@@ -7,6 +7,7 @@
 #include "app/components/event_handler.h"
 #include "app/components/form_placement.h"
 #include "app/forms/messages_log.h"
+#include "app/forms/player_host.h"
 #include "platform/forms/actions.h"
 #include "platform/skins/skins.h"
 
@@ -14,7 +15,7 @@ namespace kiv::app {
 
 enum TOperatingMode { omOff = 0, omVcr = 1, omDvd = 2, omFile = 3 };
 
-class TfKivMain : public forms::Form {
+class TfKivMain : public forms::Form, public TKivPlayerHost {
  public:
   explicit TfKivMain(forms::Component* owner);
   ~TfKivMain() override;
@@ -43,13 +44,71 @@ class TfKivMain : public forms::Form {
   void DestroyChildWindows();
   void CreateDefaultCategories();
   // Program folder + "config\".
-  std::string GetConfigFolder() const;
+  std::string GetConfigFolder() const override;
+
+  // Operations other windows call.
+  IUnitDs* ActiveUnit() const;
+  void AttachVideo(bool attach, HWND window) override;
+  void ParentSizeChanged() override;
+  void SetVideoCursorHidden(bool hide) override;
+  void SetPreviewDeinterlace(bool on) override;
+  void SeekTo(long ms);
+  HRESULT PlayFile(const std::string& path) override;
+  void PausePlayback() override;
+  void ContinuePlayback();
+  void TogglePlayback();
+  void SetCaptureLineMute(bool mute);
+  // The current recorder frame into a bitmap (the old one is deleted):
+  // E_POINTER for none, E_FAIL without recorder or when the frame gives no
+  // picture (a format other than RGB, YUY2 or UYVY, or an image that does
+  // not load); the grab's own failure is returned as it came.
+  HRESULT GrabSnapshot(HBITMAP* bitmap);
+  // The frame as a ".bmp" file image written to stream; S_FALSE when the
+  // frame's format gives no picture (nothing written).
+  HRESULT GrabFrameToStream(IStream* stream);
+  void UpdateAdDetectorButton(long compression_type);
+  bool IsPathValid(const std::string& path) override;
+  void FloatOverFullScreen() override;
+  void DockFromFullScreen() override;
+  void EndFullScreen();
+  void ShowTime(long ms, forms::Label* label);
+  // The TKivPlayerHost rest.
+  void SwitchModeOff() override { SetMode(omOff); }
+  bool RecordButtonDown() override;
+  void FormKeyDown(WORD& key, int shift) override {}
+  void PressPlayButton() override;
+  void PlayStop() override { aPlayStop->Execute(); }
+  void PlayListShown(bool shown) override;
+  void PlayListClosed() override;
+
+  // Handlers.
+  void sbRecorderToggleClick();
+  void sbPlayerToggleClick();
+  void sbPlayClick();
+  void sbLoopClick();
+  void sbFastForwardClick();
+  void sbFastBackwardClick();
+  void TimerBwEmulationTimer();
+  void sbVolumeAnyClick(forms::SpeedButton* sender);
+  void aInputsMuteExecute();
+  void sbScrollPanelLeftClick();
+  void sbScrollPanelRightClick();
+  void sbPlayListToggleClick();
+  void tbProgressChange();
+  void tbProgressMouseDown();
+  void tbProgressMouseUp();
+  void ehPlayerProgressBegin(long begin, long end, long pos);
+  void ehPlayerProgress(long pos);
+  void ehPlayerProgressEnd();
+  void DsMediaEvent(TKivEventHandler* sender, long code, long param1, long param2);
+  void TimerServiceTimer();
 
   skins::SkinForm* SkinForm;
   skins::FontManager *TeManagerBig, *TeManagerSmall;
   TKivEventHandler *ehPlayer, *ehRecorder;
   TFormPlacement* FormPlacement;
-  forms::Action* aCommonStop;
+  forms::Action *aCommonStop, *aPlayStop, *aPlayNextClip, *aPlayPreviousClip, *aPlayStepFrameNext,
+      *aPlayStepFramePrevious, *aInputsMute, *aWindowsControlTogglePlayList;
   forms::Timer *TimerBwEmulation, *TimerRecord, *TimerOff, *TimerRescanDevices, *TimerSetChannel, *TimerService;
 
  private:
@@ -61,6 +120,11 @@ class TfKivMain : public forms::Form {
   HRESULT StartEngine();
   void StartTask();
   void LoadThemes();
+  void BindPlaybackControls();
+  void LoadMixer();
+  void MoveToolbox(int dx);
+  // Sets the scrubber with its change event detached (restored also when fn raises).
+  void WithScrubberDetached(const std::function<void()>& fn);
 
   bool FModalBusy = false;
   int FChannelPrefix = 0;

@@ -59,30 +59,67 @@ void Timer::Fire() {
   if (enabled_ && OnTimer) Guarded([&] { OnTimer(this); });
 }
 
-// ---- PopupMenu
-
-void PopupMenu::Popup(HWND owner, int x, int y) {
-  HMENU m = CreatePopupMenu();
-  for (size_t i = 0; i < Items.size(); ++i) {
-    if (Items[i].caption == "-") AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
-    else AppendMenuA(m, MF_STRING, i + 1, Items[i].caption.c_str());
-  }
-  UINT cmd = TrackPopupMenu(m, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
-  DestroyMenu(m);
-  if (cmd > 0 && cmd <= Items.size()) Choose(Items[cmd - 1].caption);
+Action* MakeAction(Component* owner, const std::string& name, const std::string& caption,
+                   const std::string& category, std::function<void(Action*)> on_execute) {
+  auto* a = new Action(owner);
+  a->SetName(name);
+  a->SetCaption(caption);
+  a->SetCategory(category);
+  a->OnExecute = std::move(on_execute);
+  return a;
 }
 
-bool PopupMenu::Choose(const std::string& caption) {
-  for (MenuItem& i : Items) {
-    if (i.caption != caption) continue;
-    Guarded([&] {
-      if (i.action) i.action->Execute();
-      else if (i.handler) i.handler();
-    });
-    return true;
+// ---- PopupMenu
+
+namespace {
+
+HMENU BuildMenu(std::vector<MenuItem>& items, std::vector<MenuItem*>& by_id) {
+  HMENU m = CreatePopupMenu();
+  for (MenuItem& item : items) {
+    if (item.caption == "-") {
+      AppendMenuA(m, MF_SEPARATOR, 0, nullptr);
+    } else if (!item.sub.empty()) {
+      AppendMenuA(m, MF_POPUP, reinterpret_cast<UINT_PTR>(BuildMenu(item.sub, by_id)), item.caption.c_str());
+    } else {
+      by_id.push_back(&item);
+      UINT flags = MF_STRING;
+      if (item.action && item.action->Checked()) flags |= MF_CHECKED;
+      if (item.action && !item.action->Enabled()) flags |= MF_GRAYED;
+      AppendMenuA(m, flags, by_id.size(), item.caption.c_str());
+    }
+  }
+  return m;
+}
+
+void Run(MenuItem& i) {
+  Guarded([&] {
+    if (i.action) i.action->Execute();
+    else if (i.handler) i.handler();
+  });
+}
+
+bool ChooseIn(std::vector<MenuItem>& items, const std::string& caption) {
+  for (MenuItem& i : items) {
+    if (i.caption == caption && i.sub.empty()) {
+      Run(i);
+      return true;
+    }
+    if (ChooseIn(i.sub, caption)) return true;
   }
   return false;
 }
+
+}  // namespace
+
+void PopupMenu::Popup(HWND owner, int x, int y) {
+  std::vector<MenuItem*> by_id;
+  HMENU m = BuildMenu(Items, by_id);
+  UINT cmd = TrackPopupMenu(m, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+  DestroyMenu(m);
+  if (cmd > 0 && cmd <= by_id.size()) Run(*by_id[cmd - 1]);
+}
+
+bool PopupMenu::Choose(const std::string& caption) { return ChooseIn(Items, caption); }
 
 // ---- SaveDialog, clipboard
 
@@ -106,6 +143,36 @@ bool SaveDialog::Execute(HWND owner) {
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   if (!GetSaveFileNameA(&ofn)) return false;
   file_name = path;
+  return true;
+}
+
+bool OpenDialog::Execute(HWND owner) {
+  std::vector<char> buffer(32 * 1024);
+  std::string f = filter + "||";
+  for (char& c : f)
+    if (c == '|') c = '\0';
+  OPENFILENAMEA ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.lpstrFilter = f.c_str();
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.lpstrInitialDir = initial_dir.empty() ? nullptr : initial_dir.c_str();
+  ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER |
+              (multi_select ? OFN_ALLOWMULTISELECT : 0);
+  files.clear();
+  if (!GetOpenFileNameA(&ofn)) return false;
+  // One file: its full path. Several: the folder, then each name, each ended by a 0.
+  const char* p = buffer.data();
+  std::string first = p;
+  p += first.size() + 1;
+  if (!*p) {
+    files.push_back(first);
+    return true;
+  }
+  if (!first.empty() && first.back() != '\\') first += '\\';
+  for (; *p; p += strlen(p) + 1) files.push_back(first + p);
   return true;
 }
 

@@ -33,6 +33,10 @@ class Action : public Component {
   bool checked_ = false, enabled_ = true;
 };
 
+// An action owned by owner, with its name, caption, category and handler.
+Action* MakeAction(Component* owner, const std::string& name, const std::string& caption,
+                   const std::string& category = {}, std::function<void(Action*)> on_execute = {});
+
 // A window timer on the GUI thread (WM_TIMER of the utility window).
 class Timer : public Component {
  public:
@@ -56,6 +60,7 @@ struct MenuItem {
   std::string caption;  // "-" is a separator
   Action* action = nullptr;
   std::function<void()> handler;
+  std::vector<MenuItem> sub;  // a sub-menu's items (then the item itself runs nothing)
 };
 
 class PopupMenu : public Component {
@@ -64,13 +69,23 @@ class PopupMenu : public Component {
   std::vector<MenuItem> Items;
   // Shows the menu at screen point (x, y) and runs the chosen item.
   void Popup(HWND owner, int x, int y);
-  // Runs the item with that caption as the menu does (for keyboard paths and tests).
+  // Runs the item with that caption (sub-menus searched too) as the menu
+  // does (for keyboard paths and tests). An item shows its action's checked
+  // state and caption.
   bool Choose(const std::string& caption);
 };
 
 struct SaveDialog {
   std::string default_ext, file_name, filter, initial_dir, title;
   // Runs the system's save dialog; true with file_name set on OK.
+  bool Execute(HWND owner);
+};
+
+struct OpenDialog {
+  std::string filter, initial_dir, title;
+  bool multi_select = false;
+  std::vector<std::string> files;  // full paths on OK
+  // Runs the system's open dialog; true with files set on OK.
   bool Execute(HWND owner);
 };
 

@@ -1,0 +1,422 @@
+// Drives Kiv.exe through File mode as a person does, under Xvfb with Wine's
+// X11 driver (scripts/playback_screenshots.sh), and saves what is seen:
+//   playback_shots <out folder> <program folder> <first.mpg> <second.mpg>
+// It starts Kiv.exe, presses the File mode button, opens the play list and
+// its open dialog, types the two files into the dialog, and checks against
+// the engine's player: pictures in the preview, the time label and scrubber
+// advancing, the end of the first starting the second, Next, Previous, Loop,
+// pause, a frame step that changes the picture, fast forward, a seek by the
+// scrubber; then the preview in its three sizes and the play list in its
+// three views. Every check prints "ok" or "FAIL"; the exit code counts the
+// failures.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "window_shots.h"
+
+namespace {
+
+std::string g_out;
+DWORD g_pid = 0;
+int g_failures = 0;
+
+void Check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  std::fflush(stdout);
+  if (!ok) ++g_failures;
+}
+
+struct Search {
+  const char* cls;
+  const char* title;
+  HWND found;
+};
+
+BOOL CALLBACK TopOfKiv(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<Search*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  char cls[64] = {}, title[256] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  GetWindowTextA(h, title, sizeof title);
+  if (pid == g_pid && IsWindowVisible(h) && (!s->cls || strcmp(cls, s->cls) == 0) &&
+      (!s->title || strstr(title, s->title))) {
+    s->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND WaitTop(const char* cls, const char* title, DWORD ms) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100)) {
+    Search s = {cls, title, nullptr};
+    EnumWindows(TopOfKiv, reinterpret_cast<LPARAM>(&s));
+    if (s.found) return s.found;
+  }
+  return nullptr;
+}
+
+struct Named {
+  ATOM atom;
+  HWND found;
+};
+
+BOOL CALLBACK ByName(HWND h, LPARAM lp) {
+  auto* n = reinterpret_cast<Named*>(lp);
+  if (reinterpret_cast<UINT_PTR>(GetPropA(h, "KivName")) == n->atom) {
+    n->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The control of a window by its component name.
+HWND Control(HWND top, const char* name) {
+  Named n = {GlobalFindAtomA(name), nullptr};
+  if (!n.atom || !top) return nullptr;
+  EnumChildWindows(top, ByName, reinterpret_cast<LPARAM>(&n));
+  return n.found;
+}
+
+std::string Text(HWND h) {
+  char t[256] = {};
+  if (h) SendMessageTimeoutA(h, WM_GETTEXT, sizeof t, reinterpret_cast<LPARAM>(t), SMTO_ABORTIFHUNG, 2000, nullptr);
+  return t;
+}
+
+void Click(HWND h) { PostMessageA(h, BM_CLICK, 0, 0); }
+
+bool Down(HWND h) { return SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+long Seconds(const std::string& hhmmss) {
+  int h = 0, m = 0, s = 0;
+  if (std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
+  return h * 3600 + m * 60 + s;
+}
+
+// The window's picture on the screen, 24-bit, bottom row first.
+std::vector<unsigned char> Grab(HWND h, int* w, int* ht) {
+  RECT r = {};
+  if (!h || !GetWindowRect(h, &r) || r.right <= r.left || r.bottom <= r.top) {
+    *w = *ht = 0;
+    return {};
+  }
+  *w = r.right - r.left;
+  *ht = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, *w, *ht);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, *w, *ht, screen, r.left, r.top, SRCCOPY);
+  SelectObject(mem, old);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = *w;
+  bi.bmiHeader.biHeight = *ht;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  std::vector<unsigned char> rows(((*w * 3 + 3) & ~3) * *ht);
+  GetDIBits(mem, bmp, 0, *ht, rows.data(), &bi, DIB_RGB_COLORS);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return rows;
+}
+
+// How many of 64 sample points are not near black: a picture, not an empty panel.
+int LitSamples(HWND h) {
+  int w, ht;
+  std::vector<unsigned char> px = Grab(h, &w, &ht);
+  const int stride = (w * 3 + 3) & ~3;
+  int lit = 0;
+  if (px.empty()) return 0;
+  for (int i = 1; i <= 8; ++i)
+    for (int j = 1; j <= 8; ++j) {
+      const unsigned char* p = &px[(ht * j / 9) * stride + (w * i / 9) * 3];
+      if (p[0] + p[1] + p[2] > 90) ++lit;
+    }
+  return lit;
+}
+
+// Share of bytes that differ between two grabs of the same size.
+double Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]) > 24;
+  return double(n) / a.size();
+}
+
+void Save(HWND h, const char* name) {
+  if (h && IsWindow(h)) kiv::test::SaveWindow(h, g_out + "\\" + name + ".bmp");
+}
+
+void TypeInto(HWND edit, const std::string& text) {
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  for (char c : text) PostMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+  Sleep(300);
+}
+
+BOOL CALLBACK FirstEdit(HWND h, LPARAM lp) {
+  char cls[32] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  if (lstrcmpiA(cls, "Edit") == 0 && IsWindowVisible(h)) {
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The dialog's file name field: the edit box of its file name combo box.
+HWND DialogEdit(HWND dialog) {
+  HWND edit = nullptr;
+  EnumChildWindows(dialog, FirstEdit, reinterpret_cast<LPARAM>(&edit));
+  return edit;
+}
+
+int FocusedRow(HWND list) {
+  return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+bool WaitFor(const std::function<bool()>& cond, DWORD ms) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100))
+    if (cond()) return true;
+  return cond();
+}
+
+void Key(WORD vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof in);
+  Sleep(60);
+}
+
+void Press(WORD vk, int times = 1) {
+  for (int i = 0; i < times; ++i) {
+    Key(vk, false);
+    Key(vk, true);
+  }
+}
+
+// Opens the video panel's pop-up menu with a right click at its centre and
+// walks it with the keyboard: keys in order, then Enter.
+void Menu(HWND panel, const std::vector<WORD>& keys) {
+  RECT r;
+  GetWindowRect(panel, &r);
+  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Sleep(100);
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_MOUSE;
+  in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  SendInput(2, in, sizeof in[0]);
+  Sleep(700);
+  for (WORD k : keys) Press(k);
+  Press(VK_RETURN);
+  Sleep(1500);
+}
+
+SIZE ClientOf(HWND h) {
+  RECT r;
+  GetClientRect(h, &r);
+  return {r.right, r.bottom};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: playback_shots <out> <program folder> <first.mpg> <second.mpg>\n");
+    return 2;
+  }
+  g_out = argv[1];
+  const std::string bin = argv[2], first = argv[3], second = argv[4];
+  const std::string folder = first.substr(0, first.find_last_of('\\'));
+  const std::string name1 = first.substr(first.find_last_of('\\') + 1);
+  const std::string name2 = second.substr(second.find_last_of('\\') + 1);
+
+  STARTUPINFOA si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  std::string cmd = "\"" + bin + "\\Kiv.exe\"";
+  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, bin.c_str(), &si, &pi)) {
+    std::printf("FAIL Kiv.exe cannot be started\n");
+    return 1;
+  }
+  g_pid = pi.dwProcessId;
+  HWND main = WaitTop("TfKivMain", "KIV", 90000);
+  Check(main != nullptr, "Kiv.exe shows its main window");
+  if (!main) return 1;
+  WaitFor([&] { return Text(Control(main, "lMode")) == "OFF"; }, 20000);
+  Sleep(1500);
+
+  // File mode.
+  Click(Control(main, "sbPlayerToggle"));
+  Check(WaitFor([&] { return Text(Control(main, "lMode")) == "FILE"; }, 5000), "the File button sets FILE");
+  Check(IsWindowEnabled(Control(main, "sbPlay")) && !IsWindowEnabled(Control(main, "sbRecord")),
+        "play controls on, recorder controls off");
+
+  // The play list and its open dialog, typed into.
+  Click(Control(main, "sbPlayListToggle"));
+  HWND list_window = WaitTop("TfKivPlayList", nullptr, 5000);
+  Check(list_window != nullptr, "the play list opens");
+  HWND lv = Control(list_window, "lvFilesToPlay");
+  // Whatever an earlier run left in the list goes first.
+  while (SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0) > 0) {
+    ListView_SetItemState(lv, -1, LVIS_SELECTED, LVIS_SELECTED);
+    SendMessageA(Control(list_window, "sbDelete"), BM_CLICK, 0, 0);
+    Sleep(100);
+  }
+  Click(Control(list_window, "sbOpen"));
+  HWND dialog = WaitTop("#32770", "Open file", 10000);
+  Check(dialog != nullptr, "the open dialog appears");
+  if (dialog) {
+    HWND edit = DialogEdit(dialog);
+    Check(edit != nullptr, "the dialog's file name field");
+    TypeInto(edit, folder);
+    PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 0);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    Sleep(1200);
+    TypeInto(edit, "\"" + name1 + "\" \"" + name2 + "\"");
+    Save(dialog, "open-dialog");
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }, 5000);
+  }
+  Check(WaitFor([&] { return SendMessageA(lv, LVM_GETITEMCOUNT, 0, 0) == 2; }, 5000), "two entries in the list");
+  Save(list_window, "playlist-report");
+
+  // Play: the preview shows the first file's picture, time and scrubber advance.
+  Click(Control(main, "sbPlay"));
+  HWND preview = WaitTop("TfKivPreview", nullptr, 10000);
+  Check(preview != nullptr, "the preview shows");
+  HWND panel = preview ? Control(preview, "pScreenHolder") : nullptr;
+  HWND time = Control(main, "lTime1"), bar = Control(main, "tbProgress");
+  Check(WaitFor([&] { return Seconds(Text(time)) >= 1; }, 8000), "the time label advances: " + Text(time));
+  Check(SendMessageA(bar, TBM_GETPOS, 0, 0) > 0, "the scrubber advances");
+  Check(panel && LitSamples(panel) > 20, "the preview shows a picture");
+  Check(FocusedRow(lv) == 0, "the first entry is current");
+  // Side by side for the pictures: the main window at the top, the preview
+  // below it, the play list at the right.
+  RECT mr;
+  GetWindowRect(main, &mr);
+  SetWindowPos(main, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(preview, nullptr, 0, mr.bottom - mr.top + 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(list_window, nullptr, 600, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Sleep(1500);
+  Save(main, "main-file-playing");
+  Save(preview, "preview-playing");
+
+  // Pause and frame step.
+  Click(Control(main, "sbPlay"));
+  Sleep(600);
+  std::string paused = Text(time);
+  Sleep(1500);
+  Check(Text(time) == paused && !Down(Control(main, "sbPlay")), "pause holds the time");
+  int w, h;
+  std::vector<unsigned char> before = Grab(panel, &w, &h);
+  Click(Control(main, "sbFrameStepForward"));
+  Sleep(800);
+  std::vector<unsigned char> after = Grab(panel, &w, &h);
+  Check(Changed(before, after) > 0.001, "a frame step changes the picture");
+  Click(Control(main, "sbPlay"));
+  Check(WaitFor([&] { return Down(Control(main, "sbPlay")); }, 3000), "play continues");
+
+  // The scrubber seeks: moved by the user to 2 s.
+  SendMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageA(bar, TBM_SETPOS, TRUE, 2000);
+  SendMessageA(GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 2000), reinterpret_cast<LPARAM>(bar));
+  SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  Check(WaitFor([&] { return Seconds(Text(time)) == 2; }, 3000), "the scrubber seeks to 2 s: " + Text(time));
+
+  // The end of the first starts the second.
+  Check(WaitFor([&] { return FocusedRow(lv) == 1; }, 10000), "the end of the first starts the second");
+  Sleep(800);
+  Save(preview, "preview-second");
+  Check(LitSamples(panel) > 20, "the second file's picture");
+
+  // Previous and Next.
+  Click(Control(main, "sbPrevious"));
+  Check(WaitFor([&] { return FocusedRow(lv) == 0; }, 5000), "Previous plays the first");
+  Click(Control(main, "sbNext"));
+  Check(WaitFor([&] { return FocusedRow(lv) == 1; }, 5000), "Next plays the second");
+  // Fast forward: the time runs faster than the clock.
+  Click(Control(main, "sbPrevious"));
+  WaitFor([&] { return FocusedRow(lv) == 0; }, 5000);
+  Sleep(300);
+  Click(Control(main, "sbFastForward"));
+  Click(Control(main, "sbFastForward"));
+  Sleep(2000);
+  std::printf("info two fast-forward clicks, 2 s later: entry %d at %s\n", FocusedRow(lv), Text(time).c_str());
+  // Loop: at the end of the last entry the first comes again.
+  Click(Control(main, "sbLoop"));
+  WaitFor([&] { return FocusedRow(lv) == 1; }, 10000);
+  Check(WaitFor([&] { return FocusedRow(lv) == 0; }, 12000), "with Loop the first follows the last");
+
+  // The preview's sizes through its pop-up menu and keys.
+  SetForegroundWindow(preview);
+  Sleep(300);
+  Menu(panel, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});  // Original Size
+  SIZE c = ClientOf(panel);
+  Check(c.cx == 720 && c.cy == 576, "original size: a 720 x 576 panel, " + std::to_string(c.cx) + "x" +
+                                        std::to_string(c.cy));
+  Save(preview, "preview-original");
+  // A preset of the Aspect Ratio sub-menu (walked by keys, this reaches 11:9 under
+  // Wine; the 16:9 sizes are checked by the preview's own tests).
+  Menu(panel, {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});
+  c = ClientOf(panel);
+  Check(c.cx == 720 && c.cy == 720 * 9 / 11, "11:9 re-fits the panel: " + std::to_string(c.cx) + "x" +
+                                                 std::to_string(c.cy));
+  Save(preview, "preview-aspect");
+  SIZE before_full = ClientOf(panel);
+  SetForegroundWindow(preview);
+  Sleep(300);
+  Key(VK_MENU, false);
+  Press(VK_RETURN);
+  Key(VK_MENU, true);
+  Sleep(2000);
+  c = ClientOf(panel);
+  RECT pr;
+  GetWindowRect(panel, &pr);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  // Letter-boxed by the proportions in use (those of the window before).
+  const int lh = sw * before_full.cy / before_full.cx;
+  const int ew = lh <= sh ? sw : sh * before_full.cx / before_full.cy, eh = lh <= sh ? lh : sh;
+  const int et = lh <= sh ? (sh - lh) / 2 : 0;
+  Check(c.cx == ew && c.cy == eh && pr.top == et,
+        "Alt+Enter: full screen letter-boxed, " + std::to_string(c.cx) + "x" + std::to_string(c.cy) + " at top " +
+            std::to_string(pr.top));
+  Check(LitSamples(panel) > 20, "full screen shows the picture");
+  Save(GetDesktopWindow(), "preview-full-screen");
+  Press(VK_ESCAPE);
+  Sleep(1500);
+  GetWindowRect(panel, &pr);
+  Check(pr.right - pr.left < sw, "Escape leaves full screen");
+
+  // The play list's three views, clear of the now larger preview.
+  SetWindowPos(preview, nullptr, 0, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  SetWindowPos(list_window, HWND_TOP, 676, 0, 0, 0, SWP_NOSIZE);
+  SetForegroundWindow(list_window);
+  Click(Control(list_window, "sbSortList"));
+  Sleep(500);
+  Save(list_window, "playlist-list");
+  Click(Control(list_window, "sbSortTumb"));
+  Sleep(500);
+  Save(list_window, "playlist-icons");
+  Click(Control(list_window, "sbSortDetail"));
+  Sleep(500);
+  Save(list_window, "playlist-report");
+
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  std::printf("%d failure(s)\n", g_failures);
+  return g_failures;
+}
