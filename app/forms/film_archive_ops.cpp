@@ -49,15 +49,24 @@ void TfKivFilmArchive::ShellCopyMove(const std::vector<std::string>& files, cons
                                      bool with_side_files) {
   std::vector<std::string> all = with_side_files ? WithSideFiles(files, FileExists) : files;
   if (all.empty()) return;
-  std::string from;
-  for (const std::string& f : all) from += f + '\0';
+  // Each source is named with its destination (FOF_MULTIDESTFILES): the same
+  // single, undoable operation, which Wine 8 also carries out for a move of
+  // several files (a move of several into one folder it cancels).
+  std::string from, to;
+  std::string folder = target;
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+  for (const std::string& f : all) {
+    from += f + '\0';
+    size_t slash = f.find_last_of("\\/");
+    to += folder + (slash == std::string::npos ? f : f.substr(slash + 1)) + '\0';
+  }
   from += '\0';
-  std::string to = target + '\0' + '\0';
+  to += '\0';
   SHFILEOPSTRUCTA op = {};
   op.wFunc = copy ? FO_COPY : FO_MOVE;
   op.pFrom = from.c_str();
   op.pTo = to.c_str();
-  op.fFlags = FOF_ALLOWUNDO;
+  op.fFlags = FOF_ALLOWUNDO | FOF_MULTIDESTFILES;
   SHFileOperationA(&op);
 }
 
