@@ -57,11 +57,6 @@ TfKivFileProcessor::TfKivFileProcessor(forms::Component* owner) : forms::Form(ow
   ehProcessor->OnDsMediaEvent = [this, post](TKivEventHandler*, long code, long, long) {
     post([this, code] { ehProcessorDsMediaEvent(code); });
   };
-  OnCloseQuery = [this](forms::Form*, bool& can_close) {
-    // The frame's close box aborts as the button does.
-    if (GetModalResult() == forms::mrNone) ActionAbortOperation->Execute();
-    can_close = false;
-  };
   SetClientSize(360, 106);
   Create();
   CenterOnScreen();

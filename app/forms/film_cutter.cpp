@@ -319,7 +319,7 @@ void TfKivCutter::ApplyLanguage() {
 
 void TfKivCutter::Say(const std::string& text) { skins::SkinMessage(this, text, caption_); }
 
-HRESULT TfKivCutter::OpenFile(const std::string& path) {
+HRESULT TfKivCutter::OpenFile(std::string path) {
   BSTR b = nullptr;
   if (cutter_) {
     b = ToBstr(path);

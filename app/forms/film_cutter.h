@@ -41,8 +41,9 @@ class TfKivCutter : public forms::Form {
   ~TfKivCutter() override;
 
   // The one entry point for others: opens path. Negative: nothing usable
-  // was opened (a file already open stays open).
-  HRESULT OpenFile(const std::string& path);
+  // was opened (a file already open stays open). path is a copy: the
+  // cutter reopens its own file name.
+  HRESULT OpenFile(std::string path);
   void ApplyLanguage();
 
   const std::string& FileName() const { return file_name_; }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/components/tests/test_app.h"
 
@@ -35,29 +36,57 @@ inline HWND FindNamed(HWND top, const std::string& name) {
 }
 
 // Once a visible top-level window of class window_class (and, when given,
-// that title) appears on this thread, act(window) runs on it: within the
-// modal loop that shows it. One answer is pending at a time.
-inline std::function<bool(HWND)>& PendingAnswer() {
-  static std::function<bool(HWND)> answer;
-  return answer;
+// that title) appears on this thread, act(window) runs on it, within the
+// modal loop that shows it. Answers wait in order; each acts once.
+inline std::vector<std::function<bool()>>& PendingAnswers() {
+  static std::vector<std::function<bool()>> answers;
+  return answers;
 }
 
 inline void CALLBACK AnswerTick(HWND, UINT, UINT_PTR id, DWORD) {
-  if (!PendingAnswer() || PendingAnswer()(nullptr)) {
-    KillTimer(nullptr, id);
-    PendingAnswer() = nullptr;
+  auto& answers = PendingAnswers();
+  for (size_t i = 0; i < answers.size(); ++i) {
+    auto answer = answers[i];
+    if (answer()) {
+      answers.erase(answers.begin() + i);
+      break;
+    }
   }
+  if (answers.empty()) KillTimer(nullptr, id);
 }
 
-inline void AnswerWindow(const std::string& window_class, std::function<void(HWND)> act,
-                         const std::string& title = {}) {
-  PendingAnswer() = [window_class, act, title](HWND) {
-    HWND w = FindWindowA(window_class.c_str(), title.empty() ? nullptr : title.c_str());
-    if (!w || !IsWindowVisible(w) || GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId()) return false;
+struct ThreadWindowSearch {
+  std::string cls;
+  std::function<bool(HWND)> act;
+  bool done = false;
+};
+
+inline BOOL CALLBACK MatchThreadWindow(HWND h, LPARAM lp) {
+  auto* f = reinterpret_cast<ThreadWindowSearch*>(lp);
+  char cls[64] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  if (f->cls == cls && IsWindowVisible(h) && f->act(h)) {
+    f->done = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// act answers false when the window found is not the one it waits for.
+inline void AnswerWindowWhen(const std::string& window_class, std::function<bool(HWND)> act) {
+  PendingAnswers().push_back([window_class, act] {
+    ThreadWindowSearch f{window_class, act};
+    EnumThreadWindows(GetCurrentThreadId(), MatchThreadWindow, reinterpret_cast<LPARAM>(&f));
+    return f.done;
+  });
+  if (PendingAnswers().size() == 1) SetTimer(nullptr, 0, 50, AnswerTick);
+}
+
+inline void AnswerWindow(const std::string& window_class, std::function<void(HWND)> act) {
+  AnswerWindowWhen(window_class, [act](HWND w) {
     act(w);
     return true;
-  };
-  SetTimer(nullptr, 0, 50, AnswerTick);
+  });
 }
 
 // Clicks the button named button of the window once it shows.
