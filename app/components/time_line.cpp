@@ -153,6 +153,16 @@ void TKivTimeLine::OnItemMouseDown(forms::Control* sender) {
   focused_ = bar;
 }
 
+void TKivTimeLine::PaintContents(HDC dc, const RECT& r) {
+  if (Colour == CLR_INVALID) {
+    forms::Panel::PaintContents(dc, r);
+    return;
+  }
+  HBRUSH b = CreateSolidBrush(Colour);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
 void TKivTimeLine::SetBounds(int left, int top, int width, int height) {
   forms::Panel::SetBounds(left, top, width, height);
   cut_list_.Layout();

@@ -95,6 +95,11 @@ class TKivTimeLine : public forms::Panel {
   TTimeLineStrip* MarkerLine() const { return marker_line_; }
 
   void SetBounds(int left, int top, int width, int height) override;
+  // The strip's colour (CLR_INVALID: the painter's panel).
+  COLORREF Colour = CLR_INVALID;
+
+ protected:
+  void PaintContents(HDC dc, const RECT& r) override;
 
  private:
   int frames_ = 0, position_ = 0, marker_ = -1;

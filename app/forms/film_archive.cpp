@@ -3,6 +3,7 @@
 #include "app/components/form_utils.h"
 #include "app/forms/archive_rules.h"
 #include "app/forms/category_name.h"
+#include "app/forms/video_panel.h"
 #include "platform/forms/layout.h"
 #include "platform/skins/skins.h"
 
@@ -44,8 +45,8 @@ const forms::ControlDef kLayout[] = {
     {Make<forms::SpeedButton>, "sbSortTumb", "pFilms", 0, 0, 34, 26, "Icons", 1},
     {Make<forms::Panel>, "pSplitter2", nullptr, 0, 0, 5, 10},
     {Make<forms::Panel>, "pPreview", nullptr, 0, 0, 10, 10},
-    {Make<forms::Panel>, "pPreviewBackgrownd", "pPreview", 0, 0, 10, 10},
-    {Make<forms::Panel>, "pPreviewPanel", "pPreviewBackgrownd", 0, 0, 10, 10},
+    {MakeVideoPanel, "pPreviewBackgrownd", "pPreview", 0, 0, 10, 10},
+    {MakeVideoPanel, "pPreviewPanel", "pPreviewBackgrownd", 0, 0, 10, 10},
     {Make<forms::SpeedButton>, "sbStartPreview", "pPreview", 4, 0, 44, 26, "Play"},
     {Make<forms::SpeedButton>, "sbStopPreview", "pPreview", 50, 0, 44, 26, "Stop", 0, forms::kDisabled},
     {Make<forms::TrackBar>, "tbProgress", "pPreview", 96, 0, 100, 26, "", 0, forms::kDisabled},
@@ -236,7 +237,6 @@ void TfKivFilmArchive::BuildLayout() {
   tbProgress = Find<forms::TrackBar>("tbProgress");
   tbProgress->SetRange(0, 10000);
   tbProgress->SetHint("Scrubber for moving through a clip");
-  pPreviewBackgrownd->SetThemeObject("VideoPanel");
 
   for (int c = 0; c < 4; ++c) lvFilms->AddColumn("", c == 3 ? 260 : c == 0 ? 160 : 80);
   ImageList = ImageList_Create(60, 42, ILC_COLOR24, 1, 0);
@@ -408,6 +408,7 @@ void TfKivFilmArchive::Arrange() {
   sbSortDetail->SetBounds(films - 2 * 36 - 2, list_h + 3, 34, 26);
   sbSortTumb->SetBounds(films - 36 - 2, list_h + 3, 34, 26);
   pPreviewBackgrownd->SetBounds(0, 0, preview, list_h);
+  if (FPreviewWidth == 0 || FPreviewHeight == 0) pPreviewPanel->SetBounds(0, 0, preview, list_h);
   sbStartPreview->SetTop(list_h + 3);
   sbStopPreview->SetTop(list_h + 3);
   tbProgress->SetBounds(96, list_h + 3, std::max(10, preview - 96 - 50), 26);

@@ -10,6 +10,7 @@
 #include "app/forms/file_processor.h"
 #include "app/forms/film_archive.h"
 #include "app/forms/messages_log.h"
+#include "app/forms/video_panel.h"
 #include "platform/forms/layout.h"
 #include "platform/skins/skins.h"
 
@@ -25,8 +26,8 @@ const forms::ControlDef kProgressLayout[] = {
 
 // Places are set by Arrange.
 const forms::ControlDef kLayout[] = {
-    {Make<forms::Panel>, "PanelTop", nullptr, 0, 0, 10, 10, "", 0, 0, "VideoPanel"},
-    {Make<forms::Panel>, "PanelPreview", "PanelTop", 0, 0, 10, 10},
+    {MakeVideoPanel, "PanelTop", nullptr, 0, 0, 10, 10},
+    {MakeVideoPanel, "PanelPreview", "PanelTop", 0, 0, 10, 10},
     {Make<forms::Panel>, "pTimeLineHolder", nullptr, 0, 0, 10, 52},
     {Make<forms::TrackBar>, "tbPosition", "pTimeLineHolder", 0, 0, 10, 26},
     {Make<forms::Panel>, "pTimeLine", "pTimeLineHolder", 0, 28, 10, 22},
@@ -151,6 +152,7 @@ void TfKivCutter::BuildLayout() {
   TimeLine->SetName("TimeLine");
   TimeLine->SetParent(pTimeLine);
   TimeLine->SetAlign(forms::Align::kClient);
+  TimeLine->Colour = RGB(0xAB, 0xAB, 0xB1);  // the COLORREF 0xB1ABAB
   pmTimeLine = new forms::PopupMenu(this);
   pmTlItem = new forms::PopupMenu(this);
   TimeLine->ItemPopupMenu = pmTlItem;
@@ -197,7 +199,12 @@ void TfKivCutter::BuildLayout() {
       (this->*execute)(act);
       SyncButtons();
     };
-    if (a.button) a.button->SetAction(*a.action);
+    if (a.button) {
+      // The buttons keep their short signs; the actions' captions are the menus'.
+      std::string sign = a.button->Caption();
+      a.button->SetAction(*a.action);
+      a.button->SetCaption(sign);
+    }
   }
   pmTimeLine->Items = {{"Set Cut Begin Position", aTimeLineSetCutStartPosition},
                        {"Set Cut End Position", aTimeLineSetCutEndPosition},

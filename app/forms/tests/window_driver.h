@@ -44,15 +44,19 @@ inline std::vector<std::function<bool()>>& PendingAnswers() {
 }
 
 inline void CALLBACK AnswerTick(HWND, UINT, UINT_PTR id, DWORD) {
+  // An answer may pump messages itself: this tick does not run inside another.
+  static bool running = false;
+  if (running) return;
+  running = true;
   auto& answers = PendingAnswers();
   for (size_t i = 0; i < answers.size(); ++i) {
     auto answer = answers[i];
-    if (answer()) {
-      answers.erase(answers.begin() + i);
-      break;
-    }
+    answers.erase(answers.begin() + i);
+    if (answer()) break;
+    answers.insert(answers.begin() + i, answer);
   }
   if (answers.empty()) KillTimer(nullptr, id);
+  running = false;
 }
 
 struct ThreadWindowSearch {

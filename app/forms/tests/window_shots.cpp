@@ -23,11 +23,24 @@ namespace {
 
 std::string out;
 
-void Shot(forms::Form* w, const std::string& name) {
+void Shot(kiv::forms::Form* w, const std::string& name) {
   SetForegroundWindow(w->Handle());
-  kiv::test::Pump(400);
+  kiv::test::Pump(200);
+  RedrawWindow(w->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  kiv::test::Pump(300);
   bool ok = kiv::test::SaveWindow(w->Handle(), out + "\\" + name + ".bmp");
   std::printf("%s %s\n", ok ? "saved" : "FAILED", name.c_str());
+}
+
+BOOL CALLBACK ListTop(HWND h, LPARAM) {
+  char cls[64] = {}, title[64] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  GetWindowTextA(h, title, sizeof title);
+  RECT r;
+  GetWindowRect(h, &r);
+  if (IsWindowVisible(h) && r.right - r.left > 300)
+    std::printf("top %s '%s' %ld,%ld %ldx%ld\n", cls, title, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return TRUE;
 }
 
 int Fail(const char* what) {
@@ -72,7 +85,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < a->lbCategories->Count(); ++i)
     if (a->lbCategories->Item(i).text == "Captured video") a->lbCategories->SetItemIndex(i);
   a->lbCategoriesClick(nullptr);
-  struct View { forms::SpeedButton* button; const char* name; };
+  struct View { kiv::forms::SpeedButton* button; const char* name; };
   for (View v : {View{a->sbSortDetail, "archive-report"}, View{a->sbSortList, "archive-list"},
                  View{a->sbSortTumb, "archive-icons"}}) {
     v.button->MouseClick();
@@ -84,10 +97,13 @@ int main(int argc, char** argv) {
     a->lvFilms->SetSelected(i, news);
     if (news) a->lvFilms->SetFocusedRow(i);
   }
+  kiv::test::Pump(400);  // the buttons follow the selection
   a->aPreviewPlay->Execute();
   kiv::test::Pump(1500);
   Shot(a, "archive-preview");
+  std::printf("archive done\n");
   delete fKivFilmArchive;
+  std::printf("archive closed\n");
 
   // The cutter on a recording with an advertisement break: the detection
   // window while it runs, the cutter with the ranges, the cut's progress.
@@ -95,28 +111,35 @@ int main(int argc, char** argv) {
   std::string rec = root.File("KIV ONE.mpeg");
   if (!kiv::test::RecordKivOne(kSeconds, rec, &why)) return Fail(why.c_str());
   IClassFactory* real = nullptr;
-  CoGetClassObject(CLSID_MpegCutter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&real));
+  if (FAILED(CoGetClassObject(CLSID_MpegCutter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                              reinterpret_cast<void**>(&real))))
+    return Fail("no cutter class");
   test::CutterFactory factory(real, kSeconds * 25);
   DWORD cookie = 0;
   CoRegisterClassObject(CLSID_MpegCutter, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
+  std::printf("recorded\n");
   auto* cutter = new TfKivCutter(nullptr);
   cutter->SetBounds(40, 20, 720, 600);
   if (FAILED(cutter->OpenFile(rec))) return Fail("the cutter did not open the recording");
   cutter->ShowForm();
   kiv::test::Pump(300);
+  Shot(cutter, "cutter-open");
   test::AnswerWindow("TfKivFileProcessor", [](HWND) {
     kiv::test::Pump(1200);
     if (fKivFileProcessor) Shot(fKivFileProcessor, "ad-detection");
   });
   cutter->aFilesRunAdDetector->Execute();
-  cutter->tbPosition->SetPosition(150);
-  cutter->aTimeLineSetCutStartPosition->Execute();
-  cutter->tbPosition->SetPosition(200);
-  cutter->aTimeLineSetCutEndPosition->Execute();
-  cutter->tbPosition->SetPosition(700);
-  cutter->aTimeLineSetCutStartPosition->Execute();
-  cutter->tbPosition->SetPosition(900);
-  kiv::test::Pump(300);
+  // A range marked by hand, one being marked, and a moment of playback.
+  struct Step { int frame; kiv::forms::Action* action; };
+  for (Step s : {Step{150, cutter->aTimeLineSetCutStartPosition}, Step{200, cutter->aTimeLineSetCutEndPosition},
+                 Step{930, cutter->aTimeLineSetCutStartPosition}}) {
+    cutter->tbPosition->SetPosition(s.frame);
+    kiv::test::Pump(250);  // the deferred seek
+    s.action->Execute();
+  }
+  cutter->aPlaybackRun->Execute();
+  kiv::test::Pump(800);
+  cutter->aPlaybackStop->Execute();
   Shot(cutter, "cutter-ranges");
   cutter->aTimeLineCancelCurrentCut->Execute();
   cutter->SaveDialog.file_name = root.File("KIV ONE-clean.mpeg");
