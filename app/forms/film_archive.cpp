@@ -53,12 +53,6 @@ const forms::ControlDef kLayout[] = {
     {Make<forms::SpeedButton>, "sbMute", "pPreview", 0, 0, 44, 26, "Mute", 0, forms::kAllowAllUp},
 };
 
-// Hourglass while the object lives.
-struct WaitCursor {
-  WaitCursor() { forms::Application::Instance().BeginWait(); }
-  ~WaitCursor() { forms::Application::Instance().EndWait(); }
-};
-
 constexpr int kTopHeight = 34, kBarHeight = 32, kSplitter = 5;
 
 // The default shelf icon: a film box drawn in 60 x 42.
@@ -211,29 +205,24 @@ void TfKivFilmArchive::BuildLayout() {
   lbCategories->SetItemHeight(46);
   lbCategories->SetBackground(RGB(0xC0, 0xC0, 0xC0));
   lvFilms = Find<forms::ListView>("lvFilms");
-  for (const char* name : {"sbSearch", "sbShelfDelete", "sbShelfNew", "sbShelfExplore", "sbAddToPlayList", "sbDelete",
-                           "sbCut", "sbCopy", "sbPaste", "sbEditName", "sbOpenInCutter", "sbSortList", "sbSortDetail",
-                           "sbSortTumb", "sbStartPreview", "sbStopPreview", "sbMute"}) {
-    forms::SpeedButton* b = Find<forms::SpeedButton>(name);
-    std::string n = name;
-    if (n == "sbSearch") sbSearch = b;
-    else if (n == "sbShelfDelete") sbShelfDelete = b;
-    else if (n == "sbShelfNew") sbShelfNew = b;
-    else if (n == "sbShelfExplore") sbShelfExplore = b;
-    else if (n == "sbAddToPlayList") sbAddToPlayList = b;
-    else if (n == "sbDelete") sbDelete = b;
-    else if (n == "sbCut") sbCut = b;
-    else if (n == "sbCopy") sbCopy = b;
-    else if (n == "sbPaste") sbPaste = b;
-    else if (n == "sbEditName") sbEditName = b;
-    else if (n == "sbOpenInCutter") sbOpenInCutter = b;
-    else if (n == "sbSortList") sbSortList = b;
-    else if (n == "sbSortDetail") sbSortDetail = b;
-    else if (n == "sbSortTumb") sbSortTumb = b;
-    else if (n == "sbStartPreview") sbStartPreview = b;
-    else if (n == "sbStopPreview") sbStopPreview = b;
-    else sbMute = b;
-  }
+  auto sb = [this](const char* n) { return Find<forms::SpeedButton>(n); };
+  sbSearch = sb("sbSearch");
+  sbShelfDelete = sb("sbShelfDelete");
+  sbShelfNew = sb("sbShelfNew");
+  sbShelfExplore = sb("sbShelfExplore");
+  sbAddToPlayList = sb("sbAddToPlayList");
+  sbDelete = sb("sbDelete");
+  sbCut = sb("sbCut");
+  sbCopy = sb("sbCopy");
+  sbPaste = sb("sbPaste");
+  sbEditName = sb("sbEditName");
+  sbOpenInCutter = sb("sbOpenInCutter");
+  sbSortList = sb("sbSortList");
+  sbSortDetail = sb("sbSortDetail");
+  sbSortTumb = sb("sbSortTumb");
+  sbStartPreview = sb("sbStartPreview");
+  sbStopPreview = sb("sbStopPreview");
+  sbMute = sb("sbMute");
   tbProgress = Find<forms::TrackBar>("tbProgress");
   tbProgress->SetRange(0, 10000);
   tbProgress->SetHint("Scrubber for moving through a clip");

@@ -57,11 +57,6 @@ bool FileExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-struct WaitCursor {
-  WaitCursor() { forms::Application::Instance().BeginWait(); }
-  ~WaitCursor() { forms::Application::Instance().EndWait(); }
-};
-
 }  // namespace
 
 // ---- TfKivProgress

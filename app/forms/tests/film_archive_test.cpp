@@ -21,15 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr uint32_t kKivOne = 175250000, kKivTwo = 503250000;
 
-std::string BinFolder() {
-  char linux_path[MAX_PATH] = {};
-  GetEnvironmentVariableA("KIV_BIN_DIR", linux_path, MAX_PATH);
-  std::string p = std::string("Z:") + linux_path;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p + "\\";
-}
-
 class FilmArchiveWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -45,7 +36,7 @@ class FilmArchiveWindow : public ::testing::Test {
     BSTR b = ToBstr(config_->Folder() + "\\");
     gEngine->SetConfigRoot(b);
     SysFreeString(b);
-    b = ToBstr(BinFolder() + "Kiv.exe");
+    b = ToBstr(test::FolderFromEnvironment("KIV_BIN_DIR") + "Kiv.exe");
     gEngine->put_HostAppPath(b);
     SysFreeString(b);
     ASSERT_EQ(gEngine->get_FilmArchive(&gFilmArchive), S_OK);

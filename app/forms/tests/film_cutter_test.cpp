@@ -23,21 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kSeconds = 40, kFrames = kSeconds * 25;
 
-std::string OutFolder() {
-  char linux_path[MAX_PATH] = {};
-  GetEnvironmentVariableA("KIV_TEST_OUT", linux_path, MAX_PATH);
-  std::string p = std::string("Z:") + linux_path;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p + "\\";
-}
-
 class CutterWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     test::InitApp();
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    out_ = OutFolder();
+    out_ = test::FolderFromEnvironment("KIV_TEST_OUT");
     fs::create_directories(out_);
     fs::remove(out_ + "expected_cuts.txt");
     recording_ = out_ + "KivOne.mpeg";
@@ -278,7 +269,7 @@ TEST(AdDetectionWindow, AnAbortedScanIsNotASuccess) {
   // The recording of the suite above is there: this suite runs after it.
   test::InitApp();
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-  std::string rec = OutFolder() + "KivOne.mpeg";
+  std::string rec = test::FolderFromEnvironment("KIV_TEST_OUT") + "KivOne.mpeg";
   ASSERT_TRUE(fs::exists(rec));
   fs::remove(CutListSidePath(rec));
   TfKivFileProcessor w(nullptr);
@@ -295,7 +286,7 @@ TEST(AdDetectionWindow, AnAbortedScanIsNotASuccess) {
   EXPECT_EQ(caption, "Scenes detection phase");
   EXPECT_EQ(count, "Scenes detected: 0");
   TfKivFileProcessor bad(nullptr);
-  EXPECT_EQ(bad.Run(OutFolder() + "missing.mpeg", 2), DetectionOutcome::kNotStarted) << "no window, no run";
+  EXPECT_EQ(bad.Run(test::FolderFromEnvironment("KIV_TEST_OUT") + "missing.mpeg", 2), DetectionOutcome::kNotStarted) << "no window, no run";
   CoUninitialize();
 }
 

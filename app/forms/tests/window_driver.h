@@ -12,6 +12,17 @@
 
 namespace kiv::app::test {
 
+// The Windows path (drive Z:) of the folder a CTest variable names, with a
+// trailing backslash: "KIV_BIN_DIR" the program folder, "KIV_TEST_OUT" a test's own.
+inline std::string FolderFromEnvironment(const char* variable) {
+  char linux_path[MAX_PATH] = {};
+  GetEnvironmentVariableA(variable, linux_path, MAX_PATH);
+  std::string p = std::string("Z:") + linux_path;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p + "\\";
+}
+
 struct NamedSearch {
   std::string name;
   HWND found = nullptr;

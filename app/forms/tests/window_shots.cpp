@@ -32,17 +32,6 @@ void Shot(kiv::forms::Form* w, const std::string& name) {
   std::printf("%s %s\n", ok ? "saved" : "FAILED", name.c_str());
 }
 
-BOOL CALLBACK ListTop(HWND h, LPARAM) {
-  char cls[64] = {}, title[64] = {};
-  GetClassNameA(h, cls, sizeof cls);
-  GetWindowTextA(h, title, sizeof title);
-  RECT r;
-  GetWindowRect(h, &r);
-  if (IsWindowVisible(h) && r.right - r.left > 300)
-    std::printf("top %s '%s' %ld,%ld %ldx%ld\n", cls, title, r.left, r.top, r.right - r.left, r.bottom - r.top);
-  return TRUE;
-}
-
 int Fail(const char* what) {
   std::printf("FAILED: %s\n", what);
   return 1;
