@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/components/frame_rules.h"
 #include "app/components/globals.h"
 #include "app/forms/film_archive.h"
 #include "app/forms/tests/window_driver.h"
@@ -349,6 +350,18 @@ TEST_F(FilmArchiveWindow, TheNextWindowSelectsTheShelfOfTheLast) {
   EXPECT_EQ(W()->lbCategories->Item(W()->lbCategories->ItemIndex()).text, "Films");
   EXPECT_EQ(W()->lvFilms->GetViewStyle(), forms::ViewStyle::kList) << "the stored view";
   EXPECT_TRUE(W()->sbSortList->Down());
+  // A stored caption that no longer exists selects nothing: an empty film list.
+  delete fKivFilmArchive;
+  TRegistryEx reg;
+  char exe[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  ASSERT_TRUE(reg.OpenKey(PlacementKeyPath("Brindlecast", exe, "fKivFilmArchive"), true));
+  reg.WriteString("SelectedCategory", "Gone");
+  reg.CloseKey();
+  OpenFilmArchive();
+  ASSERT_NE(W(), nullptr);
+  EXPECT_EQ(W()->lbCategories->ItemIndex(), -1);
+  EXPECT_EQ(W()->lvFilms->Count(), 0);
 }
 
 }  // namespace
