@@ -18,6 +18,14 @@ void ClearObjectStrings(forms::ListBox* list);
 // The count's failure (or a count of 0 or less) is returned as it came;
 // otherwise the result of the last engine call.
 HRESULT FillDeviceList(IDevices* devices, forms::ComboBox* list);
+// Hourglass while the object lives.
+struct WaitCursor {
+  WaitCursor() { forms::Application::Instance().BeginWait(); }
+  ~WaitCursor() { forms::Application::Instance().EndWait(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // The chosen folder's file-system path, or empty when cancelled.
 std::string BrowseForFolder(HWND owner, const std::string& title);
 

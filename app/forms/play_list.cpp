@@ -148,9 +148,9 @@ TfKivPlayList::TfKivPlayList(forms::Component* owner, TKivPlayerHost* host)
   sbDelete->SetCaption("X");
   sbSaveList->SetCaption("Save");
   sbStop->SetCaption("Stop");
-  sbSortList->OnClick = [this](forms::Control*) { SetViewStyle(forms::vsList); };
-  sbSortDetail->OnClick = [this](forms::Control*) { SetViewStyle(forms::vsReport); };
-  sbSortTumb->OnClick = [this](forms::Control*) { SetViewStyle(forms::vsIcon); };
+  sbSortList->OnClick = [this](forms::Control*) { SetViewStyle(forms::ViewStyle::kList); };
+  sbSortDetail->OnClick = [this](forms::Control*) { SetViewStyle(forms::ViewStyle::kReport); };
+  sbSortTumb->OnClick = [this](forms::Control*) { SetViewStyle(forms::ViewStyle::kIcon); };
 
   lvFilesToPlay->AddColumn("Name");
   lvFilesToPlay->AddColumn("Location");
@@ -160,7 +160,7 @@ TfKivPlayList::TfKivPlayList(forms::Component* owner, TKivPlayerHost* host)
     lv->SetItemCaption(i, std::to_string(i + 1) + ": " + RemoveNumberPrefix(lv->Caption(i)));
   };
   lvFilesToPlay->OnItemColour = [](forms::ListView* lv, int i, COLORREF& c) {
-    if (i == lv->ItemFocused()) c = 0x0000FF;
+    if (i == lv->FocusedRow()) c = 0x0000FF;
   };
   lvFilesToPlay->OnDblClick = [this](forms::Control*) { aPlayItem->Execute(); };
   lvFilesToPlay->OnClick = [this](forms::Control*) { UpdateActions(); };
@@ -208,13 +208,16 @@ TfKivPlayList::TfKivPlayList(forms::Component* owner, TKivPlayerHost* host)
   FormPlacement->CompanyName = "Brindlecast";
   FormPlacement->RestoreSize = true;
   FormPlacement->OnStateLoad = [this](TFormPlacement*, TRegistryEx& reg) {
-    int style = ReadIntegerDef(reg, "PlayListStyle", lvFilesToPlay->GetViewStyle());
-    SpeedButton* b = style == forms::vsList ? sbSortList : style == forms::vsReport ? sbSortDetail : sbSortTumb;
-    b->SetDown(true);
-    SetViewStyle(style == forms::vsList ? forms::vsList : style == forms::vsReport ? forms::vsReport : forms::vsIcon);
+    using forms::ViewStyle;
+    int stored = ReadIntegerDef(reg, "PlayListStyle", static_cast<int>(lvFilesToPlay->GetViewStyle()));
+    ViewStyle style = stored == static_cast<int>(ViewStyle::kList)     ? ViewStyle::kList
+                      : stored == static_cast<int>(ViewStyle::kReport) ? ViewStyle::kReport
+                                                                       : ViewStyle::kIcon;
+    (style == ViewStyle::kList ? sbSortList : style == ViewStyle::kReport ? sbSortDetail : sbSortTumb)->SetDown(true);
+    SetViewStyle(style);
   };
   FormPlacement->OnStateSave = [this](TFormPlacement*, TRegistryEx& reg) {
-    reg.WriteInteger("PlayListStyle", lvFilesToPlay->GetViewStyle());
+    reg.WriteInteger("PlayListStyle", static_cast<int>(lvFilesToPlay->GetViewStyle()));
   };
   SetClientSize(342, 210);
   Create();
@@ -265,7 +268,7 @@ void TfKivPlayList::ApplyLanguage() {
 void TfKivPlayList::SetViewStyle(forms::ViewStyle v) { lvFilesToPlay->SetViewStyle(v); }
 
 void TfKivPlayList::AddFile(const std::string& path) {
-  lvFilesToPlay->Add(NameOf(path), {FolderOf(path)});
+  lvFilesToPlay->Add({NameOf(path), {FolderOf(path)}});
   UpdateActions();
 }
 
@@ -313,10 +316,10 @@ std::string TfKivPlayList::EntryPath(int index) const {
   return lvFilesToPlay->SubItem(index, 0) + RemoveNumberPrefix(lvFilesToPlay->Caption(index));
 }
 
-int TfKivPlayList::GetCurrentIndex() const { return lvFilesToPlay->ItemFocused(); }
+int TfKivPlayList::GetCurrentIndex() const { return lvFilesToPlay->FocusedRow(); }
 
 void TfKivPlayList::SetCurrentIndex(int index) {
-  lvFilesToPlay->SetItemFocused(index >= 0 && index < Count() ? index : -1);
+  lvFilesToPlay->SetFocusedRow(index >= 0 && index < Count() ? index : -1);
 }
 
 void TfKivPlayList::aPlayItemExecute(forms::Action*) {

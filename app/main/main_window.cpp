@@ -4,6 +4,7 @@
 
 #include "app/components/frame_rules.h"
 #include "app/components/param_strings.h"
+#include "app/forms/film_archive.h"
 #include "app/forms/play_list.h"
 #include "app/forms/preview.h"
 #include "app/forms/splash.h"
@@ -95,6 +96,9 @@ TfKivMain::TfKivMain(forms::Component* owner) : forms::Form(owner, KIV_MAIN_WIND
   FormPlacement->CompanyName = "Brindlecast";
   SetClientSize(kMainClientWidth, kMainClientHeight);
   fKivMain = this;
+
+  // The film archive window (app/forms/film_archive.h).
+  Find<forms::SpeedButton>("sbFilmArchive")->OnClick = [](forms::Control*) { OpenFilmArchive(); };
 }
 
 void TfKivMain::LogInfo(const std::string& s) {
@@ -252,6 +256,7 @@ void TfKivMain::DestroyPlayer() {
 }
 
 void TfKivMain::DestroyChildWindows() {
+  delete fKivFilmArchive;  // it holds archive objects: they go before the engine
   DestroyPlayer();
   if (FMixer) {
     FMixer->put_GeneralMute(FSavedGeneralMute);

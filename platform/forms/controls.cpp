@@ -276,6 +276,20 @@ void ListBox::Append(const ListItem& item) {
 
 void ListBox::Add(const std::string& text, void* object) { Append({text, object}); }
 
+void ListBox::SetItemText(int i, const std::string& text) {
+  if (i < 0 || i >= Count()) return;
+  items_[i].text = text;
+  if (!Handle()) return;
+  if (!OnDrawItem) {
+    int sel = ItemIndex();
+    SendMessageA(Handle(), LB_DELETESTRING, i, 0);
+    SendMessageA(Handle(), LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageA(Handle(), LB_SETITEMDATA, i, reinterpret_cast<LPARAM>(items_[i].object));
+    SendMessageA(Handle(), LB_SETCURSEL, sel, 0);
+  }
+  Invalidate();
+}
+
 void ListBox::AddItems(const std::vector<ListItem>& items) {
   if (Handle()) SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
   for (const ListItem& i : items) Append(i);

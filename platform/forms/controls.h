@@ -186,6 +186,8 @@ class ListBox : public Control {
   const ListItem& Item(int i) const { return items_.at(i); }
   void Add(const std::string& text, void* object = nullptr);
   void AddItems(const std::vector<ListItem>& items);  // one repaint for many
+  // New text of entry i (an owner-drawn list draws it at the next paint).
+  void SetItemText(int i, const std::string& text);
   void Clear();
   int ItemIndex() const;
   void SetItemIndex(int i);

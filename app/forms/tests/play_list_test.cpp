@@ -70,12 +70,12 @@ TEST_F(PlayListTest, KplFilesNestedSelfIncludingAndSavedBackEqual) {
 TEST_F(PlayListTest, ComesBackAfterARestartWithItsView) {
   list->AddEntries({F("one.mpg"), F("two.mpeg")}, true);
   list->sbSortList->MouseClick();
-  EXPECT_EQ(list->lvFilesToPlay->GetViewStyle(), forms::vsList);
+  EXPECT_EQ(list->lvFilesToPlay->GetViewStyle(), forms::ViewStyle::kList);
   delete list;
   EXPECT_EQ(ReadAll(F("playlist.ini")), F("one.mpg") + "\r\n" + F("two.mpeg") + "\r\n");
   list = new TfKivPlayList(nullptr, &host);
   EXPECT_EQ(Entries(), (std::vector<std::string>{F("one.mpg"), F("two.mpeg")}));
-  EXPECT_EQ(list->lvFilesToPlay->GetViewStyle(), forms::vsList);
+  EXPECT_EQ(list->lvFilesToPlay->GetViewStyle(), forms::ViewStyle::kList);
   EXPECT_TRUE(list->sbSortList->Down());
   EXPECT_FALSE(list->sbSortDetail->Down());
 }
@@ -151,8 +151,8 @@ TEST_F(PlayListTest, MovesByButtonsAndByDragging) {
   films.SetName("lvFilms");
   films.SetParent(list);
   for (const char* c : {"Name", "Date", "Size", "Path"}) films.AddColumn(c);
-  films.Add("Film", {"today", "1 MB", F("film.mpeg")});
-  films.Add("Other", {"today", "1 MB", F("other.mpeg")});
+  films.Add({"Film", {"today", "1 MB", F("film.mpeg")}});
+  films.Add({"Other", {"today", "1 MB", F("other.mpeg")}});
   films.SetSelected(1, true);
   EXPECT_TRUE(list->lvFilesToPlayDragOver(&films));
   list->lvFilesToPlayDragDrop(&films, 0, 0);
