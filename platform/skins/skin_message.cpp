@@ -26,4 +26,25 @@ int SkinMessage(forms::Form* owner, const std::string& text, const std::string& 
   return dlg.ShowModal();
 }
 
+bool SkinQuestion(forms::Form* owner, const std::string& text, const std::string& caption) {
+  forms::Form dlg(owner, "TKivSkinMessage");
+  dlg.SetName("SkinQuestionDialog");
+  new SkinForm(&dlg, "Dialog");
+  dlg.SetBorderStyle(forms::BorderStyle::kDialog);
+  dlg.SetMinimizeBox(false);
+  dlg.SetCaption(caption);
+  const forms::ControlDef layout[] = {
+      {forms::Make<forms::Label>, "lText", nullptr, 12, 12, 356, 56, "", 0, forms::kWordWrap},
+      {forms::Make<forms::Button>, "btnYes", nullptr, 110, 76, 76, 24, "Yes"},
+      {forms::Make<forms::Button>, "btnNo", nullptr, 194, 76, 76, 24, "No"},
+  };
+  forms::BuildLayout(dlg, layout);
+  dlg.Find<forms::Label>("lText")->SetCaption(text);
+  dlg.Find<forms::Button>("btnYes")->SetModalResult(IDYES);
+  dlg.Find<forms::Button>("btnNo")->SetModalResult(IDNO);
+  dlg.SetClientSize(380, 110);
+  dlg.CenterOnScreen();
+  return dlg.ShowModal() == IDYES;
+}
+
 }  // namespace kiv::skins

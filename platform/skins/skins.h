@@ -117,6 +117,9 @@ class FontManager : public forms::Component {
 // Returns forms::mrOk or forms::mrCancel.
 int SkinMessage(forms::Form* owner, const std::string& text, const std::string& caption,
                 bool with_cancel = false);
+// The skinned question: the text with Yes and No (buttons "btnYes", "btnNo").
+// True for Yes; closing the box answers No.
+bool SkinQuestion(forms::Form* owner, const std::string& text, const std::string& caption);
 
 }  // namespace kiv::skins
 
