@@ -165,6 +165,7 @@ HTREEITEM TreeView::ItemAt(int x, int y) const {
 }
 
 LRESULT TreeView::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN) last_down_ = {static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
   if (msg == WM_CHAR && OnKeyPress) {
     OnKeyPress(this, static_cast<char>(wp));
     if (wp == ' ') return 0;  // the space bar chooses; the tree would beep
@@ -187,10 +188,8 @@ bool TreeView::Reflect(UINT msg, WPARAM, LPARAM lp, LRESULT* result) {
       return true;
     case NM_CLICK: {
       if (!OnItemClick) return false;
-      DWORD pos = GetMessagePos();
-      POINT pt = {static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
-      ScreenToClient(Handle(), &pt);
-      OnItemClick(this, ItemAt(pt.x, pt.y));
+      // The click's own place: the cursor may have moved on since.
+      OnItemClick(this, ItemAt(last_down_.x, last_down_.y));
       return true;
     }
     case NM_CUSTOMDRAW: {

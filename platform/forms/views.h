@@ -53,7 +53,7 @@ class TreeView : public Control {
   using Control::Control;
   ~TreeView() override;
   const char* WindowClass() const override { return WC_TREEVIEWA; }
-  DWORD Style() const override { return TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_TABSTOP; }
+  DWORD Style() const override { return TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP | WS_TABSTOP; }
   DWORD ExStyle() const override { return WS_EX_CLIENTEDGE; }
   void HandleCreated() override;
   bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) override;
@@ -88,6 +88,7 @@ class TreeView : public Control {
 
  private:
   HIMAGELIST state_images_ = nullptr;
+  POINT last_down_ = {-1, -1};  // where the left button last went down
 };
 
 // A report-style list view (SysListView32): columns, whole-row and multiple
