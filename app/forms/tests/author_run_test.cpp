@@ -257,6 +257,26 @@ TEST(AuthorRun, LogAndProgressFromAnEngineThread) {
   EXPECT_EQ(SendMessageA(z.w->lbAutoringLog->Handle(), LB_GETCURSEL, 0, 0), 3) << "the last line is selected";
 }
 
+TEST(AuthorKeys, EnterPressesNextAndEscCloses) {
+  Init();
+  FakeAuthoring engine;
+  auto* w = new TfKivAuthor(nullptr, &engine);
+  fKivAuthor = w;
+  w->ShowForm();
+  w->Ask = [](const std::string&) { return true; };
+  w->GoToPage(author::kAuthoringMethod);
+  PostMessageA(w->eTempFolder->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  test::Pump();
+  EXPECT_EQ(w->PageIndex(), author::kTargetPath) << "Enter pressed Next";
+  w->eOutPath->SetText("");
+  PostMessageA(w->eOutPath->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  test::Pump();
+  EXPECT_EQ(w->PageIndex(), author::kTargetPath) << "Next is disabled without a target";
+  PostMessageA(w->eOutPath->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(PumpUntil([] { return fKivAuthor == nullptr; })) << "Esc closed and freed the wizard";
+  EXPECT_EQ(engine.refs, 1u) << "the wizard released the authoring object";
+}
+
 TEST(AuthorStored, FirstUseAndEmptyValuesTakeTheDefaults) {
   Init();
   std::string key;

@@ -64,7 +64,9 @@ void Shot(forms::Form* w, const std::string& name) {
 // text is kept and the button of the next answer pressed.
 class BoxAnswerer {
  public:
-  explicit BoxAnswerer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+  // shot: a picture of the first box is saved under this name (when shooting).
+  explicit BoxAnswerer(std::vector<std::string> answers, std::string shot = "")
+      : answers_(std::move(answers)), shot_(std::move(shot)) {
     thread_ = std::thread([this] { Watch(); });
   }
   ~BoxAnswerer() {
@@ -86,6 +88,11 @@ class BoxAnswerer {
         Find f{"", answers_[next], nullptr};
         EnumChildWindows(box, FindParts, reinterpret_cast<LPARAM>(&f));
         if (f.button) {
+          const std::string dir = EnvFolder("KIV_SHOTS_DIR");
+          if (next == 0 && !shot_.empty() && !dir.empty()) {
+            Sleep(500);
+            kiv::test::SaveWindow(box, dir + "\\" + shot_ + ".bmp");
+          }
           {
             std::lock_guard<std::mutex> g(lock_);
             texts_.push_back(f.text);
@@ -122,6 +129,7 @@ class BoxAnswerer {
   }
   DWORD gui_thread_ = GetCurrentThreadId();
   std::vector<std::string> answers_;
+  std::string shot_;
   std::vector<std::string> texts_;
   std::mutex lock_;
   std::atomic<bool> stop_{false};
@@ -136,6 +144,7 @@ class AuthorWizard : public ::testing::Test {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
     ProgramFolder = EnvFolder("KIV_BIN_DIR") + "\\";
+    skins::ThemeList::Instance().SetCurrent(0);  // the program's own look
     ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
                                reinterpret_cast<void**>(&gEngine)), S_OK);
     ASSERT_EQ(gEngine->get_FilmArchive(&gFilmArchive), S_OK);
@@ -350,8 +359,11 @@ TEST_F(AuthorWizard, DvdFromTheArchiveThroughEveryPage) {
   EXPECT_FALSE(w->btnAbortProcess->Enabled());
   Shot(w, "7-run-ready");
   {
-    BoxAnswerer boxes({"OK"});
-    w->Inform = [w](const std::string& t) { skins::SkinMessage(w, t, w->Caption()); };
+    BoxAnswerer boxes({"OK"}, "8-completed-box");
+    w->Inform = [w](const std::string& t) {
+      Shot(w, "7-run-finished");
+      skins::SkinMessage(w, t, w->Caption());
+    };
     w->btnStartAuthoringClick();
     ASSERT_TRUE(PumpUntil([&] { return w->btnClose->Enabled(); }, 120000));
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Burn process completed"}) << AllLog(w);
@@ -363,7 +375,6 @@ TEST_F(AuthorWizard, DvdFromTheArchiveThroughEveryPage) {
   EXPECT_TRUE(Exists(folders + "\\VIDEO_TS\\VIDEO_TS.IFO"));
   EXPECT_TRUE(Exists(folders + "\\VIDEO_TS\\VTS_01_1.VOB"));
   EXPECT_TRUE(Exists(folders + "\\AUDIO_TS"));
-  Shot(w, "7-run-finished");
   // The host check decodes this VOB: Beach (440 Hz) first, then Alps.
   std::ofstream(out_ + "\\vob.txt") << "dvd_folders vts_01_1.vob\n";
 
@@ -385,6 +396,35 @@ TEST_F(AuthorWizard, DvdFromTheArchiveThroughEveryPage) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "The selected location '" + folders +
                           "' already contains DVD folders.\nDo you wish to overwrite these folders?");
+
+  // A block of two rows moves down together; deleting every row unchooses the films.
+  w->btnBackClick();
+  w->btnBackClick();
+  w->btnBackClick();
+  ASSERT_EQ(w->PageIndex(), kFilmArchive);
+  ASSERT_TRUE(w->ChooseNode(Node(w, "Alps")));
+  ASSERT_TRUE(w->ChooseNode(Node(w, "Forest")));
+  w->btnNextClick();
+  forms::ListView* lv = w->lvFilesToAuthor;
+  ASSERT_EQ(lv->Count(), 3);
+  lv->SetSelected(0, true);
+  lv->SetSelected(1, true);
+  w->sbSortDownClick();
+  EXPECT_EQ(lv->Text(0).substr(0, 6), "Forest");
+  EXPECT_EQ(lv->Text(1).substr(0, 5), "Beach");
+  EXPECT_EQ(lv->Text(2).substr(0, 4), "Alps");
+  EXPECT_TRUE(lv->IsSelected(1) && lv->IsSelected(2) && !lv->IsSelected(0));
+  w->sbSortDownClick();  // the last row is selected: nothing moves
+  EXPECT_EQ(lv->Text(2).substr(0, 4), "Alps");
+  for (int i = 0; i < 3; ++i) lv->SetSelected(i, true);
+  SendMessageA(w->sbSortDelete->Handle(), BM_CLICK, 0, 0);
+  test::Pump();
+  EXPECT_EQ(lv->Count(), 0);
+  EXPECT_EQ(w->SelectedCount(), 0);
+  EXPECT_EQ(w->SelectedKilobytes(), 0u);
+  EXPECT_FALSE(w->btnNext->Enabled());
+  for (HTREEITEM n : w->FilmNodes())
+    EXPECT_NE(w->tvFilms->State(n), kStateChosen) << w->tvFilms->Text(n);
 }
 
 TEST_F(AuthorWizard, ImagesAndTheImageFileWriter) {
@@ -401,7 +441,7 @@ TEST_F(AuthorWizard, ImagesAndTheImageFileWriter) {
   EXPECT_EQ(LastLog(w), "INFO: Burn process completed") << AllLog(w);
   EXPECT_TRUE(Exists(iso));
   {
-    BoxAnswerer boxes({"No", "Yes"});
+    BoxAnswerer boxes({"No", "Yes"}, "5-target-overwrite-question");
     w->Ask = [w](const std::string& t) { return skins::SkinQuestion(w, t, w->Caption()); };
     NewProject(w, kDvd, {"Beach"});
     ASSERT_EQ(w->PageIndex(), kSortFiles);
@@ -500,6 +540,7 @@ TEST_F(AuthorWizard, BurnAtAChosenSpeedAndCancel) {
   ASSERT_TRUE(PumpUntil([&] { return w->btnClose->Enabled(); }, 120000));
   KillTimer(nullptr, timer);
   EXPECT_TRUE(cancelled) << "the run reported progress while it ran";
+  Shot(w, "7-run-cancelled");
   EXPECT_TRUE(asked);
   EXPECT_EQ(LastLog(w), "ERR: 80004005 Burn process aborted") << AllLog(w);
   EXPECT_TRUE(told.empty()) << "no message box after a cancel";

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the film archive the wizard's tests author from (under Wine the tests
-# cannot start ffmpeg): a shelf "Holiday" with two DVD-compliant PAL films of
-# 2 and 3 seconds and a VCD film, and a shelf "Late shows" with an SVCD film.
+# cannot start ffmpeg): a shelf "Holiday" with three DVD-compliant PAL films of
+# 2, 3 and 1 seconds and a VCD film, and a shelf "Late shows" with an SVCD film.
 # Usage: make_author_fixtures.sh DIR
 set -e
 out=$1
@@ -14,6 +14,7 @@ dvd() {
 }
 dvd "$out/archive/Holiday/Beach.mpg" 2 440
 dvd "$out/archive/Holiday/Alps.mpg" 3 550
+dvd "$out/archive/Holiday/Forest.mpg" 1 660
 ff -f lavfi -i "testsrc=size=352x288:rate=25:duration=2" -f lavfi -i "sine=frequency=660:duration=2" \
    -target pal-vcd -aspect 4:3 -ac 2 "$out/archive/Holiday/Harbour.mpg"
 ff -f lavfi -i "testsrc=size=480x576:rate=25:duration=2" -f lavfi -i "sine=frequency=770:duration=2" \
