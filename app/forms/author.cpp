@@ -116,12 +116,6 @@ HIMAGELIST MakeStateImages() {
   return list;
 }
 
-std::string BstrText(BSTR b) {
-  std::string s = FromBstr(b);
-  SysFreeString(b);
-  return s;
-}
-
 std::string WindowsTempFolder() {
   char buf[520] = {};
   DWORD n = GetTempPathA(sizeof buf, buf);
@@ -143,6 +137,12 @@ long RecorderTvStandard() {
 }  // namespace
 
 std::function<long()> ConfiguredTvStandard = RecorderTvStandard;
+
+std::string TakeBstrText(BSTR b) {
+  std::string s = FromBstr(b);
+  SysFreeString(b);
+  return s;
+}
 
 TfKivAuthor::Remembered& TfKivAuthor::Stored() {
   static Remembered r;
@@ -473,7 +473,7 @@ void TfKivAuthor::ReloadFilmTree() {
         if (FAILED(gFilmArchive->get_Shelf(i, &shelf)) || !shelf) continue;
         BSTR caption = nullptr;
         if (SUCCEEDED(shelf->get_Caption(&caption))) {
-          HTREEITEM root = tvFilms->Add(nullptr, BstrText(caption), nullptr);
+          HTREEITEM root = tvFilms->Add(nullptr, TakeBstrText(caption), nullptr);
           Application::Instance().ProcessMessages();
           FillShelf(shelf, root);
         }
@@ -502,7 +502,7 @@ void TfKivAuthor::FillShelf(IArchiveShelf* shelf, HTREEITEM root) {
     if (FAILED(film->get_MpegType(&f.mpeg_type))) f.mpeg_type = -1;
     if (FAILED(film->get_FrameRate(&f.frame_rate))) f.frame_rate = 0;
     if (FAILED(film->GetFrameSize(&f.width, &f.height))) f.width = f.height = 0;
-    tvFilms->Add(root, author::FilmNodeText(BstrText(name), f), film,
+    tvFilms->Add(root, author::FilmNodeText(TakeBstrText(name), f), film,
                  author::InitialState(f, Disc(), Standard()));  // the node keeps the reference
   }
 }
@@ -660,7 +660,7 @@ void TfKivAuthor::FillTemplates() {
   if (FAILED(authoring_->get_TemplatesCount(&count)) || count <= 0) return;
   for (long i = 0; i < count; ++i) {
     BSTR name = nullptr;
-    if (SUCCEEDED(authoring_->get_TemplateName(i, &name))) cbMenuTemplate->Add(BstrText(name), reinterpret_cast<void*>(i));
+    if (SUCCEEDED(authoring_->get_TemplateName(i, &name))) cbMenuTemplate->Add(TakeBstrText(name), reinterpret_cast<void*>(i));
   }
   long current = -1;
   if (FAILED(authoring_->get_CurrentTemplateIndex(&current))) return;

@@ -25,6 +25,9 @@ namespace kiv::app {
 // configuration window may set its own reader here.
 extern std::function<long()> ConfiguredTvStandard;
 
+// The text of b, which is freed.
+std::string TakeBstrText(BSTR b);
+
 class TfKivAuthor : public forms::Form {
  public:
   // Opens the wizard on authoring (one reference taken), which must have had

@@ -7,16 +7,6 @@
 
 namespace kiv::app {
 
-namespace {
-
-std::string BstrText(BSTR b) {
-  std::string s = FromBstr(b);
-  SysFreeString(b);
-  return s;
-}
-
-}  // namespace
-
 // ---- Writer page
 
 void TfKivAuthor::FillWriters() {
@@ -36,7 +26,7 @@ void TfKivAuthor::FillWriters() {
     IDiskWriter* w = nullptr;
     if (FAILED(authoring_->get_Writer(i, &w)) || !w) continue;
     BSTR name = nullptr;
-    if (SUCCEEDED(w->get_Name(&name))) cbRecorder->Add(BstrText(name), reinterpret_cast<void*>(i));
+    if (SUCCEEDED(w->get_Name(&name))) cbRecorder->Add(TakeBstrText(name), reinterpret_cast<void*>(i));
     w->Release();
   }
   long current = -1;

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "app/components/tests/test_app.h"
+#include "app/forms/tests/author_test_support.h"
 #include "app/forms/author.h"
 #include "app/forms/tests/authoring_double.h"
 
@@ -15,21 +15,11 @@ namespace {
 using author::kBurn;
 using test::FakeAuthoring;
 
-void Init() {
-  test::InitApp();
-  INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&icc);
-  ConfiguredTvStandard = [] { return 0L; };
-}
+using test::PumpUntil;
 
-// Pumps until done() or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD ms = 5000) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-    forms::Application::Instance().ProcessMessages();
-    if (done()) return true;
-    Sleep(5);
-  }
-  return done();
+void Init() {
+  test::InitAuthorTests();
+  ConfiguredTvStandard = [] { return 0L; };
 }
 
 struct Wizard {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/components/tests/test_app.h"
+#include "app/forms/tests/author_test_support.h"
 #include "app/forms/author.h"
 #include "app/forms/start_actions.h"
 #include "platform/skins/skins.h"
@@ -43,14 +43,7 @@ int CountFiles(const std::string& mask) {
   return n;
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD ms = 60000) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms;) {
-    forms::Application::Instance().ProcessMessages();
-    if (done()) return true;
-    Sleep(5);
-  }
-  return done();
-}
+using test::PumpUntil;
 
 void Shot(forms::Form* w, const std::string& name) {
   static const std::string dir = EnvFolder("KIV_SHOTS_DIR");
@@ -140,9 +133,7 @@ class AuthorWizard : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     CoInitialize(nullptr);
-    test::InitApp();
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&icc);
+    test::InitAuthorTests();
     ProgramFolder = EnvFolder("KIV_BIN_DIR") + "\\";
     skins::ThemeList::Instance().SetCurrent(0);  // the program's own look
     ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
