@@ -247,6 +247,27 @@ TEST(AuthorRun, LogAndProgressFromAnEngineThread) {
   EXPECT_EQ(SendMessageA(z.w->lbAutoringLog->Handle(), LB_GETCURSEL, 0, 0), 3) << "the last line is selected";
 }
 
+TEST(AuthorIntro, TheConfiguredStandardIsTheMarkedDefault) {
+  Init();
+  struct Case { const char* label; long standard; int selected; const char* pal; const char* ntsc; } cases[] = {
+      {"none known: the intro's own choice", 0, author::kPalSecam, "PAL/SECAM", "NTSC"},
+      {"PAL B", 0x10, author::kPalSecam, "PAL/SECAM (default)", "NTSC"},
+      {"SECAM L", 0x80000, author::kPalSecam, "PAL/SECAM (default)", "NTSC"},
+      {"NTSC M", 0x1, author::kNtsc, "PAL/SECAM", "NTSC (default)"},
+      {"NTSC 4.43", 0x4, author::kNtsc, "PAL/SECAM", "NTSC (default)"},
+      {"PAL M has 525 lines", 0x200, author::kNtsc, "PAL/SECAM", "NTSC (default)"},
+  };
+  for (const Case& c : cases) {
+    ConfiguredTvStandard = [&c] { return c.standard; };
+    FakeAuthoring engine;
+    TfKivAuthor w(nullptr, &engine);
+    EXPECT_EQ(w.rgTvStandard->ItemIndex(), c.selected) << c.label;
+    EXPECT_EQ(w.rgTvStandard->Button(0)->Caption(), c.pal) << c.label;
+    EXPECT_EQ(w.rgTvStandard->Button(1)->Caption(), c.ntsc) << c.label;
+  }
+  ConfiguredTvStandard = [] { return 0L; };
+}
+
 TEST(AuthorKeys, EnterPressesNextAndEscCloses) {
   Init();
   FakeAuthoring engine;
