@@ -279,7 +279,7 @@ TfKivAuthor::TfKivAuthor(forms::Component* owner, IAuthoring* authoring)
   };
 
   Ask = [this](const std::string& text) { return skins::SkinQuestion(this, text, Caption()); };
-  Inform = [this](const std::string& text) { skins::SkinMessage(this, text, Caption()); };
+  Inform = [this](const std::string& text) { skins::SkinMessage(this, text, Caption(), false, IDI_INFORMATION); };
 
   KivEventHandler = new TKivEventHandler(this);
   KivEventHandler->OnProgress = [this](TKivEventHandler*, long pos, HRESULT& hr) {

@@ -353,7 +353,7 @@ TEST_F(AuthorWizard, DvdFromTheArchiveThroughEveryPage) {
     BoxAnswerer boxes({"OK"}, "8-completed-box");
     w->Inform = [w](const std::string& t) {
       Shot(w, "7-run-finished");
-      skins::SkinMessage(w, t, w->Caption());
+      skins::SkinMessage(w, t, w->Caption(), false, IDI_INFORMATION);
     };
     w->btnStartAuthoringClick();
     ASSERT_TRUE(PumpUntil([&] { return w->btnClose->Enabled(); }, 120000));
