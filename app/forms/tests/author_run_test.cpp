@@ -7,6 +7,7 @@
 
 #include "app/forms/tests/author_test_support.h"
 #include "app/forms/author.h"
+#include "app/forms/tests/archive_double.h"
 #include "app/forms/tests/authoring_double.h"
 
 namespace kiv::app {
@@ -245,6 +246,70 @@ TEST(AuthorRun, LogAndProgressFromAnEngineThread) {
   }
   EXPECT_EQ(z.w->lbAutoringLog->Count(), 4);
   EXPECT_EQ(SendMessageA(z.w->lbAutoringLog->Handle(), LB_GETCURSEL, 0, 0), 3) << "the last line is selected";
+}
+
+TEST(AuthorFilms, ReferencesSizesAndUnreadableFilms) {
+  Init();
+  test::FakeFilm big, no_size, no_name, vcd;
+  big.name = "Big";
+  big.path = "C:\\films\\big.mpg";
+  big.size = 1048576000ull;
+  no_size.name = "Sizeless";
+  no_size.size_fails = true;
+  no_name.name_fails = true;
+  vcd.name = "Small";
+  vcd.mpeg = 1, vcd.width = 352, vcd.height = 288;
+  test::FakeShelf shelf, broken;
+  shelf.caption = "Mine";
+  shelf.films = {&big, &no_size, &no_name, &vcd};
+  broken.caption = "Broken";
+  broken.refresh_fails = true;
+  broken.films = {&big};
+  test::FakeArchive archive;
+  archive.shelves = {&shelf, nullptr, &broken};
+  gFilmArchive = &archive;
+  {
+    Wizard z;
+    z.w->GoToPage(author::kFilmArchive);
+    std::vector<HTREEITEM> roots = z.w->tvFilms->Roots();
+    ASSERT_EQ(roots.size(), 2u) << "the shelf that cannot be had is skipped";
+    EXPECT_EQ(z.w->tvFilms->Text(roots[0]), "Mine");
+    EXPECT_EQ(z.w->tvFilms->Text(roots[1]), "Broken");
+    EXPECT_TRUE(z.w->tvFilms->ChildrenOf(roots[1]).empty()) << "a shelf that cannot refresh stays empty";
+    std::vector<HTREEITEM> films = z.w->FilmNodes();
+    ASSERT_EQ(films.size(), 3u) << "a film without a name is left out";
+    EXPECT_EQ(no_name.refs, 0u) << "and its reference given back";
+    EXPECT_EQ(big.refs, 1u) << "the node holds one reference";
+    EXPECT_EQ(z.w->tvFilms->State(films[2]), author::kStateIncompatible);
+    EXPECT_EQ(shelf.refs, 0u);
+
+    EXPECT_TRUE(z.w->ChooseNode(films[0]));
+    EXPECT_EQ(z.w->SelectedKilobytes(), 1024000u);
+    EXPECT_EQ(z.w->lvFilesToAuthor->Text(0, 1), "1024000");
+    EXPECT_EQ(big.refs, 2u) << "the row holds its own";
+    EXPECT_EQ(z.w->lSelectedInfo->Caption(), "1024000 Kbytes in 1 files");
+    EXPECT_FALSE(z.w->ChooseNode(films[1])) << "a film whose size cannot be read cannot be chosen";
+    EXPECT_EQ(z.w->tvFilms->State(films[1]), author::kStateFree);
+    EXPECT_EQ(z.w->SelectedCount(), 1);
+    z.w->UnchooseNode(films[0]);
+    EXPECT_EQ(z.w->SelectedKilobytes(), 0u);
+    EXPECT_EQ(big.refs, 1u);
+    EXPECT_TRUE(z.w->ChooseNode(films[0]));
+    // Back to the intro and forward again: a new tree and an empty list.
+    z.w->GoToPage(author::kIntro);
+    z.w->GoToPage(author::kFilmArchive);
+    EXPECT_EQ(z.w->lvFilesToAuthor->Count(), 0);
+    EXPECT_EQ(z.w->SelectedCount(), 0);
+    EXPECT_EQ(big.refs, 1u) << "the old node and row gave theirs back";
+    ASSERT_TRUE(z.w->ChooseNode(z.w->FilmNodes()[0]));
+    z.w->GoToPage(author::kSortFiles);
+    EXPECT_EQ(z.engine.calls.back(), "GetMenuPreview") << "the preview was built with the files";
+    EXPECT_NE(std::find(z.engine.calls.begin(), z.engine.calls.end(), "AddFile(C:\\films\\big.mpg)"), z.engine.calls.end());
+  }
+  EXPECT_EQ(big.refs, 0u) << "closing the wizard releases every film";
+  EXPECT_EQ(no_size.refs, 0u);
+  EXPECT_EQ(vcd.refs, 0u);
+  gFilmArchive = nullptr;
 }
 
 TEST(AuthorIntro, TheConfiguredStandardIsTheMarkedDefault) {
