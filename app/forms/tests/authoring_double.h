@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/forms/tests/archive_double.h"
 #include "kivcore.h"
 
 namespace kiv::app::test {
@@ -32,12 +33,7 @@ class FakeWriterObject : public IDiskWriter {
   STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
-  STDMETHODIMP get_Name(BSTR* v) override {
-    int n = MultiByteToWideChar(CP_ACP, 0, w_.name.c_str(), -1, nullptr, 0);
-    *v = SysAllocStringLen(nullptr, n - 1);
-    MultiByteToWideChar(CP_ACP, 0, w_.name.c_str(), -1, *v, n);
-    return S_OK;
-  }
+  STDMETHODIMP get_Name(BSTR* v) override { *v = FakeBstr(w_.name); return S_OK; }
   STDMETHODIMP get_Flags(long* v) override { *v = 0; return S_OK; }
   STDMETHODIMP get_WriteSpeeds(long* v) override { *v = w_.write; return S_OK; }
   STDMETHODIMP get_ReWriteSpeeds(long* v) override { *v = w_.rewrite; return S_OK; }
@@ -68,12 +64,6 @@ class FakeAuthoring : public IAuthoring, public IBurnSession {
     WideCharToMultiByte(CP_ACP, 0, b, -1, s.data(), n, nullptr, nullptr);
     s.resize(n ? n - 1 : 0);
     return s;
-  }
-  static BSTR Bstr(const std::string& s) {
-    int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
-    BSTR b = SysAllocStringLen(nullptr, n - 1);
-    MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, b, n);
-    return b;
   }
   // Calls after the last Clear, as one string each.
   void Clear() { calls.clear(); }
@@ -139,7 +129,7 @@ class FakeAuthoring : public IAuthoring, public IBurnSession {
   STDMETHODIMP get_TemplatesCount(long* v) override { *v = static_cast<long>(templates.size()); return S_OK; }
   STDMETHODIMP get_TemplateName(long i, BSTR* v) override {
     if (i < 0 || i >= static_cast<long>(templates.size())) return E_INVALIDARG;
-    *v = Bstr(templates[i]);
+    *v = FakeBstr(templates[i]);
     return S_OK;
   }
   STDMETHODIMP get_CurrentTemplateIndex(long* v) override { *v = current_template; return S_OK; }
