@@ -236,7 +236,6 @@ TfKivAuthor::TfKivAuthor(forms::Component* owner, IAuthoring* authoring)
   sbSortDown->OnClick = [this](Control*) { sbSortDownClick(); };
   sbSortDelete->OnClick = [this](Control*) { sbSortDeleteClick(); };
   cbMenuTemplate->OnChange = [this](ComboBox*) { BuildPreview(); };
-  pImageHolder->OnPaint = nullptr;
 
   sbTempPathDlgCall->OnClick = [this](Control*) { sbTempPathDlgCallClick(); };
   sbPathChoiceDlg->OnClick = [this](Control*) { sbPathChoiceDlgClick(); };

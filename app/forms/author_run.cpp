@@ -71,9 +71,16 @@ void TfKivAuthor::btnStartAuthoringClick() {
 }
 
 void TfKivAuthor::btnAbortProcessClick() {
-  if (!Ask(cancel_question_)) return;
+  // While the run waits to begin, it must not begin behind the question.
+  const bool waiting = TimerStartAuthoring->Enabled();
+  TimerStartAuthoring->SetEnabled(false);
+  if (!Ask(cancel_question_)) {
+    if (waiting) TimerStartAuthoring->SetEnabled(true);
+    return;
+  }
   cancel_request_ = true;
   btnAbortProcess->SetEnabled(false);
+  if (waiting) TimerStartAuthoringTimer();  // ends the run that never began
 }
 
 void TfKivAuthor::TimerStartAuthoringTimer() {

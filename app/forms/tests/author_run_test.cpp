@@ -209,6 +209,30 @@ TEST(AuthorRun, CancelAndClose) {
     EXPECT_EQ(z.LastLog(), "ERR: 80004004 Burn process aborted");
     EXPECT_TRUE(z.told.empty());
   }
+  for (bool yes : {true, false}) {
+    // The user takes longer than the wait to answer: the run waits for the answer.
+    Wizard z;
+    z.PrepareRun(author::kDvd, author::kImage, "C:\\out\\dvd.iso");
+    z.w->btnNextClick();
+    z.engine.Clear();
+    z.w->Ask = [&](const std::string&) {
+      test::Pump(1);
+      Sleep(400);
+      test::Pump(20);
+      EXPECT_TRUE(z.engine.calls.empty()) << "the run did not begin behind the question";
+      return yes;
+    };
+    z.w->btnStartAuthoringClick();
+    z.w->btnAbortProcessClick();
+    ASSERT_TRUE(PumpUntil([&] { return z.w->btnClose->Enabled(); }));
+    if (yes) {
+      EXPECT_TRUE(z.engine.calls.empty());
+      EXPECT_EQ(z.LastLog(), "ERR: 80004004 Burn process aborted");
+    } else {
+      EXPECT_EQ(z.engine.calls.back(), "Burn(0,0,0,0)") << "No lets the run begin";
+      EXPECT_EQ(z.LastLog(), "INFO: Burn process completed");
+    }
+  }
 }
 
 TEST(AuthorRun, LogAndProgressFromAnEngineThread) {
