@@ -193,6 +193,19 @@ void ListView::SetItemCaption(int row, const std::string& text) {
   SendMessageA(Handle(), LVM_SETITEMTEXTA, row, reinterpret_cast<LPARAM>(&it));
 }
 
+void ListView::SetItem(int row, const ListViewItem& item) {
+  ListViewItem* rec = Item(row);
+  if (!rec) return;
+  const size_t old_subs = rec->sub_items.size();
+  rec->data = item.data;
+  rec->caption.clear();  // always rewritten
+  SetItemCaption(row, item.caption);
+  rec->sub_items.clear();
+  for (size_t s = 0; s < item.sub_items.size() || s < old_subs; ++s)
+    SetSubItem(row, static_cast<int>(s), s < item.sub_items.size() ? item.sub_items[s] : std::string());
+  rec->sub_items.resize(item.sub_items.size());
+}
+
 void ListView::SetSubItem(int row, int sub, const std::string& text) {
   ListViewItem* item = Item(row);
   if (!item || sub < 0) return;

@@ -59,6 +59,9 @@ class ListView : public Control {
   std::string Text(int row, int column = 0) const;
   std::string Caption(int row) const { return Text(row, 0); }
   void SetItemCaption(int row, const std::string& text);
+  // Gives a row another record's caption, sub-items and data (rows keep
+  // their selection; OnDeletion is not raised for the data replaced).
+  void SetItem(int row, const ListViewItem& item);
   std::string SubItem(int row, int sub) const { return Text(row, sub + 1); }  // sub from 0 (the second column)
   void SetSubItem(int row, int sub, const std::string& text);
   void* Data(int row) const;

@@ -113,10 +113,14 @@ class FontManager : public forms::Component {
   bool active_ = false;
 };
 
-// The skinned message box: text, caption and the OK (and Cancel) buttons.
+// The skinned message box: text, caption and the OK (and Cancel) buttons,
+// with one of the system's icons (IDI_INFORMATION, ...) when icon is given.
 // Returns forms::mrOk or forms::mrCancel.
 int SkinMessage(forms::Form* owner, const std::string& text, const std::string& caption,
-                bool with_cancel = false);
+                bool with_cancel = false, LPCSTR icon = nullptr);
+// The skinned question (with the question icon): the text with Yes and No (buttons "btnYes", "btnNo").
+// True for Yes; closing the box answers No.
+bool SkinQuestion(forms::Form* owner, const std::string& text, const std::string& caption);
 
 }  // namespace kiv::skins
 
