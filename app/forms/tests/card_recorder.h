@@ -31,14 +31,16 @@ class CardRecorder {
   CardRecorder& operator=(const CardRecorder&) = delete;
   ~CardRecorder() { Close(); }
 
-  // config: a Windows folder for the engine's settings; window: the preview's parent.
-  HRESULT Open(const std::string& config, HWND window) {
+  // config: a Windows folder for the engine's settings; window: the preview's
+  // parent; program: the folder of Kiv.exe and the maker's filters (with a
+  // trailing backslash; empty: the tests' program folder).
+  HRESULT Open(const std::string& config, HWND window, const std::string& program = {}) {
     CLSID clsid;
     HRESULT hr = CLSIDFromProgID(L"Kivcore.KivComEngine.1", &clsid);
     if (SUCCEEDED(hr))
       hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine, reinterpret_cast<void**>(&engine));
     if (SUCCEEDED(hr)) hr = engine->SetConfigRoot(Bstr(config.c_str()));
-    if (SUCCEEDED(hr)) hr = engine->put_HostAppPath(Bstr((ProgramFolder() + "Kiv.exe").c_str()));
+    if (SUCCEEDED(hr)) hr = engine->put_HostAppPath(Bstr(((program.empty() ? ::ProgramFolder() : program) + "Kiv.exe").c_str()));
     if (SUCCEEDED(hr)) hr = engine->CreateUnit(ukRecorder, &unit);
     if (SUCCEEDED(hr)) hr = unit->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(&recorder));
     if (SUCCEEDED(hr)) hr = unit->LoadSettings();
