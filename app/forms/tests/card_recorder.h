@@ -13,6 +13,8 @@
 #include <dshow.h>
 
 #include "com_testing.h"
+#include "devices/broadcast/marker.h"
+#include "devices/broadcast/stations.h"
 #include "devices/card/card_guids.h"
 #include "kivcore.h"
 #include "module_loader.h"
@@ -23,6 +25,7 @@ namespace kiv::app::test {
 using kiv::test::Bstr;
 
 inline constexpr ULONG kKivOneHz = 175250000;
+inline constexpr ULONG kKivTwoHz = 203250000;
 
 class CardRecorder {
  public:
@@ -71,6 +74,8 @@ class CardRecorder {
     }
     if (sources) sources->Release();
     if (SUCCEEDED(hr) && !sound) hr = E_FAIL;
+    // Again with the card assigned: its channel list and picture settings.
+    if (SUCCEEDED(hr)) hr = unit->LoadSettings();
     return hr;
   }
 
@@ -103,27 +108,72 @@ class CardRecorder {
     return E_FAIL;
   }
 
-  // The mean of the luma samples of a freshly grabbed picture (YUY2 or UYVY).
-  HRESULT MeanLuma(double* mean) {
+  // A freshly grabbed picture: its bytes, size and byte order.
+  struct Picture {
+    std::string pixels;
+    int width = 0, height = 0;
+    bool uyvy = false;
+  };
+  HRESULT Grab(Picture* picture) {
     LONG size = 0;
     HRESULT hr = recorder->GrabFrame(&size, nullptr, nullptr);
     if (FAILED(hr)) return hr;
     if (size <= 0) return E_FAIL;
-    std::string pixels(size_t(size), '\0');
+    picture->pixels.assign(size_t(size), '\0');
     AM_MEDIA_TYPE mt = {};
-    hr = recorder->GrabFrame(&size, reinterpret_cast<LONG*>(&pixels[0]), reinterpret_cast<_AMMediaType*>(&mt));
+    hr = recorder->GrabFrame(&size, reinterpret_cast<LONG*>(&picture->pixels[0]), reinterpret_cast<_AMMediaType*>(&mt));
     if (FAILED(hr)) return hr;
-    size_t first = 0;
-    if (IsEqualGUID(mt.formattype, FORMAT_VideoInfo) && mt.pbFormat &&
-        reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader.biCompression == MAKEFOURCC('U', 'Y', 'V', 'Y'))
-      first = 1;
+    if (IsEqualGUID(mt.formattype, FORMAT_VideoInfo) && mt.pbFormat) {
+      const BITMAPINFOHEADER& bih = reinterpret_cast<const VIDEOINFOHEADER*>(mt.pbFormat)->bmiHeader;
+      picture->width = bih.biWidth;
+      picture->height = bih.biHeight < 0 ? -bih.biHeight : bih.biHeight;
+      picture->uyvy = bih.biCompression == MAKEFOURCC('U', 'Y', 'V', 'Y');
+    } else {
+      hr = E_FAIL;
+    }
     CoTaskMemFree(mt.pbFormat);
     if (mt.pUnk) mt.pUnk->Release();
+    return hr;
+  }
+
+  // The mean of the luma samples of a freshly grabbed picture.
+  HRESULT MeanLuma(double* mean) {
+    Picture p;
+    const HRESULT hr = Grab(&p);
+    if (FAILED(hr)) return hr;
     double sum = 0;
     size_t n = 0;
-    for (size_t i = first; i < pixels.size(); i += 2, ++n) sum += uint8_t(pixels[i]);
+    for (size_t i = p.uyvy ? 1 : 0; i < p.pixels.size(); i += 2, ++n) sum += uint8_t(p.pixels[i]);
     *mean = n ? sum / double(n) : 0;
     return S_OK;
+  }
+
+  // The station marker the live picture carries once it has settled on
+  // expected (tried for about 3 s), else the last one read (-1: none).
+  int MarkerAfterSwitch(int expected) {
+    int marker = -1;
+    for (int i = 0; i < 30 && marker != expected; ++i) {
+      Pump(100);
+      Picture p;
+      if (FAILED(Grab(&p)) || p.uyvy) continue;
+      uint8_t m = 0;
+      uint16_t counter = 0;
+      const card::FrameFormat format{card::PixelFormat::kYUY2, p.width, p.height};
+      marker = card::ReadMarker(reinterpret_cast<const uint8_t*>(p.pixels.data()), format, &m, &counter) ? m : -1;
+    }
+    return marker;
+  }
+
+  // The marker of the station of that name (-1: none).
+  static int MarkerOf(const char* name) {
+    for (int i = 0; i < card::StationCount(); ++i)
+      if (strcmp(card::Stations()[i].name, name) == 0) return card::Stations()[i].marker;
+    return -1;
+  }
+
+  IChannels* Channels() {
+    IChannels* c = nullptr;
+    return recorder && SUCCEEDED(recorder->get_Channels(&c)) ? c : nullptr;
   }
 
   IVideoControls* VideoControls() {
