@@ -2,8 +2,8 @@
 # Saves screenshots of the channels' windows for a person to look at, under
 # Xvfb, over the recorder with the test card:
 #   scripts/channels_screenshots.sh [folder]   (default build/screenshots/channels)
-# The image controls window, the live picture and the snapshot of it saved as
-# a .bmp. Needs the Windows build and its registration (make build register).
+# The image controls window, the live picture's snapshot saved as a .bmp, the
+# channel window at both widths and the snapshot of the station it tuned. Needs the Windows build and its registration (make build register).
 # Like the other screenshot scripts it copies the project's prefix and
 # switches the copy to the X11 driver; run it while no tests run.
 set -euo pipefail

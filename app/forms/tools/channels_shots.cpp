@@ -2,9 +2,10 @@
 // as a person sees them (run under Xvfb with Wine's X11 driver by
 // scripts/channels_screenshots.sh):
 //   channels_shots <out folder> <program folder>
-// The image controls window beside the live picture (brightness raised), the
-// live picture itself, and the snapshot of it converted and saved as a
-// 24-bit .bmp (snapshot.bmp). Exit code 0 when every picture was saved.
+// The image controls window (brightness raised), the live picture's snapshot
+// converted and saved as a 24-bit .bmp (snapshot.bmp), the channel window at
+// both widths after a click on its second cell, and the snapshot of the
+// station that click tuned (snapshot-channel-2.bmp). Exit code 0 when every picture was saved.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/components/globals.h"
+#include "app/forms/channels.h"
 #include "app/forms/image_controls.h"
 #include "app/forms/snapshot_image.h"
 #include "app/forms/tests/card_recorder.h"
@@ -77,7 +79,22 @@ int main(int argc, char** argv) {
                                  nullptr, nullptr, nullptr);
     app::test::CardRecorder card;
     HRESULT hr = card.Open(config, preview, app::ProgramFolder);
-    if (SUCCEEDED(hr)) hr = card.TuneTo(app::test::kKivOneHz);
+    IChannels* channels = SUCCEEDED(hr) ? card.Channels() : nullptr;
+    if (!channels) hr = E_FAIL;
+    // Two stations before the card's inputs, the second one in a category.
+    for (auto [hz, name] : {std::pair{app::test::kKivTwoHz, L"KIV TWO"}, {app::test::kKivOneHz, L"KIV ONE"}}) {
+      IChannel* c = nullptr;
+      if (SUCCEEDED(hr)) hr = channels->InsertNew(0, LONG(hz), 2, &c);
+      if (!c) continue;
+      BSTR b = SysAllocString(name);
+      c->put_Caption(b);
+      SysFreeString(b);
+      b = SysAllocString(L"News");
+      if (hz == app::test::kKivTwoHz) c->put_Category(b);
+      SysFreeString(b);
+      c->Release();
+    }
+    if (SUCCEEDED(hr)) hr = channels->put_Current(0);
     if (SUCCEEDED(hr)) hr = card.Record(config + "\\shots.mpg");
     IVideoControls* controls = SUCCEEDED(hr) ? card.VideoControls() : nullptr;
     if (!controls) {
@@ -93,9 +110,23 @@ int main(int argc, char** argv) {
                    reinterpret_cast<LPARAM>(window.tbBrightness->Handle()));
       Settle(1500);
       failures += !Shot(window.Handle(), out, "image-controls");
-      failures += !Shot(preview, out, "live-picture");
       failures += !Snapshot(card.recorder, out + "\\snapshot.bmp");
+
+      app::TfKivChannels list(nullptr, controls, channels);
+      list.SetImageControls(&window);
+      list.SetBounds(440, 220, list.Width(), list.Height());
+      list.ShowForm();
+      const RECT cell = list.sgChannels->CellRect({1, 0});
+      SendMessageA(list.sgChannels->Handle(), WM_LBUTTONDOWN, MK_LBUTTON,
+                   MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+      Settle(1500);
+      failures += !Shot(list.Handle(), out, "channels-narrow");
+      failures += !Snapshot(card.recorder, out + "\\snapshot-channel-2.bmp");
+      list.sbShowRightPanel->MouseClick();
+      Settle(500);
+      failures += !Shot(list.Handle(), out, "channels-wide");
     }
+    if (channels) channels->Release();
     controls->Release();
     card.Close();
     DestroyWindow(preview);
