@@ -65,6 +65,51 @@ void Insert(IChannels* channels, LONG index, ULONG hz, const wchar_t* caption) {
   c->Release();
 }
 
+LPARAM CentreOf(ChannelGrid* grid, ChannelCell cell) {
+  const RECT r = grid->CellRect(cell);
+  return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+TEST(ChannelGrid, RightDragDropsOntoAnotherCellAndSelectionCanBeRefused) {
+  test::InitApp();
+  forms::Form form(nullptr, "TKivGridTest");
+  auto* grid = new ChannelGrid(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 148, 85);
+  form.Create();
+  std::vector<std::pair<ChannelCell, ChannelCell>> drops;
+  grid->OnDrop = [&](ChannelGrid*, ChannelCell from, ChannelCell to) { drops.push_back({from, to}); };
+  struct Case {
+    const char* label;
+    ChannelCell from;
+    int dx, dy;  // the mouse's way from the centre of from
+    bool drops;
+  } cases[] = {
+      {"onto a cell two columns and a row on", {0, 0}, 42, 21, true},
+      {"a move under 5 pixels is no drag", {3, 1}, 3, 2, false},
+      {"dropped beside the grid", {1, 1}, 0, 200, false},
+  };
+  for (const Case& c : cases) {
+    drops.clear();
+    const LPARAM start = CentreOf(grid, c.from);
+    const LPARAM end = MAKELPARAM(GET_X_LPARAM(start) + c.dx, GET_Y_LPARAM(start) + c.dy);
+    SendMessageA(grid->Handle(), WM_RBUTTONDOWN, MK_RBUTTON, start);
+    SendMessageA(grid->Handle(), WM_MOUSEMOVE, MK_RBUTTON, end);
+    SendMessageA(grid->Handle(), WM_RBUTTONUP, 0, end);
+    ASSERT_EQ(drops.size(), c.drops ? 1u : 0u) << c.label;
+    if (c.drops) {
+      EXPECT_EQ(drops[0].first, c.from) << c.label;
+      EXPECT_EQ(drops[0].second, (ChannelCell{2, 1})) << c.label;
+    }
+  }
+  // A refused selection keeps the selected cell.
+  grid->OnSelectCell = [](ChannelGrid*, ChannelCell cell, bool& allow) { allow = cell.column != 5; };
+  SendMessageA(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CentreOf(grid, {3, 2}));
+  EXPECT_EQ(grid->Selected(), (ChannelCell{3, 2}));
+  SendMessageA(grid->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, CentreOf(grid, {5, 2}));
+  EXPECT_EQ(grid->Selected(), (ChannelCell{3, 2}));
+}
+
 class ChannelsWindow : public kiv::test::ComTest {
  protected:
   void SetUp() override {
