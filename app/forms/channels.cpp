@@ -31,21 +31,6 @@ const forms::ControlDef kLayout[] = {
     {forms::Make<forms::SpinEdit>, "seValue", nullptr, 188, kGridTop + 28, 134, 21},
 };
 
-std::string Narrow(BSTR s) {
-  if (!s) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-BSTR Wide(const std::string& s) {
-  const int n = MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, nullptr, 0);
-  BSTR b = SysAllocStringLen(nullptr, n > 0 ? n - 1 : 0);
-  if (b && n > 0) MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, b, n);
-  return b;
-}
-
 // The hourglass until the end of the scope, whatever happens.
 class WaitCursor {
  public:
@@ -212,7 +197,7 @@ void TfKivChannels::UpdateList() {
     if (FAILED(FChannels->get_Item(i, &c)) || !c) continue;
     sgChannels->SetCellText(CellOfChannel(i), std::to_string(i + 1));
     BSTR category = nullptr;
-    if (SUCCEEDED(c->get_Category(&category)) && category && category[0]) cbChCategory->AddUnique(Narrow(category));
+    if (SUCCEEDED(c->get_Category(&category)) && category && category[0]) cbChCategory->AddUnique(FromBstr(category));
     SysFreeString(category);
     c->Release();
   }
@@ -238,7 +223,7 @@ void TfKivChannels::ShowCurrentChannel() {
 void TfKivChannels::ShowChannel(IChannel* channel) {
   BSTR caption = nullptr;
   if (SUCCEEDED(channel->get_Caption(&caption))) {
-    eCaption->SetText(Narrow(caption));
+    eCaption->SetText(FromBstr(caption));
     eChIndex->SetText("CH " + std::to_string(SelectedIndex() + 1));
   }
   SysFreeString(caption);
@@ -255,7 +240,7 @@ void TfKivChannels::ShowChannel(IChannel* channel) {
   if (SUCCEEDED(channel->get_Value(&value))) seValue->SetValue(ShownChannelValue(value));
   BSTR category = nullptr;
   if (SUCCEEDED(channel->get_Category(&category))) {
-    const std::string text = Narrow(category);
+    const std::string text = FromBstr(category);
     cbChCategory->SetItemIndex(text.empty() ? -1 : cbChCategory->IndexOf(text));
   }
   SysFreeString(category);
@@ -299,7 +284,7 @@ void TfKivChannels::ActivateLastChannel() {
 void TfKivChannels::CaptionExit() {
   IChannel* c = SelectedChannel();
   if (!c) return;
-  BSTR text = Wide(eCaption->Text());
+  BSTR text = ToBstr(eCaption->Text());
   c->put_Caption(text);
   SysFreeString(text);
   Drop(c);
@@ -355,7 +340,7 @@ void TfKivChannels::CategoryChange() {
   if (!FApplyEdits || cbChCategory->IndexOf(text) < 0) return;
   IChannel* c = SelectedChannel();
   if (!c) return;
-  BSTR b = Wide(text);
+  BSTR b = ToBstr(text);
   c->put_Category(b);
   SysFreeString(b);
   Drop(c);
@@ -376,7 +361,7 @@ void TfKivChannels::AddNew() {
   if (FAILED(FChannels->get_Current(&index))) return;
   IChannel* c = nullptr;
   if (FAILED(FChannels->InsertNew(index, 1, 1, &c)) || !c) return;
-  BSTR caption = Wide(FNewChannelCaption);
+  BSTR caption = ToBstr(FNewChannelCaption);
   c->put_Caption(caption);
   SysFreeString(caption);
   Drop(c);
