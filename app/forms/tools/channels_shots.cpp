@@ -3,7 +3,8 @@
 // scripts/channels_screenshots.sh):
 //   channels_shots <out folder> <program folder>
 // The image controls window (brightness raised), the live picture's snapshot
-// converted and saved as a 24-bit .bmp (snapshot.bmp), the channel window at
+// converted and saved as a 24-bit .bmp (snapshot.bmp) and shown in the
+// snapshot view, the channel window at
 // both widths after a click on its second cell, and the snapshot of the
 // station that click tuned (snapshot-channel-2.bmp). Exit code 0 when every picture was saved.
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include "app/forms/channels.h"
 #include "app/forms/image_controls.h"
 #include "app/forms/snapshot_image.h"
+#include "app/forms/snapshot_view.h"
 #include "app/forms/tests/card_recorder.h"
 #include "platform/skins/skins.h"
 #include "window_shots.h"
@@ -111,6 +113,16 @@ int main(int argc, char** argv) {
       Settle(1500);
       failures += !Shot(window.Handle(), out, "image-controls");
       failures += !Snapshot(card.recorder, out + "\\snapshot.bmp");
+      {
+        std::vector<uint8_t> image;
+        auto* view = new app::TfKivSnapshotView(nullptr);
+        const bool shown = SUCCEEDED(app::GrabSnapshot(card.recorder, &image)) && view->SetPicture(image);
+        view->SetBounds(20, 360, view->Image->Width() + 8, view->Image->Height() + 60);
+        view->ShowForm();
+        Settle(500);
+        failures += !shown || !Shot(view->Handle(), out, "snapshot-view");
+        delete view;
+      }
 
       app::TfKivChannels list(nullptr, controls, channels);
       list.SetImageControls(&window);
