@@ -206,3 +206,53 @@ TEST(SecurityDlg, WindowsUserNameComesFromTheSystemFolder) {
 
 }  // namespace
 }  // namespace kiv::app
+
+namespace kiv::app {
+namespace {
+
+const char kSixtyFour[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_";
+
+// The two halves of the next test, each run in a process of its own.
+TEST(SecurityDlgRun, DISABLED_Remember) {
+  test::InitApp();
+  TfSecurityDlg d(nullptr);
+  d.eUser->SetText("DOM\\ann");
+  for (const char* p = kSixtyFour; *p; ++p) SendMessageA(d.ePassword->Handle(), WM_CHAR, *p, 0);
+  if (!d.cbRemember->Checked()) SendMessageA(d.cbRemember->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(RunModal(d, d.btnOk), forms::mrOk);
+}
+
+TEST(SecurityDlgRun, DISABLED_Recall) {
+  test::InitApp();
+  TfSecurityDlg d(nullptr);
+  EXPECT_EQ(d.eUser->Text(), "DOM\\ann");
+  EXPECT_EQ(d.ePassword->Text(), kSixtyFour);
+  EXPECT_TRUE(d.cbRemember->Checked());
+}
+
+DWORD RunSelf(const char* test) {
+  char self[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string cmd = std::string("\"") + self + "\" --gtest_also_run_disabled_tests --gtest_filter=" + test;
+  STARTUPINFOA si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 1000;
+  WaitForSingleObject(pi.hProcess, 60000);
+  DWORD code = 1001;
+  GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+TEST(SecurityDlg, SixtyFourCharacterPasswordSurvivesTheProgram) {
+  ASSERT_EQ(sizeof kSixtyFour - 1, 64u);
+  ClearKey();
+  ASSERT_EQ(RunSelf("SecurityDlgRun.DISABLED_Remember"), 0u);
+  EXPECT_EQ(Read().password, kSixtyFour);
+  EXPECT_EQ(RunSelf("SecurityDlgRun.DISABLED_Recall"), 0u) << "a new run shows it whole";
+  ClearKey();
+}
+
+}  // namespace
+}  // namespace kiv::app
