@@ -1,5 +1,7 @@
 #include "app/forms/task_trigger.h"
 
+#include "engine/library/jobs/jobcalendar.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,27 +12,16 @@ namespace {
 
 int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 
-// Days since 1 January 1970 to a civil date (Gregorian, proleptic).
-void CivilFromDays(long long z, int* y, int* m, int* d) {
-  z += 719468;
-  long long era = (z >= 0 ? z : z - 146096) / 146097;
-  long long doe = z - era * 146097;
-  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  long long mp = (5 * doy + 2) / 153;
-  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  *y = static_cast<int>(yoe + era * 400 + (*m <= 2));
-}
-
 // An OLE date to date and time of day, to the millisecond.
 void Decode(double date, int* y, int* mo, int* d, int* h, int* mi) {
-  long long ms = std::llround(date * 86400000.0);
-  long long days = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
-  long long in_day = ms - days * 86400000;
-  CivilFromDays(days - 25569, y, mo, d);  // 25569: 1970-01-01 as an OLE date
-  *h = static_cast<int>(in_day / 3600000);
-  *mi = static_cast<int>(in_day / 60000 % 60);
+  constexpr long long kOleEpochDays = 109205;  // 1601-01-01 to 1899-12-30
+  long long ms = std::llround(date * 86400000.0) + kOleEpochDays * 86400000LL;
+  JobDateTime f = JobFieldsFromTime(static_cast<uint64_t>(ms < 0 ? 0 : ms) * 10000ULL);
+  *y = f.year;
+  *mo = f.month;
+  *d = f.day;
+  *h = f.hour;
+  *mi = f.minute;
 }
 
 int HighestBit(unsigned long v) {
@@ -53,12 +44,7 @@ void FromBits(unsigned v, bool* rows, int count) {
 
 }  // namespace
 
-int DaysInMonth(int year, int month) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-}
+int DaysInMonth(int year, int month) { return JobDaysInMonth(year, month); }
 
 bool IsValidDate(int year, int month, int day) { return day >= 1 && day <= DaysInMonth(year, month); }
 

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <string>
 
+
 #include "app/forms/security_dlg.h"
 #include "app/forms/shut_down.h"
 #include "platform/skins/skins.h"
+#include "window_shots.h"
 
 namespace {
 
@@ -29,43 +31,7 @@ void Settle(int ms = 400) {
   }
 }
 
-bool SaveWindow(HWND h, const std::string& name) {
-  RECT r;
-  GetWindowRect(h, &r);
-  int w = r.right - r.left, ht = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = ht;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, ht, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  int stride = (w * 3 + 3) & ~3;
-  BITMAPFILEHEADER fh = {};
-  fh.bfType = 0x4D42;
-  fh.bfOffBits = sizeof fh + sizeof bi.bmiHeader;
-  fh.bfSize = fh.bfOffBits + stride * ht;
-  std::string path = g_folder + "\\" + name + ".bmp";
-  FILE* f = fopen(path.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (f) {
-    fwrite(&fh, sizeof fh, 1, f);
-    fwrite(&bi.bmiHeader, sizeof bi.bmiHeader, 1, f);
-    fwrite(bits, stride, ht, f);
-    fclose(f);
-  }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return ok;
-}
+bool SaveWindow(HWND h, const std::string& name) { return test::SaveWindow(h, g_folder + "\\" + name + ".bmp"); }
 
 void RunAs() {
   {
