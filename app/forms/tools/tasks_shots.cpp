@@ -23,14 +23,6 @@ using namespace kiv;
 
 std::string g_folder;
 
-void Settle(int ms = 400) {
-  DWORD end = GetTickCount() + ms;
-  while (GetTickCount() < end) {
-    forms::Application::Instance().ProcessMessages();
-    Sleep(10);
-  }
-}
-
 bool SaveWindow(HWND h, const std::string& name) { return test::SaveWindow(h, g_folder + "\\" + name + ".bmp"); }
 
 void RunAs() {
@@ -44,7 +36,7 @@ void RunAs() {
   }
   app::TfSecurityDlg d(nullptr);
   d.ShowForm();
-  Settle();
+  test::Pump(400);
   SaveWindow(d.Handle(), "run-as");
   // Leave the prefix copy as it was.
   d.cbRemember->SetChecked(false);
@@ -54,7 +46,7 @@ void RunAs() {
 void CountDown(int mode, const std::string& name) {
   app::TfShutDownForm f(nullptr);
   f.OnShow = [&](forms::Form*) {
-    Settle(1300);
+    test::Pump(1300);
     SaveWindow(f.Handle(), name);
     f.btnAbortProcess->Click();
   };
