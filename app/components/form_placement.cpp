@@ -59,6 +59,27 @@ bool TRegistryEx::WriteString(const std::string& name, const std::string& value)
                                 static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
+bool TRegistryEx::ReadBinary(const std::string& name, std::vector<BYTE>* value) const {
+  DWORD type = 0, size = 0;
+  if (!key_ || RegQueryValueExA(key_, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_BINARY)
+    return false;
+  std::vector<BYTE> v(size);
+  if (RegQueryValueExA(key_, name.c_str(), nullptr, &type, v.data(), &size) != ERROR_SUCCESS) return false;
+  v.resize(size);
+  *value = std::move(v);
+  return true;
+}
+
+bool TRegistryEx::WriteBinary(const std::string& name, const std::vector<BYTE>& value) {
+  return key_ && RegSetValueExA(key_, name.c_str(), 0, REG_BINARY, value.data(), static_cast<DWORD>(value.size())) ==
+                     ERROR_SUCCESS;
+}
+
+bool TRegistryEx::DeleteValue(const std::string& name) {
+  return key_ && RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS;
+}
+
 int ReadIntegerDef(const TRegistryEx& reg, const std::string& name, int def) {
   int v;
   return reg.ReadInteger(name, &v) ? v : def;

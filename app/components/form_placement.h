@@ -25,6 +25,10 @@ class TRegistryEx {
   bool ReadString(const std::string& name, std::string* value) const;
   bool WriteInteger(const std::string& name, int value);
   bool WriteString(const std::string& name, const std::string& value);
+  // Binary values; ReadBinary is false for a missing value or another type.
+  bool ReadBinary(const std::string& name, std::vector<BYTE>* value) const;
+  bool WriteBinary(const std::string& name, const std::vector<BYTE>& value);
+  bool DeleteValue(const std::string& name);
 
  private:
   HKEY root_ = HKEY_CURRENT_USER;
