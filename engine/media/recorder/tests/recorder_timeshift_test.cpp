@@ -39,8 +39,6 @@ TEST_F(RecorderTest, PausesLiveTelevisionAndReturnsToThePreview) {
   ASSERT_EQ(recorder_->put_TimeShiftFolder(Bstr(ts.c_str())), S_OK);
   Touch(ts + "\\~notes.txt");        // the user's
   Touch(ts + "\\~kivts0005.mpeg");   // left from an earlier run
-  // The preview; under Wine's null graphics driver it cannot render, but the
-  // recorder's state says what ran.
   ASSERT_EQ(recorder_->put_FileName(Bstr((folder_ + "\\live.mpg").c_str())), S_OK);
   recorder_->Run(1, 0);
   EXPECT_TRUE(State() & dsStateShow);
@@ -116,10 +114,8 @@ TEST_F(RecorderTest, ShowsARecordingWhileItIsWritten) {
   ASSERT_TRUE(sink_.WaitFor("state 16", 5000)) << sink_.Log();
   Pump(8000);
   sink_.Clear();
-  // The preview that the player's window replaces has no renderer under
-  // Wine's null graphics driver: hiding it answers E_NOINTERFACE there.
-  const HRESULT hr = recorder_->ShowTimeshift();
-  EXPECT_TRUE(hr == S_OK || hr == E_NOINTERFACE) << std::hex << hr << sink_.Log();
+  // The player's window takes the preview's place.
+  EXPECT_EQ(recorder_->ShowTimeshift(), S_OK) << sink_.Log();
   EXPECT_TRUE(sink_.Has("info SUCCESS: Timeshift switched to show")) << sink_.Log();
   EXPECT_EQ(State(), dsStateShow | dsStateRecord | dsStatePlay | dsStatePause);
   LONG recorded = 0;
@@ -146,8 +142,7 @@ TEST_F(RecorderTest, ShowsARecordingWhileItIsWritten) {
   Pump(2500);
   EXPECT_GT(sink_.begins().back().pos, shown + 1500) << "plays";
 
-  const HRESULT back = recorder_->CancelTimeshift(0);  // the preview's window again (none here)
-  EXPECT_TRUE(back == S_OK || back == E_NOINTERFACE) << std::hex << back;
+  EXPECT_EQ(recorder_->CancelTimeshift(0), S_OK) << "the preview's window again";
   EXPECT_EQ(State(), dsStateShow | dsStateRecord);
   Pump(2000);
   ASSERT_EQ(recorder_->Stop(), S_OK);
