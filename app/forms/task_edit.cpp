@@ -528,6 +528,7 @@ void TfKivTaskEdit::ApplyLanguage() {
                                "and specify same password here."};
   for (int i = 0; i < 5; ++i) FPasswordWarningLines[i] = Localize(1651 + i, lines[i]);
   FSaveFailedText = Localize(1658, "The task is not scheduled: %s failed with the error %s.");
+  FIdleWaitFailedText = Localize(1659, "The scheduler keeps its idle wait of %d minute(s): the new one was refused (%s).");
 }
 
 void TfKivTaskEdit::KeepDayInMonth(int year, int month) {
@@ -604,7 +605,14 @@ bool TfKivTaskEdit::SaveTriggerControls() {
   if (c.mode == kModeWhenIdle) {
     USHORT idle = 0, deadline = 0;
     FTask->GetIdleWait(&idle, &deadline);
-    FTask->SetIdleWait(static_cast<USHORT>(c.idle_minutes), deadline);
+    // The recording still runs when the computer is idle, after the wait the
+    // scheduler already has: said in the log, not refused.
+    const HRESULT hr = FTask->SetIdleWait(static_cast<USHORT>(c.idle_minutes), deadline);
+    if (FAILED(hr) && fKivMessagesLog) {
+      char text[256];
+      snprintf(text, sizeof text, FIdleWaitFailedText.c_str(), static_cast<int>(idle), Hex(hr).c_str());
+      fKivMessagesLog->LogWarning(text);
+    }
   }
   return true;
 }

@@ -88,7 +88,8 @@ class TfKivTaskEdit : public forms::Form {
   bool FIsNew = false;
   TASK_TRIGGER FTrigger = {};
   long FUseSystemService = 1;
-  std::string FPasswordWarningCaption, FPasswordWarningLines[5], FSaveFailedText;
+  std::string FPasswordWarningCaption, FPasswordWarningLines[5], FSaveFailedText,
+      FIdleWaitFailedText;
 };
 
 }  // namespace kiv::app

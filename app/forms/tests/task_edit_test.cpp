@@ -435,16 +435,18 @@ TEST_F(TasksWindows, ATriggerTheEngineRefusesIsShownAndTheEditorStaysOpen) {
   bool stayed_open = false;
   test::AnswerWindow("TfKivTaskEdit", [&](HWND h) {
     TfKivTaskEdit* e = EditorOf(h);
+    const HWND editor = h;
     // Another window deletes the task meanwhile: the engine refuses it all.
     W()->Scheduler()->DeleteTask(e->Task());
-    test::AnswerWindow("TKivSkinMessage", [&](HWND m) {
+    test::AnswerWindow("TKivSkinMessage", [&shown, &stayed_open, editor](HWND m) {
       char text[256] = {};
       GetWindowTextA(m, text, sizeof text);
       shown = text;
       PostMessageA(test::FindNamed(m, "btnOk"), BM_CLICK, 0, 0);
       // After the message the editor is still there; then it is cancelled.
-      test::AnswerWindowWhen("TfKivTaskEdit", [&](HWND again) {
-        stayed_open = again == h;
+      test::AnswerWindowWhen("TfKivTaskEdit", [&stayed_open, editor](HWND again) {
+        if (!IsWindowEnabled(again)) return false;  // the message is still up
+        stayed_open = again == editor;
         PostMessageA(EditorOf(again)->btnCancel->Handle(), BM_CLICK, 0, 0);
         return true;
       });
@@ -563,7 +565,18 @@ TEST_F(TasksWindows, EveryModeSavedThroughTheSystemSchedulerComesBackEqual) {
       for (int i = 0; i < 12; ++i) EXPECT_EQ(got.months[i], want.months[i]) << i;
     }
     if (want.mode == kModeWhenIdle) {
-      EXPECT_EQ(got.idle_minutes, want.idle_minutes);
+      // Wine's Task Scheduler refuses SetIdleWait (E_NOTIMPL): the editor
+      // says so in the log instead of pretending.
+      USHORT idle = 0, deadline = 0;
+      t->GetIdleWait(&idle, &deadline);
+      if (t->SetIdleWait(idle, deadline) == E_NOTIMPL) {
+        fKivMessagesLog->TimerLogTimer(nullptr);
+        EXPECT_NE(fKivMessagesLog->AllText().find("idle wait of 10 minute(s): the new one was refused (0x80004001)"),
+                  std::string::npos)
+            << fKivMessagesLog->AllText();
+      } else {
+        EXPECT_EQ(got.idle_minutes, want.idle_minutes);
+      }
     }
     system->DeleteTask(t);
     t->Release();
