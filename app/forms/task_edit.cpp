@@ -18,12 +18,12 @@ using GroupBox = forms::RadioGroup;
 
 // clang-format off
 const forms::ControlDef kLayout[] = {
-    {Make<forms::Panel>, "pHeader", nullptr, 0, 0, 600, 58},
+    {Make<forms::Panel>, "pHeader", nullptr, 0, 0, 620, 58},
     {Make<forms::Label>, "lTaskCaption", "pHeader", 8, 9, 84, 16, "Job name"},
-    {Make<forms::Edit>, "eTaskCaption", "pHeader", 96, 5, 496, 22},
+    {Make<forms::Edit>, "eTaskCaption", "pHeader", 96, 5, 516, 22},
     {Make<forms::Label>, "lFileName", "pHeader", 8, 34, 84, 16, "File name"},
-    {Make<forms::Edit>, "eFileName", "pHeader", 96, 30, 470, 22},
-    {Make<forms::SpeedButton>, "sbFileSaveDlg", "pHeader", 570, 30, 22, 22, "..."},
+    {Make<forms::Edit>, "eFileName", "pHeader", 96, 30, 490, 22},
+    {Make<forms::SpeedButton>, "sbFileSaveDlg", "pHeader", 590, 30, 22, 22, "..."},
     {Make<GroupBox>, "gbSource", nullptr, 8, 64, 372, 76, "Source"},
     {Make<forms::Label>, "lVideoDevice", "gbSource", 12, 22, 100, 16, "Video device"},
     {Make<forms::ComboBox>, "cbDevicesVideo", "gbSource", 116, 18, 244, 200},
@@ -38,13 +38,13 @@ const forms::ControlDef kLayout[] = {
     {Make<forms::ComboBox>, "cbScheduleMode", "gbTimer", 116, 70, 244, 200},
     {Make<forms::PageControl>, "PageControl", "gbTimer", 8, 98, 356, 128},
     {Make<forms::PageControl>, "PageControlTime", "gbTimer", 8, 230, 356, 50},
-    {Make<forms::RadioGroup>, "rgAfterRecording", nullptr, 388, 64, 204, 112, "After recording"},
-    {Make<GroupBox>, "gbSystem", nullptr, 388, 182, 204, 96, "System"},
-    {Make<forms::CheckBox>, "cbStartWithActivePreview", "gbSystem", 12, 22, 186, 18, "Start with active preview"},
-    {Make<forms::CheckBox>, "cbMuteMasterVolume", "gbSystem", 12, 44, 186, 18, "Mute master volume at startup"},
-    {Make<forms::CheckBox>, "cbWakeUpPc", "gbSystem", 12, 66, 186, 18, "Wake up PC from sleep mode"},
-    {Make<forms::Button>, "btnOk", nullptr, 388, 406, 98, 26, "OK"},
-    {Make<forms::Button>, "btnCancel", nullptr, 494, 406, 98, 26, "&Cancel"},
+    {Make<forms::RadioGroup>, "rgAfterRecording", nullptr, 388, 64, 224, 112, "After recording"},
+    {Make<GroupBox>, "gbSystem", nullptr, 388, 182, 224, 96, "System"},
+    {Make<forms::CheckBox>, "cbStartWithActivePreview", "gbSystem", 12, 22, 206, 18, "Start with active preview"},
+    {Make<forms::CheckBox>, "cbMuteMasterVolume", "gbSystem", 12, 44, 206, 18, "Mute master volume at startup"},
+    {Make<forms::CheckBox>, "cbWakeUpPc", "gbSystem", 12, 66, 206, 18, "Wake up PC from sleep mode"},
+    {Make<forms::Button>, "btnOk", nullptr, 408, 406, 98, 26, "OK"},
+    {Make<forms::Button>, "btnCancel", nullptr, 514, 406, 98, 26, "&Cancel"},
 };
 
 // The mode pages, in the order of the mode list, and the time pages.
@@ -76,11 +76,11 @@ const forms::ControlDef kPages[] = {
     {Make<forms::CheckBox>, "rbMonthlyThe", "tsMonthly", 8, 27, 50, 18, "The"},
     {Make<forms::ComboBox>, "cbMonthlyWeek", "tsMonthly", 60, 25, 64, 200},
     {Make<forms::ComboBox>, "cbMonthlyWDay", "tsMonthly", 126, 25, 70, 200},
-    {Make<forms::CheckList>, "lbMonths", "tsMonthly", 8, 52, 260, 74},
-    {Make<forms::Label>, "lOfTheMonths", "tsMonthly", 272, 80, 84, 30, "of the month(s)", 0, forms::kWordWrap},
-    {Make<forms::Label>, "lIdleFor", "tsWhenIdle", 8, 8, 300, 16, "When the computer has been idle for:"},
+    {Make<forms::CheckList>, "lbMonths", "tsMonthly", 8, 70, 340, 56},
+    {Make<forms::Label>, "lOfTheMonths", "tsMonthly", 8, 52, 150, 16, "of the month(s)"},
+    {Make<forms::Label>, "lIdleFor", "tsWhenIdle", 8, 8, 220, 16, "When the computer has been idle for:"},
     {Make<forms::SpinEdit>, "sbMinutesIdle", "tsWhenIdle", 8, 30, 60, 22},
-    {Make<forms::Label>, "lIdleMinutes", "tsWhenIdle", 72, 34, 100, 16, "minute(s)"},
+    {Make<forms::Label>, "lIdleMinutes", "tsWhenIdle", 72, 34, 60, 16, "minute(s)"},
     {Make<forms::Label>, "lHour1", "tsStartEnd", 56, 0, 44, 14, "hour"},
     {Make<forms::Label>, "lMin1", "tsStartEnd", 104, 0, 44, 14, "min"},
     {Make<forms::Label>, "lHour2", "tsStartEnd", 200, 0, 44, 14, "hour"},
@@ -269,7 +269,7 @@ TfKivTaskEdit::TfKivTaskEdit(forms::Component* owner, ISchedulerTask* task, ISch
   lbDaysOfWeek = Find<forms::CheckList>("lbDaysOfWeek");
   lbMonths = Find<forms::CheckList>("lbMonths");
   lbDaysOfWeek->SetColumns(2);
-  lbMonths->SetColumns(3);
+  lbMonths->SetColumns(4);
   rbMonthlyDay = Find<forms::CheckBox>("rbMonthlyDay");
   rbMonthlyThe = Find<forms::CheckBox>("rbMonthlyThe");
   rbMonthlyDay->SetRadio(true);
@@ -320,7 +320,7 @@ TfKivTaskEdit::TfKivTaskEdit(forms::Component* owner, ISchedulerTask* task, ISch
   SaveDialog.default_ext = "mpeg";
   SaveDialog.initial_dir = ".";
   SaveDialog.filter = "mpeg files|*.mpeg;*.mpg";
-  SetClientSize(600, 440);
+  SetClientSize(620, 440);
   Create();
   CenterOnScreen();
 

@@ -224,6 +224,44 @@ TEST_F(TasksWindows, ATaskAddedThroughTheEditorIsListedWithItsStartAndDuration) 
   EXPECT_TRUE(fs::exists(TaskStore() + "\\Evening news.kjb"));
 }
 
+TEST_F(TasksWindows, RowsShowWhatCanBeReadOfATask) {
+  // Made by the engine alone: a trigger in the past, 30 seconds.
+  ISchedulerTask* t = nullptr;
+  ASSERT_EQ(W()->Scheduler()->CreateTask(test::Bstr("Bare"), &t), S_OK);
+  TASK_TRIGGER past = {};
+  past.cbTriggerSize = sizeof past;
+  ASSERT_EQ(t->GetTrigger(&past), S_OK);
+  past.TriggerType = TASK_TIME_TRIGGER_ONCE;
+  past.wBeginYear = 2004, past.wBeginMonth = 3, past.wBeginDay = 1, past.wStartHour = 10;
+  ASSERT_EQ(t->SetTrigger(&past), S_OK);
+  ASSERT_EQ(t->put_Duration(30), S_OK);
+  ASSERT_EQ(t->Save(), S_OK);
+  t->Release();
+  W()->FillTaskList();
+  ASSERT_EQ(W()->lvTask->Count(), 1);
+  const forms::ListViewItem* row = W()->lvTask->Item(0);
+  EXPECT_EQ(row->caption, "Bare");
+  ASSERT_EQ(row->sub_items.size(), 3u);
+  EXPECT_EQ(row->sub_items[1], "Never") << "no next run";
+  EXPECT_EQ(row->sub_items[2], "00:00") << "30 seconds are no whole minute";
+
+  // The time format handed to the scheduler shapes the next filling.
+  AddOnce("Shaped", MinutesFromNow(90), 15);
+  ASSERT_EQ(W()->Scheduler()->put_TimeFormatString(test::Bstr("%s / %s")), S_OK);
+  W()->FillTaskList();
+  bool shaped = false;
+  for (int i = 0; i < W()->lvTask->Count(); ++i)
+    if (W()->lvTask->Item(i)->caption == "Shaped") shaped = W()->lvTask->Item(i)->sub_items[1].find(" / ") != std::string::npos;
+  EXPECT_TRUE(shaped);
+  W()->ApplyLanguage();
+  W()->FillTaskList();
+  for (int i = 0; i < W()->lvTask->Count(); ++i) {
+    if (W()->lvTask->Item(i)->caption == "Shaped") {
+      EXPECT_EQ(W()->lvTask->Item(i)->sub_items[1].rfind("At ", 0), 0u) << "the window's own format again";
+    }
+  }
+}
+
 TEST_F(TasksWindows, EditShowsTheTaskAndTakesTheChangedValues) {
   AddOnce("Late film", MinutesFromNow(60), 90);
   ASSERT_EQ(W()->lvTask->Count(), 1);
