@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -302,11 +303,18 @@ TEST_F(TasksWindows, EditShowsTheTaskAndTakesTheChangedValues) {
   EXPECT_EQ(W()->lvTask->Item(0)->caption, "Late film (short)");
 }
 
-BOOL CALLBACK QuestionText(HWND c, LPARAM lp) {
-  char t[512] = {};
+// The texts of a window's children, one a line.
+BOOL CALLBACK AppendText(HWND c, LPARAM lp) {
+  char t[1024] = {};
   GetWindowTextA(c, t, sizeof t);
-  if (strstr(t, "delete")) *reinterpret_cast<std::string*>(lp) = t;
+  *reinterpret_cast<std::string*>(lp) += std::string(t) + "\n";
   return TRUE;
+}
+
+std::string ChildTexts(HWND h) {
+  std::string all;
+  EnumChildWindows(h, AppendText, reinterpret_cast<LPARAM>(&all));
+  return all;
 }
 
 TEST_F(TasksWindows, DeleteAnsweredNoChangesNothingAndYesDeletes) {
@@ -315,11 +323,11 @@ TEST_F(TasksWindows, DeleteAnsweredNoChangesNothingAndYesDeletes) {
   const auto files = FilesIn(TaskStore());
   std::string question;
   test::AnswerWindow("TKivSkinMessage", [&](HWND h) {
-    EnumChildWindows(h, QuestionText, reinterpret_cast<LPARAM>(&question));
+    question = ChildTexts(h);
     PostMessageA(test::FindNamed(h, "btnNo"), BM_CLICK, 0, 0);
   });
   W()->lvTaskKeyDown(W()->lvTask, VK_DELETE);
-  EXPECT_EQ(question, "Are you sure you want to delete the Weather task?");
+  EXPECT_NE(question.find("Are you sure you want to delete the Weather task?\n"), std::string::npos) << question;
   EXPECT_EQ(W()->lvTask->Count(), 1);
   EXPECT_EQ(CountOf(W()->Scheduler()), 1);
   EXPECT_EQ(FilesIn(TaskStore()), files);
@@ -341,6 +349,15 @@ TEST_F(TasksWindows, CancelOnANewTaskLeavesNothingBehind) {
     EXPECT_EQ(e->Caption(), "NEW SCHEDULE");
     EXPECT_EQ(NameOf(e->Task()).rfind("New task", 0), 0u) << "the engine's name for a new task";
     EXPECT_EQ(CountOf(W()->Scheduler()), 1) << "the editor works on a real task";
+    // The engine's own back-end: four modes, no wake-up, and the proposal
+    // 0.01 to 0.02 day from now.
+    EXPECT_EQ(e->cbScheduleMode->Count(), 4);
+    EXPECT_FALSE(e->cbWakeUpPc->Visible());
+    EXPECT_EQ(e->DurationMinutes(), 14);
+    const SYSTEMTIME soon = MinutesFromNow(14);
+    const TriggerControls c = e->ReadControls();
+    const int apart = std::abs((c.start_hour * 60 + c.start_minute) - (soon.wHour * 60 + soon.wMinute));
+    EXPECT_LE(std::min(apart, 24 * 60 - apart), 1) << "the start 14 minutes 24 seconds from now";
     e->eTaskCaption->SetText("Never saved");
     PostMessageA(e->btnCancel->Handle(), BM_CLICK, 0, 0);
   });
@@ -562,11 +579,20 @@ TEST_F(TasksWindows, EveryModeSavedThroughTheSystemSchedulerComesBackEqual) {
         SetWindowTextA(test::FindNamed(h, "eUser"), "recorder");
         PostMessageA(test::FindNamed(h, "btnOk"), BM_CLICK, 0, 0);
       });
-      test::ClickWhenShown("TKivSkinMessage", "btnOk");
+      std::string warning;
+      test::AnswerWindow("TKivSkinMessage", [&warning](HWND h) {
+        warning = ChildTexts(h);
+        PostMessageA(test::FindNamed(h, "btnOk"), BM_CLICK, 0, 0);
+      });
       e.SetModalResult(forms::mrOk);
       bool close = false;
       e.FormCloseQuery(&e, close);
       EXPECT_TRUE(close) << "saved";
+      EXPECT_NE(warning.find("You have left empty field for the password.\n"
+                             "The Windows scheduler may not launch task when password is absent.\n\n"
+                             "If your windows account have empty password then you must set\n"),
+                std::string::npos)
+          << warning;
       test::PendingAnswers().clear();
     }
     ISchedulerTask* t = TaskNamed(system, k.name);
@@ -576,6 +602,11 @@ TEST_F(TasksWindows, EveryModeSavedThroughTheSystemSchedulerComesBackEqual) {
     EXPECT_EQ(got.mode, want.mode);
     EXPECT_EQ(DurationMinutes(got), DurationMinutes(want));
     EXPECT_TRUE(back.cbWakeUpPc->Checked());
+    BSTR account = nullptr;
+    if (SUCCEEDED(t->GetAccountInformation(&account))) {
+      EXPECT_EQ(FromBstr(account), "recorder") << "the run-as account";
+    }
+    SysFreeString(account);
     if (want.mode <= kModeMonthly) {
       EXPECT_EQ(got.year, want.year);
       EXPECT_EQ(got.month, want.month);
