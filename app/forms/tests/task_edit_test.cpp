@@ -353,7 +353,9 @@ TEST_F(TasksWindows, CancelOnANewTaskLeavesNothingBehind) {
     // 0.01 to 0.02 day from now.
     EXPECT_EQ(e->cbScheduleMode->Count(), 4);
     EXPECT_FALSE(e->cbWakeUpPc->Visible());
-    EXPECT_EQ(e->DurationMinutes(), 14);
+    // 14 minutes 24 seconds apart: 14 or 15 minutes on the clock.
+    EXPECT_GE(e->DurationMinutes(), 14);
+    EXPECT_LE(e->DurationMinutes(), 15);
     const SYSTEMTIME soon = MinutesFromNow(14);
     const TriggerControls c = e->ReadControls();
     const int apart = std::abs((c.start_hour * 60 + c.start_minute) - (soon.wHour * 60 + soon.wMinute));
