@@ -290,7 +290,7 @@ TfKivTaskEdit::TfKivTaskEdit(forms::Component* owner, ISchedulerTask* task, ISch
   for (const auto& r : kRanges) Find<forms::SpinEdit>(r.name)->SetRange(r.min, r.max);
   // No day beyond the month's last is accepted, typed or stepped, and the
   // day follows a change of month or year.
-  sbDay->OnChanging = [this](forms::SpinEdit* s, const std::string& text, bool& allow) {
+  sbDay->OnChanging = [](forms::SpinEdit* s, const std::string& text, bool& allow) {
     int v = 0;
     allow = text.empty() || (forms::SpinEdit::ParseInt(text, &v) && v >= s->Min() && v <= s->Max());
   };
