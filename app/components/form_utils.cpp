@@ -20,6 +20,14 @@ static void ReleaseObjects(List* list) {
 void ClearObjectStrings(forms::ComboBox* list) { ReleaseObjects(list); }
 void ClearObjectStrings(forms::ListBox* list) { ReleaseObjects(list); }
 
+void ClearObjectListItems(forms::ListView* list) {
+  std::vector<IUnknown*> objects;
+  for (int i = 0; i < list->Count(); ++i)
+    if (auto* u = static_cast<IUnknown*>(list->Data(i))) objects.push_back(u);
+  list->Clear();
+  for (IUnknown* u : objects) u->Release();
+}
+
 HRESULT FillDeviceList(IDevices* devices, forms::ComboBox* list) {
   ClearObjectStrings(list);
   if (!devices) return E_POINTER;

@@ -6,6 +6,7 @@
 
 #include "app/components/globals.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/list_view.h"
 
 namespace kiv::app {
 
@@ -14,6 +15,8 @@ void PressSpeedButton(forms::SpeedButton* button, bool down);
 // Releases every entry's object as IUnknown, then empties the list.
 void ClearObjectStrings(forms::ComboBox* list);
 void ClearObjectStrings(forms::ListBox* list);
+// Releases every row's data as IUnknown, then empties the list view.
+void ClearObjectListItems(forms::ListView* list);
 // Fills list with the captions of devices, each entry holding its IDevice.
 // The count's failure (or a count of 0 or less) is returned as it came;
 // otherwise the result of the last engine call.
