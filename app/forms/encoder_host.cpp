@@ -13,8 +13,15 @@ const forms::ControlDef kLayout[] = {
     {forms::Make<forms::PageControl>, "PageControl", nullptr, 0, 0, 269, 192, "", 0, forms::kAlignClient},
 };
 
+// The page's title (a task-memory string, not a BSTR).
 std::string TitleOf(const PROPPAGEINFO& info) {
-  return info.pszTitle ? FromBstr(info.pszTitle) : std::string();
+  if (!info.pszTitle) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, info.pszTitle, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string text(size_t(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, info.pszTitle, -1, text.data(), n, nullptr, nullptr);
+  text.resize(size_t(n - 1));
+  return text;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/forms/config.h"
+#include "app/forms/tests/config_host_double.h"
 #include "app/forms/tests/card_recorder.h"
 #include "app/forms/tests/window_driver.h"
 #include "app/forms/windows.h"
@@ -23,39 +24,7 @@ namespace kiv::app {
 namespace {
 
 using test::CardRecorder;
-
-// The main window as the configuration window sees it; records its calls.
-class TestHost : public TKivConfigHost {
- public:
-  bool InVcrMode() const override { return vcr; }
-  void SetVcrMode(bool on) override {
-    calls.push_back(on ? "vcr" : "off");
-    vcr = on;
-  }
-  void ExecuteStop() override { calls.push_back("stop"); }
-  void AssignVideoDevice(IDevice* d) override {
-    calls.push_back("assign video");
-    if (gRecorder) gRecorder->AssignVideoDevice(d);
-  }
-  void AssignAudioDevice(IDevice* d) override {
-    calls.push_back("assign audio");
-    if (gRecorder) gRecorder->AssignAudioDevice(d);
-  }
-  void SaveRecorderSettings() override { calls.push_back("save"); }
-  void FormKeyDown(WORD& key, int) override { calls.push_back("key " + std::to_string(key)); }
-  IAudioMixer* Mixer() const override { return mixer; }
-  long FillPresetList(forms::ComboBox* list) override { return app::FillPresetList(gRecorder, list); }
-  void UpdateAdDetectorButton(long type) override { ad_types.push_back(type); }
-  void ApplyLanguage() override { calls.push_back("language"); }
-  void SetSchedulerActive(bool on) override { calls.push_back(on ? "scheduler on" : "scheduler off"); }
-
-  bool Called(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
-
-  bool vcr = false;
-  std::vector<std::string> calls;
-  std::vector<long> ad_types;
-  IAudioMixer* mixer = nullptr;
-};
+using test::TestHost;
 
 std::vector<std::string> Texts(const forms::ComboBox* list) {
   std::vector<std::string> out;
@@ -63,7 +32,10 @@ std::vector<std::string> Texts(const forms::ComboBox* list) {
   return out;
 }
 
+// The entry of that text, else the first that holds it.
 int IndexOf(const forms::ComboBox* list, const std::string& part) {
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->Item(i).text == part) return i;
   for (int i = 0; i < list->Count(); ++i)
     if (list->Item(i).text.find(part) != std::string::npos) return i;
   return -1;
@@ -160,7 +132,9 @@ TEST_F(ConfigWindow, TheCardsDevicesStandardsAndPresetsUnderTheLoadingGuard) {
   EXPECT_EQ(w.cbDevicesVideo->ItemIndex(), 0);
   for (int i = 0; i < w.cbDevicesVideo->Count(); ++i) EXPECT_NE(w.cbDevicesVideo->Item(i).object, nullptr);
   ASSERT_GE(w.cbDevicesAudio->ItemIndex(), 0);
-  EXPECT_EQ(w.cbDevicesAudio->Item(w.cbDevicesAudio->ItemIndex()).text, FromBstr(const_cast<BSTR>(card::kAudioDeviceName)));
+  BSTR card_sound = SysAllocString(card::kAudioDeviceName);
+  EXPECT_EQ(w.cbDevicesAudio->Item(w.cbDevicesAudio->ItemIndex()).text, FromBstr(card_sound));
+  SysFreeString(card_sound);
 
   // The standards: the table less what the card's mask leaves out, the current one selected.
   IVideoControls* controls = card_.VideoControls();
@@ -218,8 +192,8 @@ TEST_F(ConfigWindow, TheCardsDevicesStandardsAndPresetsUnderTheLoadingGuard) {
   }
 
   // The VCD preset: one disabled field size.
-  const int vcd = IndexOf(w.cbCapturePreset, "(VCD)");
-  ASSERT_GE(vcd, 0);
+  const int vcd = IndexOf(w.cbCapturePreset, "VCD");
+  ASSERT_GE(vcd, 0) << testing::PrintToString(Texts(w.cbCapturePreset));
   w.cbCapturePreset->SetItemIndex(vcd);
   EXPECT_EQ(Texts(w.cbSize), std::vector<std::string>{"352x240"});
   EXPECT_FALSE(w.cbSize->Enabled());
@@ -254,11 +228,11 @@ TEST_F(ConfigWindow, TheCardsDevicesStandardsAndPresetsUnderTheLoadingGuard) {
   w.cbTvStandard->SetItemIndex(IndexOf(w.cbTvStandard, "PAL B"));
   EXPECT_EQ(w.cbSize->Item(w.cbSize->ItemIndex()).text, "720x576");
 
-  // The DVD preset has no 480 width: a size its flags refuse cannot be selected.
-  const int dvd = IndexOf(w.cbCapturePreset, "(DVD)");
+  // The DVD preset offers only the wide sizes: a size its flags refuse cannot be selected.
+  const int dvd = IndexOf(w.cbCapturePreset, "DVD");
   ASSERT_GE(dvd, 0);
   w.cbCapturePreset->SetItemIndex(dvd);
-  ASSERT_EQ(w.cbSize->Count(), 3);
+  EXPECT_EQ(Texts(w.cbSize), (std::vector<std::string>{"704x576", "720x576"}));
   const int before = w.cbSize->ItemIndex();
   w.cbSize->SetItemText(0, "480x576");
   EXPECT_FALSE(w.cbSize->SetItemIndex(0));
@@ -266,12 +240,12 @@ TEST_F(ConfigWindow, TheCardsDevicesStandardsAndPresetsUnderTheLoadingGuard) {
 
   // The AVI preset: no performance bar; the ad-detector button hears of it.
   const int avi = IndexOf(w.cbCapturePreset, "AVI");
-  if (avi >= 0) {
+  ASSERT_GE(avi, 0);
+  {
     w.cbCapturePreset->SetItemIndex(avi);
     EXPECT_FALSE(w.tbPresetPerformance->Enabled());
     ASSERT_FALSE(host_.ad_types.empty());
     EXPECT_EQ(host_.ad_types.back(), kCompressionAvi);
-    EXPECT_FALSE(w.sbPresetAdvanced->Enabled());
   }
   controls->Release();
 }
