@@ -135,6 +135,7 @@ TfKivRearWall::TfKivRearWall(forms::Component* owner, TKivConfigHost* host)
   FormPlacement->OnStateLoad = [this](TFormPlacement*, TRegistryEx& reg) { FormPlacementStateLoad(reg); };
   FormPlacement->OnStateSave = [this](TFormPlacement*, TRegistryEx& reg) { FormPlacementStateSave(reg); };
   forms::BuildLayout(*this, kFrame);
+  Find<forms::Panel>("pControls")->SetAlign(forms::Align::kLeft);
   pcConfig = Find<forms::PageControl>("pcConfig");
   tsInput = pcConfig->AddPage("Input", "tsInput");
   tsRecord = pcConfig->AddPage("Record", "tsRecord");

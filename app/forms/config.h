@@ -77,6 +77,9 @@ class TfKivRearWall : public forms::Form {
   // confirmed (1140). True when it became eFilmArchiveFolder's text.
   bool ChooseFilmArchiveFolder(const std::string& path);
   void ChooseTimeShiftFolder(const std::string& path);
+  // Fills cbLocale with gLocalizer's languages and selects the current one
+  // (without changing the language).
+  void LoadLocales();
   // The language of that index of the engine's list, then every window re-localised.
   void SelectLocale(int index);
 
@@ -128,6 +131,7 @@ class TfKivRearWall : public forms::Form {
   void FillStandards(forms::ComboBox* standards, long mask, bool have_current, long current);
 
   TKivConfigHost* host_;
+  bool filling_locales_ = false;
   std::string FMoreCaption, FLessCaption;
 };
 

@@ -52,8 +52,24 @@ void TfKivRearWall::FormPlacementStateLoad(TRegistryEx& reg) {
   cbStartWizard->SetChecked(ReadBoolDef(reg, "ShowStartWizard", true));
 }
 
+void TfKivRearWall::LoadLocales() {
+  filling_locales_ = true;
+  cbLocale->Clear();
+  long count = 0, current = -1;
+  if (gLocalizer && SUCCEEDED(gLocalizer->get_LocalesCount(&count))) {
+    for (long i = 0; i < count; ++i) {
+      BSTR name = nullptr;
+      cbLocale->Add(SUCCEEDED(gLocalizer->get_LocaleName(i, &name)) ? FromBstr(name) : std::string());
+      SysFreeString(name);
+    }
+    gLocalizer->get_CurrentLocaleIndex(&current);
+  }
+  cbLocale->SetItemIndex(int(current));
+  filling_locales_ = false;
+}
+
 void TfKivRearWall::SelectLocale(int index) {
-  if (!gLocalizer || index < 0) return;
+  if (filling_locales_ || !gLocalizer || index < 0) return;
   gLocalizer->put_CurrentLocaleIndex(index);
   if (host_) host_->ApplyLanguage();
 }

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     app::gRecorder->AddRef();
     app::gEngine = card.engine;
     app::gEngine->AddRef();
+    card.engine->get_Localizer(&app::gLocalizer);
     app::test::TestHost host;
     card.recorder->get_AudioMixer(&host.mixer);
     {
@@ -84,6 +85,9 @@ int main(int argc, char** argv) {
       w.LoadVideoDevices(card.engine, video, audio);
       w.LoadPresets();
       w.FLoadingSettings = false;
+      w.LoadLocales();
+      w.cbShowLogOnError->SetChecked(true);
+      w.cbStartWizard->SetChecked(true);
       w.cbTvStandard->SetItemIndex(IndexOf(w.cbTvStandard, "NTSC M"));
       w.cbCapturePreset->SetItemIndex(IndexOf(w.cbCapturePreset, "(MPEG2)"));
       w.eTimeShiftFolder->SetText("C:\\KIV\\TimeShift");
@@ -105,6 +109,13 @@ int main(int argc, char** argv) {
         failures += !Shot(w.Handle(), out, std::string(s.name) + "-more");
         w.sbMore->Click();
       }
+      // Another theme repaints the window at once.
+      w.sbTabGeneral->MouseClick();
+      const int meadow = IndexOf(w.ThemeSwitcher, "Meadow");
+      if (meadow >= 0) w.ThemeSwitcher->SetItemIndex(meadow);
+      Settle(400);
+      failures += meadow < 0 || !Shot(w.Handle(), out, "config-general-theme");
+      skins::ThemeList::Instance().SetCurrent(0);
       // ADVANCED: the encoder's General page, then its audio page; OK.
       w.sbTabRecord->MouseClick();
       bool shown = false;
@@ -124,6 +135,7 @@ int main(int argc, char** argv) {
     app::ReleaseAndClear(host.mixer);
     app::ReleaseAndClear(app::gRecorder);
     app::ReleaseAndClear(app::gEngine);
+    app::ReleaseAndClear(app::gLocalizer);
     card.Close();
     DestroyWindow(preview);
   }
