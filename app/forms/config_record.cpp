@@ -29,9 +29,9 @@ void TfKivRearWall::ApplyPreset(forms::ComboBox* presets, forms::TrackBar* perfo
   if (presets->Count() == 0) return;
   if (presets->ItemIndex() < 0) presets->SetItemIndex(0);
   IPreset* preset = SelectedPreset(presets);
-  if (!preset) {
-    performance->SetEnabled(false);
-  } else if (performance->SetEnabled(true), FLoadingSettings || SUCCEEDED(preset->Assign())) {
+  performance->SetEnabled(preset != nullptr);
+  // The engine makes the preset its current one; a refused one leaves the controls.
+  if (preset && (FLoadingSettings || SUCCEEDED(preset->Assign()))) {
     long flags = 0, level = 0, both = 0, width = 0;
     preset->get_Flags(&flags);
     UpdatePreviewSize();

@@ -1,6 +1,6 @@
 // The main window as the configuration window sees it, for the window's
 // tests and screenshots: devices go to gRecorder, presets come from it, and
-// every other request is recorded.
+// every other request is recorded. And two helpers over its lists.
 #ifndef KIV_APP_FORMS_TESTS_CONFIG_HOST_DOUBLE_H
 #define KIV_APP_FORMS_TESTS_CONFIG_HOST_DOUBLE_H
 
@@ -43,6 +43,22 @@ class TestHost : public TKivConfigHost {
   std::vector<long> ad_types;
   IAudioMixer* mixer = nullptr;
 };
+
+// The texts of a list's entries, in order.
+inline std::vector<std::string> Texts(const forms::ComboBox* list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list->Count(); ++i) out.push_back(list->Item(i).text);
+  return out;
+}
+
+// The entry of that text, else the first that holds it.
+inline int IndexOf(const forms::ComboBox* list, const std::string& part) {
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->Item(i).text == part) return i;
+  for (int i = 0; i < list->Count(); ++i)
+    if (list->Item(i).text.find(part) != std::string::npos) return i;
+  return -1;
+}
 
 }  // namespace kiv::app::test
 

@@ -24,22 +24,9 @@ namespace kiv::app {
 namespace {
 
 using test::CardRecorder;
+using test::IndexOf;
 using test::TestHost;
-
-std::vector<std::string> Texts(const forms::ComboBox* list) {
-  std::vector<std::string> out;
-  for (int i = 0; i < list->Count(); ++i) out.push_back(list->Item(i).text);
-  return out;
-}
-
-// The entry of that text, else the first that holds it.
-int IndexOf(const forms::ComboBox* list, const std::string& part) {
-  for (int i = 0; i < list->Count(); ++i)
-    if (list->Item(i).text == part) return i;
-  for (int i = 0; i < list->Count(); ++i)
-    if (list->Item(i).text.find(part) != std::string::npos) return i;
-  return -1;
-}
+using test::Texts;
 
 IPreset* Selected(const forms::ComboBox* presets) {
   return static_cast<IPreset*>(presets->Item(presets->ItemIndex()).object);

@@ -32,15 +32,6 @@ bool Shot(HWND window, const std::string& folder, const std::string& name) {
   return ok;
 }
 
-// The entry of that text, else the first that holds it.
-int IndexOf(const forms::ComboBox* list, const std::string& part) {
-  for (int i = 0; i < list->Count(); ++i)
-    if (list->Item(i).text == part) return i;
-  for (int i = 0; i < list->Count(); ++i)
-    if (list->Item(i).text.find(part) != std::string::npos) return i;
-  return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,8 +79,8 @@ int main(int argc, char** argv) {
       w.LoadLocales();
       w.cbShowLogOnError->SetChecked(true);
       w.cbStartWizard->SetChecked(true);
-      w.cbTvStandard->SetItemIndex(IndexOf(w.cbTvStandard, "NTSC M"));
-      w.cbCapturePreset->SetItemIndex(IndexOf(w.cbCapturePreset, "(MPEG2)"));
+      w.cbTvStandard->SetItemIndex(app::test::IndexOf(w.cbTvStandard, "NTSC M"));
+      w.cbCapturePreset->SetItemIndex(app::test::IndexOf(w.cbCapturePreset, "(MPEG2)"));
       w.eTimeShiftFolder->SetText("C:\\KIV\\TimeShift");
       w.eFilmArchiveFolder->SetText("D:\\Films");
       w.LoadPlaybackLines(w.cbAudioInputPlayback);
@@ -111,7 +102,7 @@ int main(int argc, char** argv) {
       }
       // Another theme repaints the window at once.
       w.sbTabGeneral->MouseClick();
-      const int meadow = IndexOf(w.ThemeSwitcher, "Meadow");
+      const int meadow = app::test::IndexOf(w.ThemeSwitcher, "Meadow");
       if (meadow >= 0) w.ThemeSwitcher->SetItemIndex(meadow);
       Settle(400);
       failures += meadow < 0 || !Shot(w.Handle(), out, "config-general-theme");
