@@ -204,7 +204,9 @@ void TfKivRearWall::BindHandlers() {
   for (forms::SpeedButton* b : {sbTabInput, sbTabRecord, sbTabGeneral})
     b->OnClick = [this](forms::Control* sender) { sbTabClick(sender); };
   sbMore->OnClick = [this](forms::Control*) { sbMoreClick(); };
-  sbCallWizard->OnClick = [](forms::Control*) {};  // hidden; the wizard is the main window's
+  sbCallWizard->OnClick = [this](forms::Control*) {
+    if (OnCallWizard) OnCallWizard(this);
+  };
   OnKeyDown = [this](forms::Form*, WORD& key, int shift) { FormKeyDown(key, shift); };
   OnClose = [this](forms::Form*, forms::CloseAction&) {
     if (host_) host_->SaveRecorderSettings();

@@ -86,6 +86,10 @@ class TfKivRearWall : public forms::Form {
   // The answer to KIV_WM_ENCODER_PAGES: the pages hosted modally.
   LRESULT ShowPropertyPages(WPARAM pages, LPARAM object);
 
+  // The hidden "WIZARD..." button: makes the first-run wizard owned by this
+  // window, shows it modally and frees it (set by whoever builds the wizard).
+  std::function<void(TfKivRearWall*)> OnCallWizard;
+
   bool FLoadingSettings = false;
   long FCompressionType = 0;
   bool Expanded() const { return Tag() == 1; }

@@ -5,6 +5,7 @@
 #define KIV_APP_FORMS_TESTS_CONFIG_HOST_DOUBLE_H
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,10 @@ class TestHost : public TKivConfigHost {
   IAudioMixer* Mixer() const override { return mixer; }
   long FillPresetList(forms::ComboBox* list) override { return app::FillPresetList(gRecorder, list); }
   void UpdateAdDetectorButton(long type) override { ad_types.push_back(type); }
-  void ApplyLanguage() override { calls.push_back("language"); }
+  void ApplyLanguage() override {
+    calls.push_back("language");
+    if (on_language) on_language();
+  }
   void SetSchedulerActive(bool on) override { calls.push_back(on ? "scheduler on" : "scheduler off"); }
 
   bool Called(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
@@ -42,6 +46,7 @@ class TestHost : public TKivConfigHost {
   std::vector<std::string> calls;
   std::vector<long> ad_types;
   IAudioMixer* mixer = nullptr;
+  std::function<void()> on_language;  // what re-localising every window does
 };
 
 // The texts of a list's entries, in order.

@@ -74,6 +74,7 @@ class ConfigWindow : public kiv::test::ComTest {
   }
   void TearDown() override {
     ReleaseAndClear(host_.mixer);
+    ReleaseAndClear(gLocalizer);
     ReleaseAndClear(gRecorder);
     ReleaseAndClear(gEngine);
     DestroyWindow(preview_);
@@ -152,6 +153,23 @@ TEST_F(ConfigWindow, TheCardsDevicesStandardsAndPresetsUnderTheLoadingGuard) {
   gRecorder->get_RecordLinesCount(&lines);
   EXPECT_EQ(w.cbAudioInputRecord->Count(), lines);
   EXPECT_EQ(w.cbAudioInputRecord->Enabled(), lines > 0);
+
+  // The playback lines are the mixer's destination lines (none: empty and disabled).
+  LONG destinations = 0;
+  host_.mixer->get_DestLinesCount(&destinations);
+  EXPECT_EQ(w.cbAudioInputPlayback->Count(), destinations);
+  EXPECT_EQ(w.cbAudioInputPlayback->Enabled(), destinations > 0);
+  // Choosing the selected audio device again still refills both line lists.
+  w.cbAudioInputRecord->Clear();
+  w.cbDevicesAudio->SetItemIndex(w.cbDevicesAudio->ItemIndex());
+  EXPECT_EQ(w.cbAudioInputRecord->Count(), lines);
+
+  // ActivatePreset: nothing under the guard, E_UNEXPECTED without a preset there.
+  w.FLoadingSettings = true;
+  EXPECT_EQ(w.ActivatePreset(-1), 0);
+  w.FLoadingSettings = false;
+  EXPECT_EQ(w.ActivatePreset(w.cbCapturePreset->Count()), E_UNEXPECTED);
+  EXPECT_EQ(w.ActivatePreset(-1), S_OK);
 
   // The user picks the card again in VCR mode: assigned, and the mode comes back.
   host_.calls.clear();
@@ -272,6 +290,27 @@ TEST_F(ConfigWindow, AdvancedShowsTheEncodersOwnPagesAndOnlyOkChangesThePreset) 
     EXPECT_NE(caption.find(run.suffix), std::string::npos) << caption;
     EXPECT_EQ(w.cbCapturePreset->Item(w.cbCapturePreset->ItemIndex()).text, caption) << "the entry shows the new name";
   }
+}
+
+TEST_F(ConfigWindow, AnotherLanguageReLocalisesTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(UseCard());
+  ASSERT_EQ(gEngine->get_Localizer(&gLocalizer), S_OK);
+  TfKivRearWall w(nullptr, &host_);
+  host_.on_language = [&w] { w.ApplyLanguage(); };
+  w.ApplyLanguage();
+  w.LoadLocales();
+  EXPECT_FALSE(host_.Called("language")) << "filling the list changes no language";
+  const int english = w.cbLocale->ItemIndex();
+  const int german = IndexOf(w.cbLocale, "Deutsch");
+  ASSERT_GE(english, 0);
+  ASSERT_GE(german, 0) << testing::PrintToString(Texts(w.cbLocale));
+  w.cbLocale->SetItemIndex(german);
+  EXPECT_TRUE(host_.Called("language"));
+  EXPECT_EQ(w.Caption(), "KONFIGURATION");
+  EXPECT_EQ(w.sbMore->Caption(), "MEHR >>");
+  EXPECT_EQ(w.sbPresetAdvanced->Caption(), "ERWEITERT");
+  w.cbLocale->SetItemIndex(english);
+  EXPECT_EQ(w.Caption(), "CONFIGURE");
 }
 
 TEST_F(ConfigWindow, FrameButtonsKeysMovingAndClosing) {
