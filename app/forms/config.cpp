@@ -403,8 +403,10 @@ void TfKivRearWall::SelectVideoDevice(forms::ComboBox* devices, forms::ComboBox*
       }
       long check = 0, threshold = 0;
       gRecorder->get_BorderCheck(&check);
-      cbBorders->SetChecked(check != 0);
-      cbBordersClick();
+      // The box's handler writes the value back and enables the threshold,
+      // also when the box already showed it.
+      if (cbBorders->Checked() == (check != 0)) cbBordersClick();
+      else cbBorders->SetChecked(check != 0);
       if (SUCCEEDED(gRecorder->get_BorderThreshold(&threshold))) seBordersThreshold->SetValue(int(threshold));
     }
   }
@@ -473,6 +475,10 @@ void TfKivRearWall::UpdatePreviewSize() {
 }
 
 LRESULT TfKivRearWall::ShowPropertyPages(WPARAM pages, LPARAM object) {
+  // The engine sends the pages from this thread, inside DisplayEncoderDialog.
+  // A message from another thread or process carries addresses that mean
+  // nothing here: it is not answered.
+  if (InSendMessage()) return 0;
   TfPpHolder holder(this, reinterpret_cast<IPropertyPage**>(pages), reinterpret_cast<IUnknown*>(object));
   holder.ShowModal();
   return 0;

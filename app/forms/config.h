@@ -83,7 +83,9 @@ class TfKivRearWall : public forms::Form {
   // The language of that index of the engine's list, then every window re-localised.
   void SelectLocale(int index);
 
-  // The answer to KIV_WM_ENCODER_PAGES: the pages hosted modally.
+  // The answer to KIV_WM_ENCODER_PAGES: the pages hosted modally. Only a
+  // message sent from this thread (the engine's, inside ShowEncoderDialog) is
+  // answered; one from another thread or process is ignored.
   LRESULT ShowPropertyPages(WPARAM pages, LPARAM object);
 
   // The hidden "WIZARD..." button: makes the first-run wizard owned by this

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/forms/config.h"
@@ -18,6 +19,7 @@
 #include "app/forms/tests/card_recorder.h"
 #include "app/forms/tests/window_driver.h"
 #include "app/forms/windows.h"
+#include "kiv_names.h"
 #include "kiv_temp_folder.h"
 
 namespace kiv::app {
@@ -375,6 +377,37 @@ TEST_F(ConfigWindow, FrameButtonsKeysMovingAndClosing) {
     EXPECT_GE(w.ThemeSwitcher->Count(), 2) << w.ThemeSwitcher->InitialFolder();
   }
   fKivMain = nullptr;
+}
+
+TEST_F(ConfigWindow, EncoderPagesFromAnotherThreadAreNotAnswered) {
+  TfKivRearWall w(nullptr, &host_);
+  bool dialog = false;
+  test::AnswerWindow("TfPpHolder", [&dialog](HWND h) {
+    dialog = true;
+    PostMessageA(h, WM_CLOSE, 0, 0);
+  });
+  // Addresses that mean nothing in this process: answered, nothing shown, no crash.
+  HWND target = w.Handle();
+  LRESULT result = -1;
+  std::thread sender([target, &result] {
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(target, KIV_WM_ENCODER_PAGES, 0x10, 0x20, SMTO_NORMAL, 5000, &r);
+    result = LRESULT(r);
+  });
+  EXPECT_TRUE(test::PumpUntil([&result] { return result != -1; }));
+  sender.join();
+  test::Pump(10);
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(dialog);
+  test::PendingAnswers().clear();
+  // From this thread with no pages: the empty dialog shows and closes.
+  IPropertyPage* none[] = {nullptr};
+  test::AnswerWindow("TfPpHolder", [&dialog](HWND h) {
+    dialog = true;
+    PostMessageA(h, WM_CLOSE, 0, 0);
+  });
+  SendMessageA(target, KIV_WM_ENCODER_PAGES, WPARAM(none), 0);
+  EXPECT_TRUE(dialog);
 }
 
 TEST_F(ConfigWindow, FilmArchiveFoldersInsideWindowsOrOnItsRootAreRefused) {
