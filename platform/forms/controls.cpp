@@ -382,6 +382,15 @@ void ComboBox::Delete(int i) {
   else if (index_ > i) --index_;
 }
 
+void ComboBox::SetItemText(int i, const std::string& text) {
+  if (i < 0 || i >= Count()) return;
+  items_[i].text = text;
+  if (!Handle()) return;
+  SendMessageA(Handle(), CB_DELETESTRING, i, 0);
+  SendMessageA(Handle(), CB_INSERTSTRING, i, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageA(Handle(), CB_SETCURSEL, index_, 0);
+}
+
 void ComboBox::Clear() {
   items_.clear();
   index_ = -1;

@@ -222,6 +222,8 @@ class ComboBox : public Control {
   const ListItem& Item(int i) const { return items_.at(i); }
   void Add(const std::string& text, void* object = nullptr);
   void Delete(int i);
+  // New text of entry i; the selection stays.
+  void SetItemText(int i, const std::string& text);
   void Clear();
   int ItemIndex() const { return index_; }
   // False when OnAllowChange refused.

@@ -133,6 +133,16 @@ TEST_F(FormsTest, ComboSelectionByCodeAsksAndRaisesChange) {
   EXPECT_EQ(cb->ItemIndex(), 1);
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(SendMessageA(cb->Handle(), CB_GETCURSEL, 0, 0), 1) << "the window shows the kept entry";
+  // A new text for the selected entry: the window shows it, selection and object stay, nothing raised.
+  cb->SetItemText(1, "deux");
+  EXPECT_EQ(cb->Item(1).text, "deux");
+  EXPECT_EQ(cb->Item(1).object, &object);
+  EXPECT_EQ(cb->ItemIndex(), 1);
+  EXPECT_EQ(changes, 1);
+  char shown[16] = {};
+  SendMessageA(cb->Handle(), CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(shown));
+  EXPECT_STREQ(shown, "deux");
+  EXPECT_EQ(SendMessageA(cb->Handle(), CB_GETCURSEL, 0, 0), 1);
   cb->Delete(1);
   EXPECT_EQ(cb->ItemIndex(), -1);
 }
