@@ -50,6 +50,12 @@ int mpeg_reader_seek(MpegReader* r, uint64_t offset);
 // everything was delivered or error is set.
 uint32_t mpeg_reader_read(MpegReader* r, uint8_t* out, uint32_t n);
 
+// The delivered bytes that follow the look-ahead and lie in the buffer, in
+// the current payload run: their count (0 when the look-ahead is not full
+// or the run's next byte is not buffered yet), *run pointing at the first.
+// Valid until the next call that moves the reader.
+uint32_t mpeg_reader_run(const MpegReader* r, const uint8_t** run);
+
 // Raw pulls for the tokenizer, big-endian; past the input they give 0 and
 // set input_done.
 uint32_t mpeg_reader_next_byte(MpegReader* r);

@@ -13,6 +13,7 @@
 
 #include "cd_sector.h"
 #include "discwright_api.h"
+#include "fixed_clock.h"
 #include "svcd_project.h"
 
 namespace {
