@@ -20,7 +20,15 @@ struct Copier {
   uint32_t bytes = 0;
   uint32_t last4 = 0xFFFFFFFFu;
   bool failed = false, eof = false;
-  std::vector<uint8_t> held;  // the unit's bytes not yet written
+  uint32_t skim_from = 0;     // skim looks again from this byte count on
+  std::vector<uint8_t>& held = Held();  // the unit's bytes not yet written
+
+  // One buffer for the units of a thread, so that its room stays.
+  static std::vector<uint8_t>& Held() {
+    static thread_local std::vector<uint8_t> held;
+    held.clear();
+    return held;
+  }
 
   bool put(const uint8_t* p, uint32_t n) {
     held.insert(held.end(), p, p + n);
@@ -59,6 +67,10 @@ struct Copier {
   // and none that would complete a start code. Stops at the buffered run's
   // end. The number of bytes copied (0: go on byte by byte).
   uint32_t skim() {
+    if (bytes < skim_from) return 0;
+    // Wherever skimming finds nothing, a start code or a packet's end is
+    // near: the byte loop takes the next four before it looks again.
+    skim_from = bytes + 4;
     const uint8_t* run;
     const uint32_t avail = mpeg_reader_run(in, &run);
     if (avail < 8) return 0;
