@@ -54,12 +54,15 @@ struct Copier {
   // Copies one byte; false at the end of the input or after a failed write.
   bool byte(uint8_t* value = nullptr) {
     uint8_t b;
-    if (mpeg_reader_read(in, &b, 1) != 1) {
+    if (!mpeg_reader_quick_byte(in, &b) && mpeg_reader_read(in, &b, 1) != 1) {
       eof = true;
       return false;
     }
     if (value) *value = b;
-    return put(&b, 1);
+    held.push_back(b);
+    last4 = last4 << 8 | b;
+    ++bytes;
+    return true;
   }
   // Copies in one block the bytes ahead that the byte loop of the picture
   // data would take without a look: every byte before the one where the
