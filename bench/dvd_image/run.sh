@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds a DVD from about 1 GB of PAL DVD program stream with our library
 # (the whole build: analysis, multiplexing, title set, and the folder tree or
-# the ISO 9660 + UDF image) and with dvdauthor (folder tree) + genisoimage
-# (image of that folder), in alternating rounds (the best round of each
-# counts), and prints the times, their ratios and the peak memory.
+# the ISO 9660 + UDF image) and with dvdauthor (the folder tree) and
+# dvdauthor + genisoimage in one go (the image), in alternating rounds (the
+# best round of each counts), and prints the times, their ratios and the
+# peak memory.
 #
 # Our discs are dated by a fixed clock and their checksums are set against
 # those of the first run in the same work folder (kept in reference.md5): a
@@ -73,8 +74,11 @@ while [ $r -lt "$rounds" ]; do
     sync
     timed "$work/t" sh -c "VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -t -c 0,60 '$work/title.mpg' && VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -T"
     their_folder=$(best "$their_folder" "$work/t")
+    # The image as ours is made: the folder tree and its image in one go,
+    # with no sync between them.
+    rm -rf "$work/theirs" "$work/theirs.iso"
     sync
-    timed "$work/t" genisoimage -quiet -dvd-video -o "$work/theirs.iso" "$work/theirs"
+    timed "$work/t" sh -c "VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -t -c 0,60 '$work/title.mpg' && VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -T && genisoimage -quiet -dvd-video -o '$work/theirs.iso' '$work/theirs'"
     their_iso=$(best "$their_iso" "$work/t")
   fi
   r=$((r + 1))
@@ -89,12 +93,10 @@ row "ours, folder tree" "$ours_folder"
 row "ours, image" "$ours_iso"
 if [ $have_peer = 1 ]; then
   row "dvdauthor (folder tree)" "$their_folder"
-  row "genisoimage (image of it)" "$their_iso"
-  both=$(echo "$(echo "$their_folder" | cut -d' ' -f1) + $(echo "$their_iso" | cut -d' ' -f1)" | bc -l)
-  printf "  %-34s %7.2f s  %7.1f MB/s\n" "dvdauthor + genisoimage" "$both" "$(echo "$in_bytes / $both / 1000000" | bc -l)"
-  printf "  ratios (theirs / ours): folder tree %.2f, image %.2f (against dvdauthor + genisoimage)\n" \
+  row "dvdauthor + genisoimage (image)" "$their_iso"
+  printf "  ratios (theirs / ours): folder tree %.2f, image %.2f\n" \
     "$(echo "$(echo "$their_folder" | cut -d' ' -f1) / $(echo "$ours_folder" | cut -d' ' -f1)" | bc -l)" \
-    "$(echo "$both / $(echo "$ours_iso" | cut -d' ' -f1)" | bc -l)"
+    "$(echo "$(echo "$their_iso" | cut -d' ' -f1) / $(echo "$ours_iso" | cut -d' ' -f1)" | bc -l)"
 else
   echo "dvdauthor or genisoimage missing: only our times were measured"
 fi
