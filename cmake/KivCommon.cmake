@@ -33,8 +33,15 @@ if(KIV_WIN)
   set(KIV_WINEPREFIX ${CMAKE_BINARY_DIR}/../wine CACHE PATH "Wine prefix the tests run in")
   get_filename_component(KIV_WINEPREFIX ${KIV_WINEPREFIX} ABSOLUTE)
 else()
-  add_compile_options(-m32 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-m32 -fsanitize=address,undefined)
+  # Off only for the benchmarks' own build folder (build/bench), whose times
+  # would otherwise be the sanitizers'.
+  option(KIV_SANITIZERS "Host build with the address and undefined-behaviour sanitizers" ON)
+  add_compile_options(-m32 -fno-omit-frame-pointer)
+  add_link_options(-m32)
+  if(KIV_SANITIZERS)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
 endif()
 
 # GoogleTest from the Debian sources, built for this target.

@@ -197,6 +197,7 @@ struct Builder {
     VobJoin join;
     join.folder = dest;
     join.max_sectors = job.max_vob_sectors;
+    join.move_inputs = job.move_items;
     if (join_title_vobs(svc, inputs, join)) {
       if (!(job.flags & 1)) temporary.insert(temporary.end(), join.outputs.begin(), join.outputs.end());
       return false;
@@ -256,6 +257,7 @@ struct Builder {
     join.folder = dest;
     join.single_name = vob_name;
     join.max_sectors = job.max_vob_sectors;
+    join.move_inputs = job.move_items;
     join.progress_label = progress_label;
     int r = join_title_vobs(svc, {item.vob}, join);
     if (!(job.flags & 1)) temporary.insert(temporary.end(), join.outputs.begin(), join.outputs.end());
@@ -312,6 +314,7 @@ struct Builder {
     join.folder = dest;
     join.single_name = "vts_01_0.vob";
     join.max_sectors = job.max_vob_sectors;
+    join.move_inputs = job.move_items;
     join.progress_label = "Post processing VTSM file #%d: %d%% done ...";
     for (const auto& h : highlights) join.highlights.push_back(h.data());
     int r = join_title_vobs(svc, inputs, join);

@@ -67,6 +67,10 @@ struct DvdTitleSetJob {
   std::string output_name;  // folder (flag bit 0) or image file (bit 1)
   uint32_t flags = 1;       // bit 0 folder tree, bit 1 disc image
   bool delete_temporary = true;
+  // The items' VOB files are the build's own temporary files, gone when it
+  // ends: one that goes unchanged into a single VOB file of the title set
+  // is renamed into it rather than copied.
+  bool move_items = false;
   DiscImageIds image_ids = dvd_image_ids();
   time_t build_time = 0;
   uint32_t max_vob_sectors = 0x7FFFF;

@@ -90,10 +90,39 @@ int split_title_cells(const DiscServices& services, DvdPgcEntry& title, uint32_t
   return 0;
 }
 
+namespace {
+
+constexpr uint32_t kSector = 2048;
+
+// The join of one input that the copy would leave unchanged, as a rename:
+// 1 done, 0 not possible here (nothing changed, the copy follows), -1
+// cancelled after the rename.
+int move_single_input(const DiscServices& services, const std::vector<std::string>& inputs, VobJoin& join) {
+  if (!join.move_inputs || inputs.size() != 1 || services.open_read || services.open_write) return 0;
+  if (!join.highlights.empty() && join.highlights[0]) return 0;
+  FILE* f = open_native(inputs[0].c_str(), "rb");
+  if (!f) return 0;
+  const uint64_t size = file_size_of(f);
+  fclose(f);
+  if (size == 0 || size % kSector != 0 || size / kSector > join.max_sectors) return 0;
+  const std::string path = join.folder + (join.single_name.empty() ? "vts_01_1.vob" : join.single_name);
+  const std::string from = native_path(inputs[0].c_str()), to = native_path(path.c_str());
+  if (from == to) return 0;
+  remove(to.c_str());  // a file of an earlier build; rename does not replace one everywhere
+  if (rename(from.c_str(), to.c_str()) != 0) return 0;
+  services.inf("Post processing video file %s...", inputs[0].c_str());
+  join.outputs.push_back(path);
+  join.sizes.push_back(size);
+  if (services.prg_printf) services.prg_printf(100, join.progress_label, 1, 100);
+  return services.cancelled() ? -1 : 1;
+}
+
+}  // namespace
+
 int join_title_vobs(const DiscServices& services, const std::vector<std::string>& inputs, VobJoin& join) {
   join.sizes.clear();
   join.outputs.clear();
-  static constexpr uint32_t kSector = 2048;
+  if (const int moved = move_single_input(services, inputs, join)) return moved > 0 ? 0 : 1;
   bufstream_t* out = nullptr;
   uint32_t in_file = 0;  // sectors in the current output
   auto open_next = [&]() -> bool {

@@ -49,6 +49,11 @@ struct VobJoin {
   // navigation pack of that input (menus multiplexed without one).
   std::vector<const uint8_t*> highlights;
   const char* progress_label = "Post processing VTS file #%d: %d%% done ...";
+  // The inputs are temporary files of the build, not needed after the join:
+  // a single input that the join would copy unchanged into one output is
+  // renamed into it instead (with the stdio streams only; where the rename
+  // fails, it is copied as usual).
+  bool move_inputs = false;
   std::vector<uint64_t> sizes;  // bytes of each output file
   std::vector<std::string> outputs;
 };
@@ -59,6 +64,8 @@ struct VobJoin {
 // result 1 without a message). 1 after "Unable to open file %s for reading",
 // "Unable to open file %s for writing", "Unable to write %d bytes to file %s"
 // or "Title set too large for a disc: more than nine title VOB files".
+// With move_inputs a single input that fits one output, has whole sectors
+// and takes no highlight is renamed into it (one progress report, 100%).
 // A 2048-byte pack is a navigation pack: pack header, system header, then the
 // PCI packet (private stream 2, substream 0) at 38.
 bool is_navigation_pack(const uint8_t* pack);

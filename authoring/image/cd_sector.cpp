@@ -6,6 +6,9 @@ namespace {
 
 struct Tables {
   uint32_t edc[256];
+  // edc8[k][i]: the register after byte i and k zero bytes more, so that
+  // eight bytes go in one step (the same register as byte by byte).
+  uint32_t edc8[8][256];
   uint8_t f[256];  // multiplication by alpha in GF(2^8), x^8 + x^4 + x^3 + x^2 + 1
   uint8_t b[256];  // inverse of x -> x ^ f[x]
   Tables() {
@@ -16,6 +19,10 @@ struct Tables {
       uint32_t j = (i << 1) ^ ((i & 0x80) ? 0x11D : 0);
       f[i] = static_cast<uint8_t>(j);
       b[i ^ j] = static_cast<uint8_t>(i);
+    }
+    for (uint32_t i = 0; i < 256; ++i) {
+      edc8[0][i] = edc[i];
+      for (int k = 1; k < 8; ++k) edc8[k][i] = (edc8[k - 1][i] >> 8) ^ edc[edc8[k - 1][i] & 0xFF];
     }
   }
 };
@@ -63,12 +70,18 @@ const KindInfo kKinds[3] = {
 };
 
 bool has_sequence_end(const uint8_t* p, uint32_t n) {
-  uint32_t run = 0xFFFFFFFFu;
-  for (uint32_t i = 0; i < n; ++i) {
-    run = (run << 8) | p[i];
-    if (run == 0x000001B7u) return true;
+  // Each B7 with 00 00 01 before it, all four inside the piece.
+  if (n < 4) return false;
+  for (const uint8_t *at = p + 3, *end = p + n; at < end; ++at) {
+    at = static_cast<const uint8_t*>(memchr(at, 0xB7, static_cast<size_t>(end - at)));
+    if (!at) return false;
+    if (at[-1] == 1 && at[-2] == 0 && at[-3] == 0) return true;
   }
   return false;
+}
+
+uint32_t load_le32(const uint8_t* p) {
+  return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 }  // namespace
@@ -85,7 +98,13 @@ void msf_address(uint8_t out[4], uint32_t address) {
 uint32_t cd_edc(const uint8_t* buffer, int first, int last) {
   const Tables& t = tables();
   uint32_t edc = 0;
-  for (int i = first; i <= last; ++i) edc = (edc >> 8) ^ t.edc[(edc ^ buffer[i]) & 0xFF];
+  int i = first;
+  for (; i + 7 <= last; i += 8) {
+    const uint32_t a = edc ^ load_le32(buffer + i), b = load_le32(buffer + i + 4);
+    edc = t.edc8[7][a & 0xFF] ^ t.edc8[6][(a >> 8) & 0xFF] ^ t.edc8[5][(a >> 16) & 0xFF] ^ t.edc8[4][a >> 24] ^
+          t.edc8[3][b & 0xFF] ^ t.edc8[2][(b >> 8) & 0xFF] ^ t.edc8[1][(b >> 16) & 0xFF] ^ t.edc8[0][b >> 24];
+  }
+  for (; i <= last; ++i) edc = (edc >> 8) ^ t.edc[(edc ^ buffer[i]) & 0xFF];
   return edc;
 }
 

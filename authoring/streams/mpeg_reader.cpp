@@ -211,10 +211,39 @@ int mpeg_reader_seek(MpegReader* r, uint64_t offset) {
   return 0;
 }
 
+uint32_t mpeg_reader_run(const MpegReader* r, const uint8_t** run) {
+  if (r->error || r->lookahead_count != 4) return 0;
+  uint64_t end = r->buffer_pos + r->data_end;
+  if (r->container != 0 && r->payload_end < end) end = r->payload_end;
+  const uint64_t at = Pos(r);
+  if (end <= at) return 0;
+  if (run) *run = r->buffer + r->cursor;
+  return static_cast<uint32_t>(end - at);
+}
+
 uint32_t mpeg_reader_read(MpegReader* r, uint8_t* out, uint32_t n) {
   if (r->error || r->end || !out) return 0;
   uint32_t done = 0;
   while (done < n && r->lookahead_count) {
+    // Inside a payload run with the look-ahead full: the look-ahead's bytes,
+    // then the run's bytes straight from the buffer, and the look-ahead
+    // filled again from the four after them.
+    const uint8_t* run;
+    const uint32_t avail = n - done >= 4 ? mpeg_reader_run(r, &run) : 0;
+    if (avail >= 4) {
+      const uint32_t c = n - done - 4 < avail - 4 ? n - done - 4 : avail - 4;
+      const uint32_t l = r->lookahead;
+      out[done] = (uint8_t)(l >> 24);
+      out[done + 1] = (uint8_t)(l >> 16);
+      out[done + 2] = (uint8_t)(l >> 8);
+      out[done + 3] = (uint8_t)l;
+      memcpy(out + done + 4, run, c);
+      done += 4 + c;
+      run += c;
+      r->lookahead = (uint32_t)run[0] << 24 | (uint32_t)run[1] << 16 | (uint32_t)run[2] << 8 | run[3];
+      r->cursor += c + 4;
+      continue;
+    }
     out[done++] = (uint8_t)(r->lookahead >> 24);
     r->lookahead <<= 8;
     uint32_t b;

@@ -50,6 +50,24 @@ int mpeg_reader_seek(MpegReader* r, uint64_t offset);
 // everything was delivered or error is set.
 uint32_t mpeg_reader_read(MpegReader* r, uint8_t* out, uint32_t n);
 
+// The delivered bytes that follow the look-ahead and lie in the buffer, in
+// the current payload run: their count (0 when the look-ahead is not full
+// or the run's next byte is not buffered yet), *run pointing at the first.
+// Valid until the next call that moves the reader.
+uint32_t mpeg_reader_run(const MpegReader* r, const uint8_t** run);
+
+// The next delivered byte into *out when it can be had at once (the
+// look-ahead full and the byte after it buffered in the current run), as
+// mpeg_reader_read of one byte would deliver it; false otherwise, with
+// nothing moved (mpeg_reader_read then takes it).
+inline bool mpeg_reader_quick_byte(MpegReader* r, uint8_t* out) {
+  if (r->error || r->lookahead_count != 4 || r->cursor >= r->data_end) return false;
+  if (r->container != 0 && r->buffer_pos + r->cursor >= r->payload_end) return false;
+  *out = static_cast<uint8_t>(r->lookahead >> 24);
+  r->lookahead = r->lookahead << 8 | r->buffer[r->cursor++];
+  return true;
+}
+
 // Raw pulls for the tokenizer, big-endian; past the input they give 0 and
 // set input_done.
 uint32_t mpeg_reader_next_byte(MpegReader* r);

@@ -17,9 +17,9 @@ rate=48000
 mkdir -p "$work"
 c="$root/outside/common"
 # An optimised build (the host build carries sanitizers), SSE2 as the product.
-g++ -O2 -msse2 -mfpmath=sse -std=c++20 -I"$root/include" -I"$root/bench/common" -I"$c/bits" -I"$c/audioenc" -I"$root/outside/audcodec/tests" \
+g++ -O2 -msse2 -mfpmath=sse -std=c++20 -I"$root/include" -I"$root/bench/common" -I"$c/bits" -I"$c/tables" -I"$c/audioenc" -I"$root/outside/audcodec/tests" \
   "$here/bench_audcodec.cpp" "$root/outside/audcodec/tests/audio_fixture.cpp" "$root/outside/audcodec/audcodec_entries.cpp" \
-  "$c"/bits/*.cpp "$c"/audioenc/*.cpp -o "$work/bench_audcodec"
+  "$c"/bits/*.cpp "$c"/tables/*.cpp "$c"/audioenc/*.cpp -o "$work/bench_audcodec"
 tool="$work/bench_audcodec"
 have_twolame=0
 command -v twolame >/dev/null 2>&1 && have_twolame=1

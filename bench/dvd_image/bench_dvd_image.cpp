@@ -4,10 +4,13 @@
 // chapter cells, joined VOB files, information files and the ISO 9660 + UDF
 // image.
 //
-//   bench_dvd_image <title.mpg> <menu.mpg> <work-folder> <image>
+//   bench_dvd_image <title.mpg> <menu.mpg> <work-folder> <image> [folder]
 //
 // title.mpg and menu.mpg are DVD-compliant program streams (run.sh makes
-// them with ffmpeg). Prints the seconds of the project and of the build.
+// them with ffmpeg). With "folder" the output is the folder tree under the
+// image's name instead. Prints the seconds of the project and of the build.
+// KIV_BENCH_TIME (seconds since 1970) stands for the clock, so that two
+// builds of the same inputs can be compared byte for byte.
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -18,6 +21,7 @@
 
 #include "discwright_api.h"
 #include "dvd_records.h"
+#include "fixed_clock.h"
 
 extern "C" int BCDVDEngine(void* a1, uint32_t message, uintptr_t p1, uintptr_t p2);
 
@@ -46,8 +50,9 @@ int send(void* h, uint32_t message, const void* p1, uintptr_t p2 = 0) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    fprintf(stderr, "usage: %s title.mpg menu.mpg work-folder image\n", argv[0]);
+  const bool folder = argc == 6 && !strcmp(argv[5], "folder");
+  if (argc != 5 && !folder) {
+    fprintf(stderr, "usage: %s title.mpg menu.mpg work-folder image [folder]\n", argv[0]);
     return 2;
   }
   auto t0 = std::chrono::steady_clock::now();
@@ -73,7 +78,7 @@ int main(int argc, char** argv) {
   if (r == 0) r = send(h, BCDVD_ADD_BUTTON, &b);
   double project_time = seconds_since(t0);
   auto t1 = std::chrono::steady_clock::now();
-  if (r == 0) r = send(h, BCDVD_BUILD, argv[4], 2);
+  if (r == 0) r = send(h, BCDVD_BUILD, argv[4], folder ? 1 : 2);
   double build_time = seconds_since(t1);
   BCDVDEngine(h, BCDVD_DESTROY, 0, 0);
   uint64_t bytes = std::filesystem::file_size(argv[1]);

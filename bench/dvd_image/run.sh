@@ -1,44 +1,115 @@
 #!/bin/sh
-# Builds a DVD image from about 1 GB of PAL DVD program stream with our
-# library (the whole build: analysis, multiplexing, title set and image) and
-# with dvdauthor + genisoimage, and prints both times.
-# Needs ffmpeg and a configured host build (make test once); dvdauthor and
-# genisoimage (apt-get install dvdauthor genisoimage) for the comparison,
-# which is skipped with a message without them.
+# Builds a DVD from about 1 GB of PAL DVD program stream with our library
+# (the whole build: analysis, multiplexing, title set, and the folder tree or
+# the ISO 9660 + UDF image) and with dvdauthor (the folder tree) and
+# dvdauthor + genisoimage in one go (the image), in alternating rounds (the
+# best round of each counts), and prints the times, their ratios and the
+# peak memory.
+#
+# Our discs are dated by a fixed clock and their checksums are set against
+# those of the first run in the same work folder (kept in reference.md5): a
+# speed change must leave every byte of them as it was. BENCH_REFERENCE=1
+# takes this run's discs as the new reference.
+#
+# Run by hand: bench/dvd_image/run.sh; BENCH_MB sets the title's size,
+# BENCH_ROUNDS the rounds. Needs ffmpeg and cmake; dvdauthor and genisoimage
+# (apt-get install dvdauthor genisoimage) for the comparison. Our tool is
+# built without the sanitizers in build/bench.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=${BENCH_DIR:-/tmp/kiv_bench_dvd}
 megabytes=${BENCH_MB:-1000}  # size of the title's program stream
+rounds=${BENCH_ROUNDS:-3}
 mkdir -p "$work"
-cmake --build "$root/build/host" --target bench_dvd_image >/dev/null
+build="$root/build/bench"
+cmake -S "$root" -B "$build" -DKIV_SANITIZERS=OFF >/dev/null
+cmake --build "$build" --target bench_dvd_image -j 4 >/dev/null
+tool="$build/tools/bench_dvd_image"
 
-if [ ! -s "$work/title.mpg" ]; then
+if [ ! -s "$work/title.mpg" ] || [ "$(cat "$work/megabytes" 2>/dev/null)" != "$megabytes" ]; then
   ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 \
     -t 20 -target pal-dvd -aspect 4:3 -ac 2 -b:v 8000k -minrate 8000k -maxrate 8000k -bufsize 1835k -c:a mp2 -b:a 224k "$work/seed.vob"
   loops=$(( megabytes * 1000000 / $(stat -c %s "$work/seed.vob") ))
   ffmpeg -nostdin -v error -y -stream_loop "$loops" -i "$work/seed.vob" -c copy -f dvd "$work/title.mpg"
   ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 \
     -t 2 -target pal-dvd -aspect 4:3 -ac 2 -c:a mp2 -b:a 224k "$work/menu.mpg"
+  echo "$megabytes" > "$work/megabytes"
+  rm -f "$work/reference.md5"
 fi
-ls -l "$work/title.mpg"
+in_bytes=$(stat -c %s "$work/title.mpg")
+echo "title: $in_bytes bytes of PAL DVD program stream, a 2 s menu; best of $rounds alternating rounds"
 
-rm -rf "$work/ours" && mkdir -p "$work/ours"
-sync
-start=$(date +%s.%N)
-"$root/build/host/tools/bench_dvd_image" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/ours.iso"
-end=$(date +%s.%N)
-echo "ours: $(echo "$end - $start" | bc) s wall"
+have_peer=0
+command -v dvdauthor >/dev/null && command -v genisoimage >/dev/null && have_peer=1
 
-if command -v dvdauthor >/dev/null && command -v genisoimage >/dev/null; then
-  rm -rf "$work/theirs" "$work/theirs.iso"
+# timed <file for "seconds peak-KiB"> <command...>
+timed() {
+  out=$1
+  shift
+  /usr/bin/time -f "%e %M" -o "$out" "$@" >/dev/null 2>&1
+}
+best() {  # <current best "s kib"> <file>: the faster of the two
+  new=$(cat "$2")
+  if [ -z "$1" ] || [ "$(echo "$(echo "$new" | cut -d' ' -f1) < $(echo "$1" | cut -d' ' -f1)" | bc -l)" = 1 ]; then
+    echo "$new"
+  else
+    echo "$1"
+  fi
+}
+export KIV_BENCH_TIME=1700000000
+ours_folder= ours_iso= their_folder= their_iso=
+r=0
+while [ $r -lt "$rounds" ]; do
+  rm -rf "$work/ours" "$work/ours.iso" "$work/folder" && mkdir -p "$work/ours" "$work/folder"
   sync
-  start=$(date +%s.%N)
-  VIDEO_FORMAT=PAL dvdauthor -o "$work/theirs" -t -c 0,60 "$work/title.mpg" >/dev/null 2>&1
-  VIDEO_FORMAT=PAL dvdauthor -o "$work/theirs" -T >/dev/null 2>&1
-  genisoimage -quiet -dvd-video -o "$work/theirs.iso" "$work/theirs"
-  end=$(date +%s.%N)
-  echo "dvdauthor + genisoimage: $(echo "$end - $start" | bc) s wall"
+  timed "$work/t" "$tool" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/folder" folder
+  ours_folder=$(best "$ours_folder" "$work/t")
+  rm -rf "$work/ours" && mkdir -p "$work/ours"
+  sync
+  timed "$work/t" "$tool" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/ours.iso"
+  ours_iso=$(best "$ours_iso" "$work/t")
+  if [ $have_peer = 1 ]; then
+    rm -rf "$work/theirs" "$work/theirs.iso"
+    sync
+    timed "$work/t" sh -c "VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -t -c 0,60 '$work/title.mpg' && VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -T"
+    their_folder=$(best "$their_folder" "$work/t")
+    # The image as ours is made: the folder tree and its image in one go,
+    # with no sync between them.
+    rm -rf "$work/theirs" "$work/theirs.iso"
+    sync
+    timed "$work/t" sh -c "VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -t -c 0,60 '$work/title.mpg' && VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -T && genisoimage -quiet -dvd-video -o '$work/theirs.iso' '$work/theirs'"
+    their_iso=$(best "$their_iso" "$work/t")
+  fi
+  r=$((r + 1))
+done
+
+row() {  # <name> <"s kib">
+  s=$(echo "$2" | cut -d' ' -f1)
+  printf "  %-34s %7.2f s  %7.1f MB/s  peak %6.1f MiB\n" "$1" "$s" "$(echo "$in_bytes / $s / 1000000" | bc -l)" \
+    "$(echo "$(echo "$2" | cut -d' ' -f2) / 1024" | bc -l)"
+}
+row "ours, folder tree" "$ours_folder"
+row "ours, image" "$ours_iso"
+if [ $have_peer = 1 ]; then
+  row "dvdauthor (folder tree)" "$their_folder"
+  row "dvdauthor + genisoimage (image)" "$their_iso"
+  printf "  ratios (theirs / ours): folder tree %.2f, image %.2f\n" \
+    "$(echo "$(echo "$their_folder" | cut -d' ' -f1) / $(echo "$ours_folder" | cut -d' ' -f1)" | bc -l)" \
+    "$(echo "$(echo "$their_iso" | cut -d' ' -f1) / $(echo "$ours_iso" | cut -d' ' -f1)" | bc -l)"
 else
-  echo "dvdauthor or genisoimage missing: only our time was measured"
+  echo "dvdauthor or genisoimage missing: only our times were measured"
+fi
+
+# The discs of the last round, byte for byte against the reference.
+(cd "$work" && md5sum ours.iso && cd folder && find . -type f | sort | xargs md5sum) > "$work/discs.md5"
+if [ ! -s "$work/reference.md5" ] || [ "${BENCH_REFERENCE:-0}" = 1 ]; then
+  cp "$work/discs.md5" "$work/reference.md5"
+  echo "discs: this run's checksums are the reference ($work/reference.md5)"
+elif cmp -s "$work/discs.md5" "$work/reference.md5"; then
+  echo "discs: identical to the reference build, byte for byte"
+else
+  echo "discs: DIFFERENT from the reference build:"
+  diff "$work/reference.md5" "$work/discs.md5" || true
+  exit 1
 fi

@@ -20,7 +20,7 @@ o="$root/outside"
 c="$o/common"
 # An optimised build of the tool (the host build carries sanitizers); each
 # library with the include folders its CMake target gives it.
-inc="-I$root/include -I$c -I$c/bits -I$c/dsp"
+inc="-I$root/include -I$c -I$c/bits -I$c/dsp -I$c/tables"
 build() {  # <include folders> <sources...>
   flags=$1
   shift
@@ -30,7 +30,7 @@ build() {  # <include folders> <sources...>
   done
 }
 rm -rf "$work/obj" && mkdir -p "$work/obj"
-build "-I$c/videoenc" "$c"/videoenc/*.cpp "$c"/bits/*.cpp "$c"/dsp/*.cpp
+build "-I$c/videoenc" "$c"/videoenc/*.cpp "$c"/bits/*.cpp "$c"/dsp/*.cpp "$c"/tables/*.cpp
 build "-I$c/audioenc" "$c"/audioenc/audio_*.cpp
 build "" "$c"/mux/*.cpp "$c"/mpegparse/*.cpp "$c"/audiodec/*.cpp
 build "-I$c/videodec" "$c"/videodec/*.cpp

@@ -1,8 +1,9 @@
 // bench_vcd_image sectors N
 //   Codes N raw sectors of each kind in memory and prints MB/s of user data.
-// bench_vcd_image image MENU TRACK WORK OUTPUT
-//   Builds a VCD image (one menu, one button playing TRACK) through
-//   BCDVDEngine and prints the wall time.
+// bench_vcd_image image MENU TRACK WORK OUTPUT [svcd]
+//   Builds a VCD (or SVCD) image (one menu, one button playing TRACK)
+//   through BCDVDEngine and prints the wall time. KIV_BENCH_TIME fixes the
+//   clock (fixed_clock.h).
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 
 #include "cd_sector.h"
 #include "discwright_api.h"
+#include "fixed_clock.h"
 #include "svcd_project.h"
 
 namespace {
@@ -55,12 +57,12 @@ void Err(const char* format, ...) {
 }
 void* Services(const char* name) { return strcmp(name, "err_printf") == 0 ? reinterpret_cast<void*>(Err) : nullptr; }
 
-int Image(const char* menu, const char* track, const char* work, const char* output) {
+int Image(const char* menu, const char* track, const char* work, const char* output, int type) {
   auto start = std::chrono::steady_clock::now();
   void* h = nullptr;
   if (BCDVDEngine(&h, BCDVD_CREATE, reinterpret_cast<uintptr_t>(Services), 0)) return 1;
   dvd_engine_settings s;
-  BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_VCD);
+  BCDVDEngine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), type);
   s.work_folder = work;
   dw::svcd_menu_record m{};
   m.input_name = menu;
@@ -84,7 +86,9 @@ int Image(const char* menu, const char* track, const char* work, const char* out
 
 int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "sectors") == 0) return Sectors(uint32_t(strtoul(argv[2], nullptr, 10)));
-  if (argc == 6 && strcmp(argv[1], "image") == 0) return Image(argv[2], argv[3], argv[4], argv[5]);
-  fprintf(stderr, "usage: bench_vcd_image sectors N | image MENU TRACK WORK OUTPUT\n");
+  if ((argc == 6 || argc == 7) && strcmp(argv[1], "image") == 0)
+    return Image(argv[2], argv[3], argv[4], argv[5],
+                 argc == 7 && strcmp(argv[6], "svcd") == 0 ? DVD_AUTHOR_SVCD : DVD_AUTHOR_VCD);
+  fprintf(stderr, "usage: bench_vcd_image sectors N | image MENU TRACK WORK OUTPUT [svcd]\n");
   return 2;
 }

@@ -78,6 +78,8 @@ struct Build {
     job.output_name = output;
     job.flags = flags;
     job.delete_temporary = s.delete_temp_files != 0;
+    // The items multiplexed here are deleted with the other temporary files.
+    job.move_items = s.delete_temp_files != 0;
     const ImageIdentifiers& id = ctx->dvd.image;
     job.image_ids = DiscImageIds{id.system,    id.volume,         id.volume_set,    id.publisher,         id.preparer,
                                  id.application, id.copyright_file, id.abstract_file, id.bibliographic_file};

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "disc_streams.h"
+#include "menu_subpicture.h"
 #include "title_chapters.h"
 #include "test_support.h"
 
@@ -131,6 +133,51 @@ TEST(TitleChapters, JoinSplitsAtTheSectorLimitAndStopsAtNineFiles) {
   EXPECT_EQ(join_title_vobs(svc, inputs, join), 1);
   EXPECT_TRUE(messages().empty());
   EXPECT_EQ(std::filesystem::file_size(dir / "vts_01_1.vob"), 3u * 2048);
+}
+
+// A single temporary input goes into the title set by a rename only when
+// the copy would leave it unchanged; the output's bytes are the same either way.
+TEST(TitleChapters, JoinRenamesASingleTemporaryInputThatNeedsNoChange) {
+  static const uint8_t kHli[kHighlightSize] = {1, 2, 3};  // no navigation pack takes it here
+  struct Case {
+    const char* name;
+    bool move;
+    uint32_t sectors, max_sectors;
+    uint32_t tail;        // bytes past the last whole sector
+    bool highlight;
+    bool own_streams;     // the client's file streams
+    bool renamed;
+  } cases[] = {
+      {"moved", true, 3, 100, 0, false, false, true},
+      {"not allowed", false, 3, 100, 0, false, false, false},
+      {"too long", true, 3, 2, 0, false, false, false},
+      {"half sector", true, 3, 100, 100, false, false, false},
+      {"highlight", true, 3, 100, 0, true, false, false},
+      {"client streams", true, 3, 100, 0, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dir = scratch("move");
+    Bytes data(size_t{c.sectors} * 2048 + c.tail);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7 + i / 2048);
+    write_all(dir / "item.vob", data);
+    DiscServices svc = recording_services();
+    if (c.own_streams) {
+      svc.open_write = open_stdio_write_stream;
+      svc.open_read = open_stdio_read_stream;
+    }
+    VobJoin join;
+    join.folder = lib_path(dir) + "\\";
+    join.max_sectors = c.max_sectors;
+    join.move_inputs = c.move;
+    if (c.highlight) join.highlights.push_back(kHli);
+    ASSERT_EQ(join_title_vobs(svc, {lib_path(dir / "item.vob")}, join), 0);
+    EXPECT_EQ(std::filesystem::exists(dir / "item.vob"), !c.renamed);
+    const uint32_t kept = c.sectors < c.max_sectors ? c.sectors : c.max_sectors;
+    Bytes want(data.begin(), data.begin() + size_t{kept} * 2048);
+    EXPECT_TRUE(read_all(dir / "vts_01_1.vob") == want);
+    EXPECT_EQ(join.sizes.front(), uint64_t{kept} * 2048);
+  }
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ struct FrameCopier {
   bool failed = false;
 
   bool copy(uint8_t* dst, uint32_t n) {
-    uint8_t local[4];
+    uint8_t local[4096];
     uint8_t* p = dst ? dst : local;
     for (uint32_t done = 0; done < n;) {
-      uint32_t piece = n - done > 4 ? 4 : n - done;
+      uint32_t piece = n - done > sizeof local ? sizeof local : n - done;
       uint8_t* at = dst ? p + done : p;
       if (mpeg_reader_read(in, at, piece) != piece) return false;
       if (out->write_bytes(out, at, piece) != piece) {

@@ -1,5 +1,6 @@
-// The video feeder: one picture unit per call, copied byte by byte so that
-// start codes are seen on the copied bytes and on the reader's look-ahead.
+// The video feeder: one picture unit per call, copied byte by byte where
+// start codes are looked for, on the copied bytes and on the reader's
+// look-ahead; the picture data between start codes goes in blocks (skim).
 // A unit's bytes are held until the unit is whole: an incomplete last
 // picture of a truncated input never reaches the multiplexer.
 #include <string.h>
@@ -19,7 +20,15 @@ struct Copier {
   uint32_t bytes = 0;
   uint32_t last4 = 0xFFFFFFFFu;
   bool failed = false, eof = false;
-  std::vector<uint8_t> held;  // the unit's bytes not yet written
+  uint32_t skim_from = 0;     // skim looks again from this byte count on
+  std::vector<uint8_t>& held = Held();  // the unit's bytes not yet written
+
+  // One buffer for the units of a thread, so that its room stays.
+  static std::vector<uint8_t>& Held() {
+    static thread_local std::vector<uint8_t> held;
+    held.clear();
+    return held;
+  }
 
   bool put(const uint8_t* p, uint32_t n) {
     held.insert(held.end(), p, p + n);
@@ -29,8 +38,12 @@ struct Copier {
   }
   // Writes the held bytes; false (with the message) when the output refuses them.
   bool flush() {
-    for (uint8_t b : held)
-      if (out->write_bytes(out, &b, 1) != 1) {
+    const uint32_t n = static_cast<uint32_t>(held.size());
+    uint32_t done = n ? out->write_bytes(out, held.data(), n) : 0;
+    // What the output did not take at once goes byte by byte, so that a
+    // refusal stops at the byte it refused.
+    for (; done < n; ++done)
+      if (out->write_bytes(out, &held[done], 1) != 1) {
         ctx->svc.err_printf("Unable to write %d bytes to the %s bufstream", 1, what);
         failed = true;
         return false;
@@ -41,12 +54,65 @@ struct Copier {
   // Copies one byte; false at the end of the input or after a failed write.
   bool byte(uint8_t* value = nullptr) {
     uint8_t b;
-    if (mpeg_reader_read(in, &b, 1) != 1) {
+    if (!mpeg_reader_quick_byte(in, &b) && mpeg_reader_read(in, &b, 1) != 1) {
       eof = true;
       return false;
     }
     if (value) *value = b;
-    return put(&b, 1);
+    held.push_back(b);
+    last4 = last4 << 8 | b;
+    ++bytes;
+    return true;
+  }
+  // Copies in one block the bytes ahead that the byte loop of the picture
+  // data would take without a look: every byte before the one where the
+  // next 00 00 01 of the input starts (where next_is_unit_start could hold)
+  // and none that would complete a start code. Stops at the buffered run's
+  // end. The number of bytes copied (0: go on byte by byte).
+  uint32_t skim() {
+    if (bytes < skim_from) return 0;
+    // Wherever skimming finds nothing, a start code or a packet's end is
+    // near: the byte loop takes the next four before it looks again.
+    skim_from = bytes + 4;
+    const uint8_t* run;
+    const uint32_t avail = mpeg_reader_run(in, &run);
+    if (avail < 8) return 0;
+    // The last three bytes copied, the look-ahead's four and the run's first
+    // two: a prefix at index q of them starts at input byte q - 3.
+    const uint32_t l = in->lookahead;
+    const uint8_t head[9] = {static_cast<uint8_t>(last4 >> 16), static_cast<uint8_t>(last4 >> 8),
+                             static_cast<uint8_t>(last4),       static_cast<uint8_t>(l >> 24),
+                             static_cast<uint8_t>(l >> 16),     static_cast<uint8_t>(l >> 8),
+                             static_cast<uint8_t>(l),           run[0],
+                             run[1]};
+    for (int q = 0; q < 7; ++q)
+      if (head[q] == 0 && head[q + 1] == 0 && head[q + 2] == 1) return 0;
+    // A prefix at run[i] starts at input byte i + 4; run[avail - 2] and on
+    // may start one that the run does not show whole.
+    uint32_t limit = avail;
+    const uint8_t* from = run + 2;
+    const uint8_t* const end = run + avail;
+    while (from < end) {
+      const uint8_t* one = static_cast<const uint8_t*>(memchr(from, 1, static_cast<size_t>(end - from)));
+      if (!one) break;
+      if (one[-1] == 0 && one[-2] == 0) {
+        limit = static_cast<uint32_t>(one - 2 - run) + 4;
+        break;
+      }
+      from = one + 1;
+    }
+    return take(limit < avail ? limit : avail);
+  }
+  // Copies n input bytes in one block (n at most the buffered run).
+  uint32_t take(uint32_t n) {
+    if (n < 4) return 0;
+    const size_t at = held.size();
+    held.resize(at + n);
+    n = mpeg_reader_read(in, held.data() + at, n);
+    held.resize(at + n);
+    for (uint32_t k = n < 4 ? 0 : n - 4; k < n; ++k) last4 = last4 << 8 | held[at + k];
+    bytes += n;
+    return n;
   }
   bool copy(uint32_t n) {
     for (uint32_t k = 0; k < n; ++k)
@@ -199,6 +265,7 @@ int feed_video_picture(dvd_engine_context* ctx, MpegReader* reader, bufstream_t*
       if (!c.copy(4)) break;
       continue;
     }
+    if (c.skim()) continue;
     if (!c.byte()) break;
     const int code = c.start_code();
     if (code == 0xB7) {

@@ -1,5 +1,7 @@
 #include "es_units.h"
 
+#include <string.h>
+
 #include "mpegparse/audio_headers.h"
 #include "mpegparse/video_headers.h"
 
@@ -9,19 +11,34 @@ using namespace kiv::mpeg;
 
 void VideoCutter::Scan(const uint8_t* q, uint64_t base, uint64_t end, std::deque<Unit>* out) {
   if (scanned_ < base) scanned_ = base;
-  for (uint64_t i = scanned_; i < end; ++i) {
+  // The first three bytes may complete a prefix that the last scan began.
+  const uint64_t first = scanned_;
+  uint64_t i = first;
+  for (; i < end && i < first + 3; ++i) {
     const uint8_t c = q[i - base];
     if ((shift_ & 0xffffff) == 1) codes_.push_back({i - 3, c});
     shift_ = shift_ << 8 | c;
   }
+  if (i < end) {
+    // From there each 01 with two zeros before it and a byte after it, all
+    // inside this scan, is a start code.
+    const uint8_t* p = q + (i - 1 - base);
+    const uint8_t* const last = q + (end - 1 - base);  // a code byte must follow the 01
+    while (p < last) {
+      const uint8_t* one = static_cast<const uint8_t*>(memchr(p, 1, size_t(last - p)));
+      if (!one) break;
+      if (one[-1] == 0 && one[-2] == 0) codes_.push_back({uint64_t(one - 2 - q) + base, one[1]});
+      p = one + 1;
+    }
+    const uint8_t* e = q + (end - base);
+    shift_ = uint32_t(e[-4]) << 24 | uint32_t(e[-3]) << 16 | uint32_t(e[-2]) << 8 | e[-1];
+  }
   scanned_ = end;
   // A start code is interpreted once the next one is known (its header bytes
   // are then complete); keep the last one pending.
-  while (codes_.size() >= 2) {
-    Pending p = codes_.front();
-    codes_.erase(codes_.begin());
-    Code(q, base, codes_.front().pos, p.pos, p.code, out);
-  }
+  size_t k = 0;
+  for (; k + 1 < codes_.size(); ++k) Code(q, base, codes_[k + 1].pos, codes_[k].pos, codes_[k].code, out);
+  codes_.erase(codes_.begin(), codes_.begin() + ptrdiff_t(k));
 }
 
 void VideoCutter::Finish(const uint8_t* q, uint64_t base, uint64_t end, std::deque<Unit>* out) {

@@ -48,22 +48,28 @@ void MeasurePicture(const PictureView& v, PictureStats* s) {
     uint32_t* count_row = edge_n + gy * kGridW;
     uint32_t line_sum = 0;
     long line_n = 0;
-    int col = 0;
-    int next = (v.width + kGridW - 1) / kGridW;  // first x of column 1: x * kGridW / width reaches 1
-    for (int x = 0; x + 4 < v.width; x += 4) {
-      while (x >= next) {
-        ++col;
-        next = ((col + 1) * v.width + kGridW - 1) / kGridW;
+    uint32_t line_sum2 = 0;  // at most 2048 samples of 255^2 a line
+    int x = 0;
+    // Column by column, each cell's sums in registers: column col holds the
+    // x below ((col + 1) * width) / kGridW rounded up, where x * kGridW /
+    // width reaches col + 1.
+    for (int col = 0; col < kGridW && x + 4 < v.width; ++col) {
+      const int end = ((col + 1) * v.width + kGridW - 1) / kGridW;
+      uint32_t e = 0, c = 0;
+      for (; x < end && x + 4 < v.width; x += 4) {
+        const uint32_t a = line[ptrdiff_t(x) * v.y_step];
+        const uint32_t b = line[ptrdiff_t(x + 4) * v.y_step];
+        line_sum += a;
+        line_sum2 += a * a;
+        ++hist[a >> 4];
+        e += a > b ? a - b : b - a;
+        ++c;
       }
-      const uint32_t a = line[ptrdiff_t(x) * v.y_step];
-      const uint32_t b = line[ptrdiff_t(x + 4) * v.y_step];
-      line_sum += a;
-      sum2 += a * a;
-      ++hist[a >> 4];
-      ++line_n;
-      edge_row[col] += a > b ? a - b : b - a;
-      ++count_row[col];
+      edge_row[col] += e;
+      count_row[col] += c;
+      line_n += c;
     }
+    sum2 += line_sum2;
     sum += line_sum;
     n += line_n;
     if (in_border) {
