@@ -12,6 +12,7 @@ class TfKivSplash;
 class TfKivStartActions;
 class TfKivPreview;
 class TfKivPlayList;
+class TfKivChannels;
 
 extern forms::Form* fKivMain;
 extern TfKivMessagesLog* fKivMessagesLog;
@@ -19,6 +20,12 @@ extern TfKivSplash* fKivSplash;
 extern TfKivStartActions* fKivStartActions;
 extern TfKivPreview* fKivPreview;
 extern TfKivPlayList* fKivPlayList;
+extern TfKivChannels* fKivChannels;
+
+// A key another window does not handle itself, handed to the main window's
+// key handler (nothing while there is no main window, or while the focus is
+// in a text field).
+void ForwardKeyToMain(WORD& key, int shift);
 
 }  // namespace kiv::app
 
