@@ -95,9 +95,9 @@ void TfKivMain::FormKeyDown(WORD& key, int shift) {
   forms::Application::Instance().ProcessMessages();
 }
 
-LRESULT TfKivMain::WMPowerBroadcast(WPARAM wp, LPARAM lp) {
-  // The query grants the suspend; every other notification is taken as it is.
-  if (wp == PBT_APMQUERYSUSPEND) return DefWindowProcA(Handle(), WM_POWERBROADCAST, wp, lp);
+LRESULT TfKivMain::WMPowerBroadcast(WPARAM, LPARAM) {
+  // The suspend query is granted (TRUE, as the system's default handling
+  // answers); every other notification is taken without any action.
   return TRUE;
 }
 
