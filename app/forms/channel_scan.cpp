@@ -9,11 +9,12 @@ namespace {
 
 const forms::ControlDef kLayout[] = {
     {forms::Make<forms::RadioGroup>, "rgScanMode", nullptr, 8, 8, 284, 86, "Tune mode"},
-    {forms::Make<forms::Panel>, "gbScanRange", nullptr, 8, 100, 284, 56, "Scan range"},
-    {forms::Make<forms::Label>, "lLowValue", "gbScanRange", 8, 26, 76, 18, "From channel"},
-    {forms::Make<forms::SpinEdit>, "udLowValue", "gbScanRange", 86, 24, 52, 21},
-    {forms::Make<forms::Label>, "lHiValue", "gbScanRange", 146, 26, 76, 18, "To channel"},
-    {forms::Make<forms::SpinEdit>, "udHiValue", "gbScanRange", 224, 24, 52, 21},
+    // A captioned frame without choices of its own.
+    {forms::Make<forms::RadioGroup>, "gbScanRange", nullptr, 8, 100, 284, 56, "Scan range"},
+    {forms::Make<forms::Label>, "lLowValue", "gbScanRange", 8, 26, 72, 18, "From channel"},
+    {forms::Make<forms::SpinEdit>, "udLowValue", "gbScanRange", 82, 24, 52, 21},
+    {forms::Make<forms::Label>, "lHiValue", "gbScanRange", 148, 26, 72, 18, "To channel"},
+    {forms::Make<forms::SpinEdit>, "udHiValue", "gbScanRange", 222, 24, 52, 21},
     {forms::Make<forms::CheckBox>, "cbClearListBeforeScanning", nullptr, 8, 164, 284, 20},
     {forms::Make<forms::ProgressBar>, "ProgressBar", nullptr, 8, 190, 284, 16},
     {forms::Make<forms::Button>, "btnStart", nullptr, 8, 214, 100, 25, "Start"},
@@ -33,7 +34,6 @@ TfKivChannelsScan::TfKivChannelsScan(forms::Component* owner, IChannels* channel
   forms::BuildLayout(*this, kLayout);
   rgScanMode = Find<forms::RadioGroup>("rgScanMode");
   gbScanRange = Find<forms::Panel>("gbScanRange");
-  gbScanRange->SetShowCaption(true);
   lLowValue = Find<forms::Label>("lLowValue");
   lHiValue = Find<forms::Label>("lHiValue");
   udLowValue = Find<forms::SpinEdit>("udLowValue");

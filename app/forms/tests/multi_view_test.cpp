@@ -14,6 +14,7 @@
 #include "app/forms/multi_view.h"
 #include "app/forms/snapshot_view.h"
 #include "app/forms/tests/card_recorder.h"
+#include "app/forms/tests/card_multi_view_host.h"
 #include "devices/broadcast/marker.h"
 #include "kiv_temp_folder.h"
 
@@ -21,6 +22,7 @@ namespace kiv::app {
 namespace {
 
 using test::CardRecorder;
+using Host = test::CardMultiViewHost;
 
 // The station marker a tile's picture shows (-1: none readable).
 int MarkerOfBitmap(HBITMAP bitmap) {
@@ -44,48 +46,6 @@ int MarkerOfBitmap(HBITMAP bitmap) {
   const card::FrameFormat f{card::PixelFormat::kYUY2, b.bmWidth, b.bmHeight};
   return card::ReadMarker(yuy2.data(), f, &marker, &counter) ? marker : -1;
 }
-
-// The main window's side, over the card's recorder.
-class Host : public TKivMultiViewHost {
- public:
-  Host(IRecorder* recorder, IChannels* channels) : recorder_(recorder), channels_(channels) {}
-  bool MuteDown() override { return mute_down; }
-  void ClickMute() override {
-    mute_down = !mute_down;
-    ++mute_clicks;
-  }
-  HRESULT GrabSnapshot(HBITMAP* bitmap) override {
-    std::vector<uint8_t> image;
-    HRESULT hr = kiv::app::GrabSnapshot(recorder_, &image);
-    if (FAILED(hr)) return hr;
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(image.data() + sizeof(BITMAPFILEHEADER));
-    const auto* file = reinterpret_cast<const BITMAPFILEHEADER*>(image.data());
-    void* bits = nullptr;
-    *bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!*bitmap) return E_FAIL;
-    memcpy(bits, image.data() + file->bfOffBits, image.size() - file->bfOffBits);
-    ++grabs;
-    return S_OK;
-  }
-  void HidePreview() override { preview_shown = false; }
-  void ShowPreview() override { preview_shown = true; }
-  void PreviewVideoSize(int* w, int* h) override { *w = video_w, *h = video_h; }
-  void ActivatePreset(int index) override { presets.push_back(index); }
-  IChannel* SelectedChannel() override {
-    IChannel* c = nullptr;
-    return SUCCEEDED(channels_->get_Item(selected, &c)) ? c : nullptr;
-  }
-  void ShowCurrentChannel() override { ++current_shown; }
-
-  bool mute_down = false, preview_shown = true;
-  int mute_clicks = 0, grabs = 0, current_shown = 0, selected = 0;
-  int video_w = 720, video_h = 576;
-  std::vector<int> presets;
-
- private:
-  IRecorder* recorder_;
-  IChannels* channels_;
-};
 
 void Insert(IChannels* channels, LONG index, ULONG hz, const wchar_t* caption, const wchar_t* category) {
   IChannel* c = nullptr;
