@@ -154,6 +154,25 @@ TEST_F(MultiView, TilesOfTheCategoryShowTheirStationsAndADoubleClickTunes) {
   EXPECT_EQ(view->TileCount(), 1);
   EXPECT_EQ(view->GetTile(2), nullptr) << "none beyond the next";
 
+  // No channel left in the category: every tile goes, the holder keeps the client's height.
+  auto set_category = [&](LONG index, const wchar_t* category) {
+    IChannel* c = nullptr;
+    ASSERT_EQ(channels_->get_Item(index, &c), S_OK);
+    BSTR b = SysAllocString(category);
+    c->put_Category(b);
+    SysFreeString(b);
+    c->Release();
+  };
+  set_category(1, L"Sports");
+  view->sbRefresh->Click();
+  ASSERT_TRUE(WaitForRefresh(view));
+  EXPECT_EQ(view->TileCount(), 0);
+  EXPECT_EQ(view->PanelImageHolder->Height(), view->ScrollBox->ClientRect().bottom);
+  set_category(1, L"Films");
+  view->sbRefresh->Click();
+  ASSERT_TRUE(WaitForRefresh(view));
+  ASSERT_EQ(view->TileCount(), 1);
+
   // A double click on it tunes KIV TWO and closes the view, which then
   // leaves the tuner there.
   SendMessageA(view->GetTile(0)->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
