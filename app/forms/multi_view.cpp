@@ -265,14 +265,18 @@ void TfKivMultiView::StopRefresh() {
   FThread = nullptr;
 }
 
-void TfKivMultiView::RefreshTiles() {
+void TfKivMultiView::ApplyTileSize() {
   int video_w = 0, video_h = 0;
   if (host_) host_->PreviewVideoSize(&video_w, &video_h);
   FColumns = kTileColumns;
   const TileSize size = TileSizeFor(PanelImageHolder->Width(), video_w, video_h);
   FTileWidth = size.width;
   FTileHeight = size.height;
+}
+
+void TfKivMultiView::RefreshTiles() {
   StopRefresh();
+  ApplyTileSize();
   FThread = new TRefreshThread(this);
 }
 
@@ -323,12 +327,7 @@ void TfKivMultiView::SetHolderHeight(int height) {
 void TfKivMultiView::Resized() {
   if (!PanelImageHolder) return;
   SetHolderHeight(HolderHeight(ScrollBox->ClientRect().bottom, FTileHeight, FFilled, FColumns, 4));
-  int video_w = 0, video_h = 0;
-  if (host_) host_->PreviewVideoSize(&video_w, &video_h);
-  FColumns = kTileColumns;
-  const TileSize size = TileSizeFor(PanelImageHolder->Width(), video_w, video_h);
-  FTileWidth = size.width;
-  FTileHeight = size.height;
+  ApplyTileSize();
   for (int i = 0; i < TileCount(); ++i) GetTile(i);
 }
 

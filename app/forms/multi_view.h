@@ -104,6 +104,8 @@ class TfKivMultiView : public forms::Form {
   void FillTile(int n, IChannel* channel);
   void FinishRefresh(int filled);
   void Resized();
+  // Columns and tile size for the holder's width and the preview's video.
+  void ApplyTileSize();
   void SetHolderHeight(int height);
 
   TKivMultiViewHost* host_;

@@ -12,6 +12,7 @@
 
 #include <dshow.h>
 
+#include "app/components/tests/test_app.h"
 #include "com_testing.h"
 #include "devices/broadcast/marker.h"
 #include "devices/broadcast/stations.h"
@@ -198,6 +199,23 @@ class CardRecorder {
   IKivComEngine* engine = nullptr;
   IUnit* unit = nullptr;
   IRecorder* recorder = nullptr;
+};
+
+// A test over the card: COM, the application object and a window for the
+// live picture.
+class CardTest : public kiv::test::ComTest {
+ protected:
+  void SetUp() override {
+    ComTest::SetUp();
+    InitApp();
+    preview_ = CreateWindowA("STATIC", "preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 320, nullptr, nullptr,
+                             nullptr, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(preview_);
+    ComTest::TearDown();
+  }
+  HWND preview_ = nullptr;
 };
 
 }  // namespace kiv::app::test

@@ -41,13 +41,10 @@ std::vector<Found> ChannelsOf(IChannels* channels) {
   return out;
 }
 
-class ChannelScan : public kiv::test::ComTest {
+class ChannelScan : public test::CardTest {
  protected:
   void SetUp() override {
-    ComTest::SetUp();
-    test::InitApp();
-    preview_ = CreateWindowA("STATIC", "preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 320, nullptr, nullptr,
-                             nullptr, nullptr);
+    CardTest::SetUp();
     ASSERT_EQ(card_.Open(folder_.Folder(), preview_), S_OK);
     channels_ = card_.Channels();
     ASSERT_NE(channels_, nullptr);
@@ -55,8 +52,7 @@ class ChannelScan : public kiv::test::ComTest {
   void TearDown() override {
     if (channels_) channels_->Release();
     card_.Close();
-    DestroyWindow(preview_);
-    ComTest::TearDown();
+    CardTest::TearDown();
   }
 
   // Counts the window's progress reports (and runs step after each one).
@@ -71,7 +67,6 @@ class ChannelScan : public kiv::test::ComTest {
   }
 
   kiv::test::TempFolder folder_{"kivscan-"};
-  HWND preview_ = nullptr;
   CardRecorder card_;
   IChannels* channels_ = nullptr;
   int reports_ = 0;

@@ -71,13 +71,10 @@ bool WaitForRefresh(TfKivMultiView* view) {
   return false;
 }
 
-class MultiView : public kiv::test::ComTest {
+class MultiView : public test::CardTest {
  protected:
   void SetUp() override {
-    ComTest::SetUp();
-    test::InitApp();
-    preview_ = CreateWindowA("STATIC", "preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 320, nullptr, nullptr,
-                             nullptr, nullptr);
+    CardTest::SetUp();
     ASSERT_EQ(card_.Open(folder_.Folder(), preview_), S_OK);
     channels_ = card_.Channels();
     ASSERT_NE(channels_, nullptr);
@@ -91,8 +88,7 @@ class MultiView : public kiv::test::ComTest {
     delete fKivMultiView;
     if (channels_) channels_->Release();
     card_.Close();
-    DestroyWindow(preview_);
-    ComTest::TearDown();
+    CardTest::TearDown();
   }
   std::vector<int> TileMarkers(TfKivMultiView* view) {
     std::vector<int> out;
@@ -106,7 +102,6 @@ class MultiView : public kiv::test::ComTest {
   }
 
   kiv::test::TempFolder folder_{"kivmultiview-"};
-  HWND preview_ = nullptr;
   CardRecorder card_;
   IChannels* channels_ = nullptr;
 };

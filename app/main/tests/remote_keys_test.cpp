@@ -79,14 +79,11 @@ class LauncherPath {
   char old_[MAX_PATH] = {};
 };
 
-class RemoteKeys : public kiv::test::ComTest {
+class RemoteKeys : public test::CardTest {
  protected:
   void SetUp() override {
-    ComTest::SetUp();
-    test::InitApp();
+    CardTest::SetUp();
     ASSERT_EQ(FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE), nullptr) << "a launcher runs already";
-    preview_ = CreateWindowA("STATIC", "preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 320, nullptr, nullptr,
-                             nullptr, nullptr);
   }
   void TearDown() override {
     if (launcher_) {
@@ -97,8 +94,7 @@ class RemoteKeys : public kiv::test::ComTest {
       }
       CloseHandle(launcher_);
     }
-    DestroyWindow(preview_);
-    ComTest::TearDown();
+    CardTest::TearDown();
   }
   int Press(const std::string& keys) {
     HANDLE tool = Start("\"" + FolderOf("KIV_TOOLS_DIR") + "kivremote.exe\" " + keys);
@@ -111,7 +107,6 @@ class RemoteKeys : public kiv::test::ComTest {
   }
 
   kiv::test::TempFolder folder_{"kivremotekeys-"};
-  HWND preview_ = nullptr;
   HANDLE launcher_ = nullptr;
 };
 
