@@ -17,6 +17,7 @@
 #include "devices/broadcast/marker.h"
 #include "devices/broadcast/stations.h"
 #include "devices/card/card_guids.h"
+#include "kiv_temp_folder.h"
 #include "kivcore.h"
 #include "module_loader.h"
 #include "platform/forms/component.h"
@@ -216,6 +217,25 @@ class CardTest : public kiv::test::ComTest {
     ComTest::TearDown();
   }
   HWND preview_ = nullptr;
+};
+
+// ... with the recorder opened on the card and its channel list at hand.
+class CardChannelsTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    ASSERT_EQ(card_.Open(folder_.Folder(), preview_), S_OK);
+    channels_ = card_.Channels();
+    ASSERT_NE(channels_, nullptr);
+  }
+  void TearDown() override {
+    if (channels_) channels_->Release();
+    card_.Close();
+    CardTest::TearDown();
+  }
+  kiv::test::TempFolder folder_{"kivcard-"};
+  CardRecorder card_;
+  IChannels* channels_ = nullptr;
 };
 
 }  // namespace kiv::app::test

@@ -41,20 +41,8 @@ std::vector<Found> ChannelsOf(IChannels* channels) {
   return out;
 }
 
-class ChannelScan : public test::CardTest {
+class ChannelScan : public test::CardChannelsTest {
  protected:
-  void SetUp() override {
-    CardTest::SetUp();
-    ASSERT_EQ(card_.Open(folder_.Folder(), preview_), S_OK);
-    channels_ = card_.Channels();
-    ASSERT_NE(channels_, nullptr);
-  }
-  void TearDown() override {
-    if (channels_) channels_->Release();
-    card_.Close();
-    CardTest::TearDown();
-  }
-
   // Counts the window's progress reports (and runs step after each one).
   void CountProgress(TfKivChannelsScan& w, std::function<void(int)> step = {}) {
     auto original = w.ehChannels->OnProgress;
@@ -66,9 +54,6 @@ class ChannelScan : public test::CardTest {
     };
   }
 
-  kiv::test::TempFolder folder_{"kivscan-"};
-  CardRecorder card_;
-  IChannels* channels_ = nullptr;
   int reports_ = 0;
   long last_pos_ = 0;
 };

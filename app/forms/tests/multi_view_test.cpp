@@ -71,13 +71,10 @@ bool WaitForRefresh(TfKivMultiView* view) {
   return false;
 }
 
-class MultiView : public test::CardTest {
+class MultiView : public test::CardChannelsTest {
  protected:
   void SetUp() override {
-    CardTest::SetUp();
-    ASSERT_EQ(card_.Open(folder_.Folder(), preview_), S_OK);
-    channels_ = card_.Channels();
-    ASSERT_NE(channels_, nullptr);
+    CardChannelsTest::SetUp();
     Insert(channels_, 0, 471250000, L"Test", L"news");
     Insert(channels_, 0, test::kKivTwoHz, L"Two", L"Films");
     Insert(channels_, 0, test::kKivOneHz, L"One", L"News");
@@ -86,9 +83,7 @@ class MultiView : public test::CardTest {
   }
   void TearDown() override {
     delete fKivMultiView;
-    if (channels_) channels_->Release();
-    card_.Close();
-    CardTest::TearDown();
+    CardChannelsTest::TearDown();
   }
   std::vector<int> TileMarkers(TfKivMultiView* view) {
     std::vector<int> out;
@@ -100,10 +95,6 @@ class MultiView : public test::CardTest {
     for (int i = 0; i < view->TileCount(); ++i) out.push_back(view->GetTile(i)->Hint());
     return out;
   }
-
-  kiv::test::TempFolder folder_{"kivmultiview-"};
-  CardRecorder card_;
-  IChannels* channels_ = nullptr;
 };
 
 TEST_F(MultiView, TilesOfTheCategoryShowTheirStationsAndADoubleClickTunes) {
