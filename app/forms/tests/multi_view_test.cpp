@@ -47,6 +47,95 @@ int MarkerOfBitmap(HBITMAP bitmap) {
   return card::ReadMarker(yuy2.data(), f, &marker, &counter) ? marker : -1;
 }
 
+// A channel that cannot be tuned: the card's channel, answering E_FAIL to ActivateWait.
+class UntunableChannel : public IChannel {
+ public:
+  explicit UntunableChannel(IChannel* inner) : inner_(inner) {}
+  virtual ~UntunableChannel() { inner_->Release(); }
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch) && !IsEqualGUID(riid, IID_IChannel))
+      return E_NOINTERFACE;
+    *ppv = static_cast<IChannel*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return InterlockedIncrement(&refs_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG n = InterlockedDecrement(&refs_);
+    if (n == 0) delete this;
+    return n;
+  }
+  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP get_Type(LONG* v) override { return inner_->get_Type(v); }
+  STDMETHODIMP put_Type(LONG v) override { return inner_->put_Type(v); }
+  STDMETHODIMP Activate() override { return inner_->Activate(); }
+  STDMETHODIMP get_Caption(BSTR* v) override { return inner_->get_Caption(v); }
+  STDMETHODIMP put_Caption(BSTR v) override { return inner_->put_Caption(v); }
+  STDMETHODIMP get_Value(LONG* v) override { return inner_->get_Value(v); }
+  STDMETHODIMP put_Value(LONG v) override { return inner_->put_Value(v); }
+  STDMETHODIMP get_Id(LONG* v) override { return inner_->get_Id(v); }
+  STDMETHODIMP get_Handle(LONG* v) override { return inner_->get_Handle(v); }
+  STDMETHODIMP get_Category(BSTR* v) override { return inner_->get_Category(v); }
+  STDMETHODIMP put_Category(BSTR v) override { return inner_->put_Category(v); }
+  STDMETHODIMP ActivateWait() override { return E_FAIL; }
+
+ private:
+  IChannel* inner_;
+  LONG refs_ = 1;
+};
+
+// The card's channel list, with the channel at one index untunable.
+class ListWithUntunable : public IChannels {
+ public:
+  ListWithUntunable(IChannels* inner, LONG untunable) : inner_(inner), untunable_(untunable) {}
+  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch) &&
+        !IsEqualGUID(riid, IID_IChannelsList) && !IsEqualGUID(riid, IID_IChannels))
+      return E_NOINTERFACE;
+    *ppv = static_cast<IChannels*>(this);
+    AddRef();
+    return S_OK;
+  }
+  // Lives on the test's stack.
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+  STDMETHODIMP get_Count(LONG* v) override { return inner_->get_Count(v); }
+  STDMETHODIMP get_Item(LONG index, IChannel** v) override {
+    HRESULT hr = inner_->get_Item(index, v);
+    if (SUCCEEDED(hr) && index == untunable_) *v = new UntunableChannel(*v);
+    return hr;
+  }
+  STDMETHODIMP Scan(LONG t, LONG b, LONG e, LONG c) override { return inner_->Scan(t, b, e, c); }
+  STDMETHODIMP get_Current(LONG* v) override { return inner_->get_Current(v); }
+  STDMETHODIMP put_Current(LONG v) override { return inner_->put_Current(v); }
+  STDMETHODIMP GetMinMax(LONG t, LONG* lo, LONG* hi) override { return inner_->GetMinMax(t, lo, hi); }
+  STDMETHODIMP ActivateNext() override { return inner_->ActivateNext(); }
+  STDMETHODIMP ActivatePrevious() override { return inner_->ActivatePrevious(); }
+  STDMETHODIMP Delete(LONG i) override { return inner_->Delete(i); }
+  STDMETHODIMP Move(LONG a, LONG b) override { return inner_->Move(a, b); }
+  STDMETHODIMP InsertNew(LONG i, LONG v, LONG t, IChannel** c) override { return inner_->InsertNew(i, v, t, c); }
+  STDMETHODIMP Swap(LONG a, LONG b) override { return inner_->Swap(a, b); }
+
+ private:
+  IChannels* inner_;
+  LONG untunable_;
+};
+
 void Insert(IChannels* channels, LONG index, ULONG hz, const wchar_t* caption, const wchar_t* category) {
   IChannel* c = nullptr;
   ASSERT_EQ(channels->InsertNew(index, LONG(hz), 2, &c), S_OK);
@@ -195,6 +284,21 @@ TEST_F(MultiView, ClosingDuringARefreshWaitsAndReturnsToTheSelectedChannel) {
   EXPECT_EQ(card_.MarkerAfterSwitch(CardRecorder::MarkerOf("TEST CARD")), CardRecorder::MarkerOf("TEST CARD"));
   EXPECT_FALSE(host.mute_down) << "the user's muting is cleared too";
   EXPECT_TRUE(host.preview_shown);
+}
+
+TEST_F(MultiView, AChannelThatCannotBeTunedLeavesNoGap) {
+  ListWithUntunable list(channels_, 1);  // KIV TWO
+  Host host(card_.recorder, &list);
+  OpenMultiView(&host, &list);
+  TfKivMultiView* view = fKivMultiView;
+  ASSERT_NE(view, nullptr);
+  view->cbChCategory->SetItemIndex(0);
+  ASSERT_TRUE(WaitForRefresh(view));
+  EXPECT_EQ(TileHints(view), (std::vector<std::string>{"One", "Test", "Composite", "SVideo"}));
+  EXPECT_EQ(TileMarkers(view), (std::vector<int>{CardRecorder::MarkerOf("KIV ONE"), CardRecorder::MarkerOf("TEST CARD"),
+                                                card::kMarkerComposite, card::kMarkerSVideo}));
+  delete view;
+  EXPECT_EQ(fKivMultiView, nullptr);
 }
 
 }  // namespace
