@@ -68,6 +68,8 @@ class ChannelDigits {
   // its timer); a digit during the wait does not prolong it.
   bool Digit(int d, uint32_t now);
   bool Waiting() const { return waiting_; }
+  // The number typed so far (0 while nothing or only zeros).
+  int Number() const { return number_; }
   // Whether the wait has run out at now.
   bool Due(uint32_t now) const { return waiting_ && now - started_ >= kWaitMs; }
   // Ends the wait. tune: the number can be tuned now (VCR mode with a

@@ -130,7 +130,7 @@ void TfKivMain::RunCommand(const CommandEffect& e) {
       break;
     case CommandKind::kChannelDigit:
       if (FChannelDigits.Digit(e.arg, GetTickCount())) TimerSetChannel->SetEnabled(true);
-      TimerSetChannel->SetTag(FChannelDigits.Waiting() ? 1 : 0);
+      TimerSetChannel->SetTag(FChannelDigits.Number());
       break;
     case CommandKind::kLastChannel:
       if (fKivChannels) fKivChannels->ActivateLastChannel();

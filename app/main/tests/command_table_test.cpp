@@ -184,6 +184,7 @@ TEST(ChannelDigits, OnlyTheFirstDigitStartsTheWait) {
   ChannelDigits d;
   EXPECT_TRUE(d.Digit(1, 10));
   EXPECT_FALSE(d.Digit(2, 20));
+  EXPECT_EQ(d.Number(), 12);
   EXPECT_FALSE(d.Due(1259));
   EXPECT_TRUE(d.Due(1260));
   EXPECT_EQ(d.Finish(true), 12);

@@ -59,6 +59,12 @@ TEST_F(MainCommandsTest, RemoteCommandsPressTheButtonsOfTheirMode) {
   Command(50040);
   EXPECT_TRUE(C("sbLoop")->Down()) << "a disabled button is not pressed";
 
+  // The main window's own buttons still click: their notifications come
+  // through WM_COMMAND with their handle.
+  SendMessageA(mute->Handle(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(mute->Down());
+  SendMessageA(mute->Handle(), BM_CLICK, 0, 0);
+  EXPECT_FALSE(mute->Down());
   // A notification from a window (lParam its handle) is no remote command.
   HWND other = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 1, 1, main->Handle(), nullptr, nullptr, nullptr);
   SendMessageA(main->Handle(), WM_COMMAND, 50007, reinterpret_cast<LPARAM>(other));
