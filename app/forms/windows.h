@@ -23,8 +23,8 @@ extern TfKivPlayList* fKivPlayList;
 extern TfKivChannels* fKivChannels;
 
 // A key another window does not handle itself, handed to the main window's
-// key handler (nothing while there is no main window, or while the focus is
-// in a text field).
+// key handler (nothing while there is no main window, while the focus is in
+// a text field, or for the arrow and paging keys of a focused track bar or list).
 void ForwardKeyToMain(WORD& key, int shift);
 
 }  // namespace kiv::app

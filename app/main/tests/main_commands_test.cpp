@@ -114,6 +114,25 @@ TEST_F(MainCommandsTest, KeysInTheMainWindowAndFromTheChannelWindow) {
   SetFocus(channels->sgChannels->Handle());
   Key(channels->sgChannels->Handle(), 'M');
   EXPECT_FALSE(C("sbMute")->Down());
+  // A focused track bar keeps its arrows; other keys go on.
+  forms::Form bars(nullptr, "TKivKeyTest");
+  bars.SetKeyPreview(true);
+  bars.OnKeyDown = [](forms::Form*, WORD& key, int shift) { ForwardKeyToMain(key, shift); };
+  auto* bar = new forms::TrackBar(&bars);
+  bar->SetParent(&bars);
+  bars.Create();
+  bars.ShowForm();
+  SetFocus(bar->Handle());
+  auto* volume_up = C("sbVolumeUp");
+  int ups = 0;
+  volume_up->OnClick = [&](forms::Control*) { ++ups; };
+  Key(bar->Handle(), VK_UP);
+  EXPECT_EQ(ups, 0);
+  Key(bar->Handle(), 'M');
+  EXPECT_TRUE(C("sbMute")->Down());
+  SetFocus(channels->sgChannels->Handle());
+  Key(channels->sgChannels->Handle(), VK_UP);
+  EXPECT_EQ(ups, 1) << "from the grid the arrow is the main window's";
 }
 
 TEST_F(MainCommandsTest, TheChannelWindowDocksAtTheRightEdge) {
