@@ -3,7 +3,9 @@
 # Xvfb, over the recorder with the test card:
 #   scripts/channels_screenshots.sh [folder]   (default build/screenshots/channels)
 # The image controls window, the live picture's snapshot saved as a .bmp, the
-# channel window at both widths and the snapshot of the station it tuned. Needs the Windows build and its registration (make build register).
+# channel window at both widths and the snapshot of the station it tuned, the
+# scan window during a frequency scan and the multi-channel view. Needs the
+# Windows build and its registration (make build register).
 # Like the other screenshot scripts it copies the project's prefix and
 # switches the copy to the X11 driver; run it while no tests run.
 set -euo pipefail

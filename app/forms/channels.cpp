@@ -4,7 +4,10 @@
 #include <string>
 
 #include "app/components/globals.h"
+#include "app/forms/channel_scan.h"
 #include "app/forms/image_controls.h"
+#include "app/forms/multi_view.h"
+#include "app/forms/windows.h"
 #include "platform/forms/layout.h"
 #include "platform/skins/skins.h"
 
@@ -97,13 +100,12 @@ TfKivChannels::TfKivChannels(forms::Component* owner, IVideoControls* video_cont
     if (FChannels && SUCCEEDED(FChannels->ActivateNext())) ShowCurrentChannel();
   });
   aChannelAddNew = action("aChannelAddNew", "Channels", [this] { AddNew(); });
-  // The scan window and the multi-channel view are not built yet: these two do nothing.
-  aChannelsCallScanDlg = action("aChannelsCallScanDlg", "Channels", [] {});
-  aWindowMultiview = action("aWindowMultiview", "Windows", [] {});
-  aChannelsCallScanDlg->SetEnabled(false);
-  aWindowMultiview->SetEnabled(false);
-  sbCallScanDlg->SetEnabled(false);
-  sbMultiview->SetEnabled(false);
+  aChannelsCallScanDlg = action("aChannelsCallScanDlg", "Channels", [this] { CallScanDlg(); });
+  aWindowMultiview = action("aWindowMultiview", "Windows", [this] {
+    if (multi_view_host_) OpenMultiView(multi_view_host_, FChannels);
+  });
+  sbCallScanDlg->OnClick = [this](forms::Control*) { aChannelsCallScanDlg->Execute(); };
+  sbMultiview->OnClick = [this](forms::Control*) { aWindowMultiview->Execute(); };
 
   sbPrevChannel->OnClick = [this](forms::Control*) { aChannelPrev->Execute(); };
   sbNextChannel->OnClick = [this](forms::Control*) { aChannelNext->Execute(); };
@@ -125,6 +127,8 @@ TfKivChannels::TfKivChannels(forms::Component* owner, IVideoControls* video_cont
   SetClientSize(kNarrowWidth, kGridTop + 4 * 21 + 1 + 8 + 28);
   Create();
   OnCloseQuery = [](forms::Form*, bool& can_close) { can_close = false; };
+  SetKeyPreview(true);
+  OnKeyDown = [](forms::Form*, WORD& key, int shift) { ForwardKeyToMain(key, shift); };
   ApplyLanguage();
 
   FVideoControls = video_controls;
@@ -137,6 +141,7 @@ TfKivChannels::TfKivChannels(forms::Component* owner, IVideoControls* video_cont
 
 TfKivChannels::~TfKivChannels() {
   RaiseDestroy();
+  if (fKivChannels == this) fKivChannels = nullptr;
   if (FChannels) FChannels->Release();
   if (FVideoControls) FVideoControls->Release();
   FChannels = nullptr, FVideoControls = nullptr;
@@ -371,6 +376,13 @@ void TfKivChannels::AddNew() {
 
 void TfKivChannels::ShowRightPanelClick() {
   SetClientSize(sbShowRightPanel->Down() ? kWideWidth : kNarrowWidth, ClientRect().bottom);
+}
+
+void TfKivChannels::CallScanDlg() {
+  TfKivChannelsScan scan(this, FChannels);
+  scan.OnListChanged = [this] { aChannelsUpdateList->Execute(); };
+  scan.SaveRecorderSettings = SaveRecorderSettings;
+  scan.ShowModal();
 }
 
 void TfKivChannels::DropCell(ChannelCell from, ChannelCell to, bool ctrl) {

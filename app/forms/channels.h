@@ -20,6 +20,7 @@
 namespace kiv::app {
 
 class TfKivImageControls;
+class TKivMultiViewHost;
 
 class TfKivChannels : public forms::Form {
  public:
@@ -33,6 +34,11 @@ class TfKivChannels : public forms::Form {
   void ApplyLanguage();
   // The image controls window to refresh after each tune (not owned; may be null).
   void SetImageControls(TfKivImageControls* w) { image_controls_ = w; }
+  // What the multi-channel view asks of the other windows (not owned; null:
+  // the multi-view action does nothing).
+  void SetMultiViewHost(TKivMultiViewHost* host) { multi_view_host_ = host; }
+  // Saves the recorder's settings (the engine stores the list) when the scan window closes.
+  std::function<void()> SaveRecorderSettings;
 
   void ShowCurrentChannel();
   void ActivateChannel(int index);
@@ -66,11 +72,13 @@ class TfKivChannels : public forms::Form {
   void CategoryExit();
   void CategoryChange();
   void ShowRightPanelClick();
+  void CallScanDlg();
   int SelectedIndex() const { return ChannelOfCell(sgChannels->Selected()); }
 
   IChannels* FChannels = nullptr;
   IVideoControls* FVideoControls = nullptr;
   TfKivImageControls* image_controls_ = nullptr;
+  TKivMultiViewHost* multi_view_host_ = nullptr;
   bool FApplyEdits = true;
   bool FSelecting = false;
   std::string FNewChannelCaption = "New channel";

@@ -4,6 +4,7 @@
 
 #include "app/components/form_placement.h"
 #include "app/components/globals.h"
+#include "app/forms/windows.h"
 #include "platform/forms/layout.h"
 #include "platform/skins/skins.h"
 
@@ -124,6 +125,8 @@ TfKivImageControls::TfKivImageControls(forms::Component* owner, IVideoControls* 
   placement->CompanyName = "Brindlecast";
   SetClientSize(296, 168);
   Create();
+  SetKeyPreview(true);
+  OnKeyDown = [](forms::Form*, WORD& key, int shift) { ForwardKeyToMain(key, shift); };
   ApplyLanguage();
 
   FVideoControls = controls;

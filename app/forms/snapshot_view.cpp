@@ -6,6 +6,7 @@
 
 #include "app/components/form_placement.h"
 #include "app/components/globals.h"
+#include "app/forms/windows.h"
 #include "app/components/small_components.h"
 #include "app/forms/snapshot_image.h"
 #include "platform/forms/layout.h"
@@ -94,6 +95,8 @@ TfKivSnapshotView::TfKivSnapshotView(forms::Component* owner) : forms::Form(owne
   placement->RestoreSize = true;
   SetClientSize(343, 267);
   Create();
+  SetKeyPreview(true);
+  OnKeyDown = [](forms::Form*, WORD& key, int shift) { ForwardKeyToMain(key, shift); };
   ApplyLanguage();
 }
 

@@ -12,6 +12,7 @@ class TfKivSplash;
 class TfKivStartActions;
 class TfKivPreview;
 class TfKivPlayList;
+class TfKivChannels;
 
 extern forms::Form* fKivMain;
 extern TfKivMessagesLog* fKivMessagesLog;
@@ -19,6 +20,12 @@ extern TfKivSplash* fKivSplash;
 extern TfKivStartActions* fKivStartActions;
 extern TfKivPreview* fKivPreview;
 extern TfKivPlayList* fKivPlayList;
+extern TfKivChannels* fKivChannels;
+
+// A key another window does not handle itself, handed to the main window's
+// key handler (nothing while there is no main window, while the focus is in
+// a text field, or for the arrow and paging keys of a focused track bar or list).
+void ForwardKeyToMain(WORD& key, int shift);
 
 }  // namespace kiv::app
 

@@ -269,6 +269,7 @@ void TfKivMain::aCommonStopExecute(forms::Action*) {
       }
       C<forms::SpeedButton>("sbRecord")->SetDown(false);
       C<forms::SpeedButton>("sbShowRightPanel")->SetDown(false);
+      if (fKivMultiView) fKivMultiView->Close();
     } else if (FMode == omFile) {
       if (gPlayer) {
         gPlayer->Stop();

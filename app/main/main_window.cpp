@@ -82,6 +82,7 @@ TfKivMain::TfKivMain(forms::Component* owner) : forms::Form(owner, KIV_MAIN_WIND
 
   BuildMainLayout(*this);
   BindPlaybackControls();
+  BindCommands();
   TeManagerBig->Manage(this);
   TeManagerSmall->Manage(this);
   OnCreate = [this](forms::Form* f) { FormCreate(f); };
@@ -256,6 +257,7 @@ void TfKivMain::DestroyPlayer() {
 }
 
 void TfKivMain::DestroyChildWindows() {
+  delete fKivMultiView;  // it tunes through the recorder's channels
   delete fKivFilmArchive;  // it holds archive objects: they go before the engine
   DestroyPlayer();
   if (FMixer) {

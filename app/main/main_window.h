@@ -7,13 +7,19 @@
 #include "app/components/event_handler.h"
 #include "app/components/form_placement.h"
 #include "app/forms/messages_log.h"
+#include "app/forms/multi_view.h"
 #include "app/forms/player_host.h"
+#include "app/main/command_table.h"
 #include "platform/forms/actions.h"
 #include "platform/skins/skins.h"
 
 namespace kiv::app {
 
 enum TOperatingMode { omOff = 0, omVcr = 1, omDvd = 2, omFile = 3 };
+
+// Set while a remote command / a key is being handled: one arriving
+// meanwhile (through the message processing at a handler's end) is lost.
+extern bool CommandBusy, KeyBusy;
 
 class TfKivMain : public forms::Form, public TKivPlayerHost {
  public:
@@ -75,11 +81,22 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   // The TKivPlayerHost rest.
   void SwitchModeOff() override { SetMode(omOff); }
   bool RecordButtonDown() override;
-  void FormKeyDown(WORD& key, int shift) override {}
+  void FormKeyDown(WORD& key, int shift) override;
   void PressPlayButton() override;
   void PlayStop() override { aPlayStop->Execute(); }
   void PlayListShown(bool shown) override;
   void PlayListClosed() override;
+
+  // Remote commands, keys and window messages (main_commands.cpp).
+  LRESULT WMCommand(WPARAM wp, LPARAM lp);
+  LRESULT WMPowerBroadcast(WPARAM wp, LPARAM lp);
+  void TimerSetChannelTimer();
+  void DockChannelsWindow();
+  // What the multi-channel view asks of the main window and its neighbours.
+  TKivMultiViewHost* MultiViewHost();
+  // The configuration window's ActivatePreset (index in its list, -1 its
+  // selected preset); set by that window.
+  std::function<void(int)> ActivateCapturePreset;
 
   // Handlers.
   void sbRecorderToggleClick();
@@ -123,11 +140,14 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void BindPlaybackControls();
   void LoadMixer();
   void MoveToolbox(int dx);
+  void BindCommands();
+  void RunCommand(const CommandEffect& effect);
   // Sets the scrubber with its change event detached (restored also when fn raises).
   void WithScrubberDetached(const std::function<void()>& fn);
 
   bool FModalBusy = false;
   int FChannelPrefix = 0;
+  ChannelDigits FChannelDigits;
   int FSavedLeft = -1000, FSavedTop = -1000;
   long FSavedGeneralMute = 0, FSavedWaveMute = 0;
   IAudioMixer* FMixer = nullptr;

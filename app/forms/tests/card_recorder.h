@@ -12,10 +12,12 @@
 
 #include <dshow.h>
 
+#include "app/components/tests/test_app.h"
 #include "com_testing.h"
 #include "devices/broadcast/marker.h"
 #include "devices/broadcast/stations.h"
 #include "devices/card/card_guids.h"
+#include "kiv_temp_folder.h"
 #include "kivcore.h"
 #include "module_loader.h"
 #include "platform/forms/component.h"
@@ -198,6 +200,42 @@ class CardRecorder {
   IKivComEngine* engine = nullptr;
   IUnit* unit = nullptr;
   IRecorder* recorder = nullptr;
+};
+
+// A test over the card: COM, the application object and a window for the
+// live picture.
+class CardTest : public kiv::test::ComTest {
+ protected:
+  void SetUp() override {
+    ComTest::SetUp();
+    InitApp();
+    preview_ = CreateWindowA("STATIC", "preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 320, nullptr, nullptr,
+                             nullptr, nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(preview_);
+    ComTest::TearDown();
+  }
+  HWND preview_ = nullptr;
+};
+
+// ... with the recorder opened on the card and its channel list at hand.
+class CardChannelsTest : public CardTest {
+ protected:
+  void SetUp() override {
+    CardTest::SetUp();
+    ASSERT_EQ(card_.Open(folder_.Folder(), preview_), S_OK);
+    channels_ = card_.Channels();
+    ASSERT_NE(channels_, nullptr);
+  }
+  void TearDown() override {
+    if (channels_) channels_->Release();
+    card_.Close();
+    CardTest::TearDown();
+  }
+  kiv::test::TempFolder folder_{"kivcard-"};
+  CardRecorder card_;
+  IChannels* channels_ = nullptr;
 };
 
 }  // namespace kiv::app::test

@@ -110,20 +110,9 @@ TEST(ChannelGrid, RightDragDropsOntoAnotherCellAndSelectionCanBeRefused) {
   EXPECT_EQ(grid->Selected(), (ChannelCell{3, 2}));
 }
 
-class ChannelsWindow : public kiv::test::ComTest {
+class ChannelsWindow : public test::CardTest {
  protected:
-  void SetUp() override {
-    ComTest::SetUp();
-    test::InitApp();
-    preview_ = CreateWindowA("STATIC", "preview", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 320, nullptr, nullptr,
-                             nullptr, nullptr);
-  }
-  void TearDown() override {
-    DestroyWindow(preview_);
-    ComTest::TearDown();
-  }
   kiv::test::TempFolder folder_{"kivchannels-"};
-  HWND preview_ = nullptr;
 };
 
 TEST_F(ChannelsWindow, CellsTuneTheStationsAndTheEditsChangeTheEnginesList) {

@@ -6,7 +6,9 @@
 // converted and saved as a 24-bit .bmp (snapshot.bmp) and shown in the
 // snapshot view, the channel window at
 // both widths after a click on its second cell, and the snapshot of the
-// station that click tuned (snapshot-channel-2.bmp). Exit code 0 when every picture was saved.
+// station that click tuned (snapshot-channel-2.bmp), the scan window during
+// a frequency scan (channel-scan) and the multi-channel view of every
+// channel (multi-view). Exit code 0 when every picture was saved.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -14,10 +16,12 @@
 #include <string>
 
 #include "app/components/globals.h"
+#include "app/forms/channel_scan.h"
 #include "app/forms/channels.h"
 #include "app/forms/image_controls.h"
 #include "app/forms/snapshot_image.h"
 #include "app/forms/snapshot_view.h"
+#include "app/forms/tests/card_multi_view_host.h"
 #include "app/forms/tests/card_recorder.h"
 #include "platform/skins/skins.h"
 #include "window_shots.h"
@@ -137,6 +141,40 @@ int main(int argc, char** argv) {
       list.sbShowRightPanel->MouseClick();
       Settle(500);
       failures += !Shot(list.Handle(), out, "channels-wide");
+
+      {
+        // The scan over 170 .. 210 MHz, pictured half-way.
+        app::TfKivChannelsScan scan(&list, channels);
+        scan.OnListChanged = [&] { list.aChannelsUpdateList->Execute(); };
+        scan.ShowForm();
+        scan.rgScanMode->SetItemIndex(app::stFrequency);
+        scan.rgScanModeClick();
+        scan.udLowValue->SetValue(170);
+        scan.udHiValue->SetValue(210);
+        int reports = 0;
+        bool shot = false;
+        auto progress = scan.ehChannels->OnProgress;
+        scan.ehChannels->OnProgress = [&](app::TKivEventHandler* h, long pos, HRESULT& answer) {
+          progress(h, pos, answer);
+          if (++reports == 45) {
+            Settle(300);
+            shot = Shot(scan.Handle(), out, "channel-scan");
+          }
+        };
+        scan.btnStartClick();
+        failures += !shot;
+      }
+      {
+        app::test::CardMultiViewHost host(card.recorder, channels);
+        app::OpenMultiView(&host, channels);
+        app::TfKivMultiView* view = app::fKivMultiView;
+        view->SetBounds(20, 20, 640, 400);
+        view->cbChCategory->SetItemIndex(0);
+        for (int i = 0; i < 600 && view->Refreshing(); ++i) Settle(50);
+        Settle(500);
+        failures += view->TileCount() < 2 || !Shot(view->Handle(), out, "multi-view");
+        delete view;
+      }
     }
     if (channels) channels->Release();
     controls->Release();
