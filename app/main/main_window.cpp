@@ -82,6 +82,7 @@ TfKivMain::TfKivMain(forms::Component* owner) : forms::Form(owner, KIV_MAIN_WIND
 
   BuildMainLayout(*this);
   BindPlaybackControls();
+  BindAuthoringControls();
   TeManagerBig->Manage(this);
   TeManagerSmall->Manage(this);
   OnCreate = [this](forms::Form* f) { FormCreate(f); };
@@ -312,6 +313,7 @@ void TfKivMain::StartTask() {
 
 void TfKivMain::FormCreate(forms::Form*) {
   if (!FTaskFile.empty() && gRecorder) StartTask();
+  else OfferStartActions();
 }
 
 void TfKivMain::FormCloseQuery(forms::Form*, bool& can_close) {

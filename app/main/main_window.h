@@ -39,6 +39,14 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void SetMode(TOperatingMode mode);
   TOperatingMode Mode() const { return FMode; }
   void aCommonStopExecute(forms::Action*);
+  // The start-up actions (main_start_actions.cpp): offered at start when the
+  // configuration wants it (true: one was confirmed and carried out); the
+  // window shown modally with its check box starting at show_at_startup,
+  // which takes the box's state on OK; one action of its list by index.
+  bool OfferStartActions();
+  bool RunStartActions(bool& show_at_startup);
+  void PerformStartAction(int action);
+  void sbDvdAuthorClick();
   HRESULT CreatePlayer();
   void DestroyPlayer();
   void DestroyChildWindows();
@@ -109,6 +117,7 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   TFormPlacement* FormPlacement;
   forms::Action *aCommonStop, *aPlayStop, *aPlayNextClip, *aPlayPreviousClip, *aPlayStepFrameNext,
       *aPlayStepFramePrevious, *aInputsMute, *aWindowsControlTogglePlayList;
+  forms::Action* aWindowsControlCallAuthorWizard = nullptr;
   forms::Timer *TimerBwEmulation, *TimerRecord, *TimerOff, *TimerRescanDevices, *TimerSetChannel, *TimerService;
 
  private:
@@ -121,6 +130,7 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void StartTask();
   void LoadThemes();
   void BindPlaybackControls();
+  void BindAuthoringControls();
   void LoadMixer();
   void MoveToolbox(int dx);
   // Sets the scrubber with its change event detached (restored also when fn raises).
