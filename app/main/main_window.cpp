@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/components/form_utils.h"
 #include "app/components/frame_rules.h"
 #include "app/components/param_strings.h"
 #include "app/forms/film_archive.h"
@@ -313,7 +314,7 @@ void TfKivMain::StartTask() {
 
 void TfKivMain::FormCreate(forms::Form*) {
   if (!FTaskFile.empty() && gRecorder) StartTask();
-  else OfferStartActions();
+  else if (!OfferStartActions()) PressSpeedButton(C<forms::SpeedButton>("sbRecorderToggle"), true);  // the live picture
 }
 
 void TfKivMain::FormCloseQuery(forms::Form*, bool& can_close) {

@@ -10,11 +10,11 @@
 
 #include <string>
 
-#include "kiv_driver.h"
+#include "app/main/tools/kiv_driver.h"
 
 namespace {
 
-using namespace kiv::test::driver;
+using namespace kiv::shots;
 
 constexpr const char* kConfigurationKey = "Software\\Brindlecast\\Kiv\\fKivRearWall";
 

@@ -1,8 +1,7 @@
-// What the screenshot tools that drive Kiv.exe as a process share: its
-// windows found by class and title, its controls by component name, clicks,
-// keys, waiting, grabbing a window's picture and saving it, and the "ok" /
-// "FAIL" lines whose count of failures is a tool's exit code. The tool sets
-// g_out (the pictures' folder) and g_pid (Kiv.exe's process) first.
+// What the screenshot tools that drive Kiv.exe share: its windows found by
+// class, title and component name, their texts, clicks, what the screen shows
+// of them, and the ok/FAIL lines the tools print. Set g_pid to Kiv.exe's
+// process and g_out to the folder of the pictures first.
 #ifndef KIV_APP_MAIN_TOOLS_KIV_DRIVER_H
 #define KIV_APP_MAIN_TOOLS_KIV_DRIVER_H
 
@@ -16,7 +15,7 @@
 
 #include "window_shots.h"
 
-namespace kiv::test::driver {
+namespace kiv::shots {
 
 inline std::string g_out;
 inline DWORD g_pid = 0;
@@ -90,6 +89,12 @@ inline void Click(HWND h) { PostMessageA(h, BM_CLICK, 0, 0); }
 
 inline bool Down(HWND h) { return SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
+inline long Seconds(const std::string& hhmmss) {
+  int h = 0, m = 0, s = 0;
+  if (std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
+  return h * 3600 + m * 60 + s;
+}
+
 // The window's picture on the screen, 24-bit, bottom row first.
 inline std::vector<unsigned char> Grab(HWND h, int* w, int* ht) {
   RECT r = {};
@@ -134,6 +139,14 @@ inline int LitSamples(HWND h) {
   return lit;
 }
 
+// Share of bytes that differ between two grabs of the same size.
+inline double Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]) > 24;
+  return double(n) / a.size();
+}
+
 inline void Save(HWND h, const char* name) {
   if (h && IsWindow(h)) kiv::test::SaveWindow(h, g_out + "\\" + name + ".bmp");
 }
@@ -144,22 +157,6 @@ inline bool WaitFor(const std::function<bool()>& cond, DWORD ms) {
   return cond();
 }
 
-inline void Key(WORD vk, bool up) {
-  INPUT in = {};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  SendInput(1, &in, sizeof in);
-  Sleep(60);
-}
-
-inline void Press(WORD vk, int times = 1) {
-  for (int i = 0; i < times; ++i) {
-    Key(vk, false);
-    Key(vk, true);
-  }
-}
-
-}  // namespace kiv::test::driver
+}  // namespace kiv::shots
 
 #endif

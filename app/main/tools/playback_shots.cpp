@@ -19,25 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "kiv_driver.h"
+#include "app/main/tools/kiv_driver.h"
 
 namespace {
 
-using namespace kiv::test::driver;
-
-long Seconds(const std::string& hhmmss) {
-  int h = 0, m = 0, s = 0;
-  if (std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
-  return h * 3600 + m * 60 + s;
-}
-
-// Share of bytes that differ between two grabs of the same size.
-double Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-  if (a.size() != b.size() || a.empty()) return 1.0;
-  size_t n = 0;
-  for (size_t i = 0; i < a.size(); ++i) n += (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]) > 24;
-  return double(n) / a.size();
-}
+using namespace kiv::shots;
 
 void TypeInto(HWND edit, const std::string& text) {
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
@@ -64,6 +50,23 @@ HWND DialogEdit(HWND dialog) {
 
 int FocusedRow(HWND list) {
   return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+
+void Key(WORD vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &in, sizeof in);
+  Sleep(60);
+}
+
+void Press(WORD vk, int times = 1) {
+  for (int i = 0; i < times; ++i) {
+    Key(vk, false);
+    Key(vk, true);
+  }
 }
 
 // Opens the video panel's pop-up menu with a right click at its centre and
