@@ -66,6 +66,11 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void ContinuePlayback();
   void TogglePlayback();
   void SetCaptureLineMute(bool mute);
+  // Takes mixer (its own reference; null: none) as the one the sound buttons
+  // work on: the level bar's range and position, the volume steps, and the
+  // mutes that are given back when the program ends. The start-up hands it
+  // the recorder's mixer.
+  void AttachMixer(IAudioMixer* mixer);
   // The current recorder frame into a bitmap (the old one is deleted):
   // E_POINTER for none, E_FAIL without recorder or when the frame gives no
   // picture (a format other than RGB, YUY2 or UYVY, or an image that does
