@@ -411,11 +411,17 @@ void TfKivMain::TimerBwEmulationTimer() {
 }
 
 void TfKivMain::LoadMixer() {
+  IAudioMixer* mixer = nullptr;
+  if (!gRecorder || FAILED(gRecorder->get_AudioMixer(&mixer))) mixer = nullptr;
+  AttachMixer(mixer);
+  if (mixer) mixer->Release();
+}
+
+void TfKivMain::AttachMixer(IAudioMixer* mixer) {
   ReleaseAndClear(FMixer);
-  if (!gRecorder || FAILED(gRecorder->get_AudioMixer(&FMixer)) || !FMixer) {
-    FMixer = nullptr;
-    return;
-  }
+  if (!mixer) return;
+  mixer->AddRef();
+  FMixer = mixer;
   FMixer->get_GeneralMute(&FSavedGeneralMute);
   FMixer->get_WaveMute(&FSavedWaveMute);
   long min = 0, max = 0, step = 0, volume = 0;

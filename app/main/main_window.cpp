@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/components/form_utils.h"
 #include "app/components/frame_rules.h"
 #include "app/components/param_strings.h"
 #include "app/forms/film_archive.h"
@@ -83,6 +84,7 @@ TfKivMain::TfKivMain(forms::Component* owner) : forms::Form(owner, KIV_MAIN_WIND
   BuildMainLayout(*this);
   BindPlaybackControls();
   BindCommands();
+  BindAuthoringControls();
   TeManagerBig->Manage(this);
   TeManagerSmall->Manage(this);
   OnCreate = [this](forms::Form* f) { FormCreate(f); };
@@ -314,6 +316,7 @@ void TfKivMain::StartTask() {
 
 void TfKivMain::FormCreate(forms::Form*) {
   if (!FTaskFile.empty() && gRecorder) StartTask();
+  else if (!OfferStartActions()) PressSpeedButton(C<forms::SpeedButton>("sbRecorderToggle"), true);  // the live picture
 }
 
 void TfKivMain::FormCloseQuery(forms::Form*, bool& can_close) {

@@ -45,6 +45,14 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void SetMode(TOperatingMode mode);
   TOperatingMode Mode() const { return FMode; }
   void aCommonStopExecute(forms::Action*);
+  // The start-up actions (main_start_actions.cpp): offered at start when the
+  // configuration wants it (true: one was confirmed and carried out); the
+  // window shown modally with its check box starting at show_at_startup,
+  // which takes the box's state on OK; one action of its list by index.
+  bool OfferStartActions();
+  bool RunStartActions(bool& show_at_startup);
+  void PerformStartAction(int action);
+  void sbDvdAuthorClick();
   HRESULT CreatePlayer();
   void DestroyPlayer();
   void DestroyChildWindows();
@@ -64,6 +72,11 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void ContinuePlayback();
   void TogglePlayback();
   void SetCaptureLineMute(bool mute);
+  // Takes mixer (its own reference; null: none) as the one the sound buttons
+  // work on: the level bar's range and position, the volume steps, and the
+  // mutes that are given back when the program ends. The start-up hands it
+  // the recorder's mixer.
+  void AttachMixer(IAudioMixer* mixer);
   // The current recorder frame into a bitmap (the old one is deleted):
   // E_POINTER for none, E_FAIL without recorder or when the frame gives no
   // picture (a format other than RGB, YUY2 or UYVY, or an image that does
@@ -126,6 +139,7 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   TFormPlacement* FormPlacement;
   forms::Action *aCommonStop, *aPlayStop, *aPlayNextClip, *aPlayPreviousClip, *aPlayStepFrameNext,
       *aPlayStepFramePrevious, *aInputsMute, *aWindowsControlTogglePlayList;
+  forms::Action* aWindowsControlCallAuthorWizard = nullptr;
   forms::Timer *TimerBwEmulation, *TimerRecord, *TimerOff, *TimerRescanDevices, *TimerSetChannel, *TimerService;
 
  private:
@@ -138,6 +152,7 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void StartTask();
   void LoadThemes();
   void BindPlaybackControls();
+  void BindAuthoringControls();
   void LoadMixer();
   void MoveToolbox(int dx);
   void BindCommands();

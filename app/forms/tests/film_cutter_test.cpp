@@ -13,7 +13,7 @@
 #include "app/forms/file_processor.h"
 #include "app/forms/film_cutter.h"
 #include "app/forms/messages_log.h"
-#include "app/forms/tests/frame_counting_cutter.h"
+#include "app/forms/tests/seek_counting_cutter.h"
 #include "app/forms/tests/window_driver.h"
 #include "kiv_one_recording.h"
 
@@ -39,7 +39,7 @@ class CutterWindow : public ::testing::Test {
     ASSERT_EQ(CoGetClassObject(CLSID_MpegCutter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
                                reinterpret_cast<void**>(&real)),
               S_OK);
-    factory_ = new test::CutterFactory(real, kFrames);
+    factory_ = new test::CutterFactory(real);
     ASSERT_EQ(CoRegisterClassObject(CLSID_MpegCutter, factory_, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_),
               S_OK);
     fKivMessagesLog = new TfKivMessagesLog(nullptr);
@@ -93,6 +93,10 @@ class CutterWindow : public ::testing::Test {
     cutter_->aFilesSaveResult->Execute();
   }
   std::vector<CutRange> Ranges() { return cutter_->TimeLine->CutList().Ranges().Items(); }
+  // The frame the engine's preview shows.
+  static LONG Engine() {
+    return test::SeekCountingCutter::last_ ? test::SeekCountingCutter::last_->EnginePosition() : -2;
+  }
   static void ExpectCut(const std::string& name, int frames) {
     std::ofstream(out_ + "expected_cuts.txt", std::ios::app) << name << " " << frames << " 1\n";
   }
@@ -109,9 +113,12 @@ DWORD CutterWindow::cookie_;
 
 TEST_F(CutterWindow, OpensTheRecordingWithItsTextsAndProposal) {
   EXPECT_EQ(cutter_->Caption(), "FILM CUTTER - " + recording_);
-  EXPECT_EQ(cutter_->FramesCount(), kFrames);
-  EXPECT_EQ(cutter_->tbPosition->Max(), kFrames - 1);
-  EXPECT_EQ(cutter_->TimeLine->FramesCount(), kFrames);
+  // The engine's own count, from the recording's time stamps (one more or
+  // less than the pictures at most).
+  const int frames = cutter_->FramesCount();
+  EXPECT_NEAR(frames, kFrames, 1);
+  EXPECT_EQ(cutter_->tbPosition->Max(), frames - 1);
+  EXPECT_EQ(cutter_->TimeLine->FramesCount(), frames);
   EXPECT_EQ(cutter_->pInfo->Caption(), "176x144 25.00");
   EXPECT_EQ(cutter_->SaveDialog.file_name, out_ + "KivOne-clean.mpeg");
   EXPECT_FALSE(cutter_->aFilesSaveResult->Enabled()) << "no ranges yet";
@@ -151,7 +158,7 @@ TEST_F(CutterWindow, MarkingFollowsTheRangeRules) {
   Key(VK_HOME, true);
   EXPECT_EQ(cutter_->tbPosition->Position(), 0);
   Key(VK_END, true);
-  EXPECT_EQ(cutter_->tbPosition->Position(), kFrames - 1);
+  EXPECT_EQ(cutter_->tbPosition->Position(), cutter_->FramesCount() - 1);
   Key(VK_DELETE);
   EXPECT_TRUE(Ranges().empty());
   EXPECT_FALSE(cutter_->aFilesSaveResult->Enabled());
@@ -159,28 +166,42 @@ TEST_F(CutterWindow, MarkingFollowsTheRangeRules) {
 
 TEST_F(CutterWindow, ArrowsSeekAtOnceThenDeferWhileRepeating) {
   SeekTo(100);
-  int before = test::FrameCountingCutter::seeks_;
+  int before = test::SeekCountingCutter::seeks_;
   WORD k = VK_RIGHT;
   cutter_->FormKeyDown(cutter_, k, 0);
   EXPECT_EQ(cutter_->tbPosition->Position(), 101);
-  EXPECT_EQ(test::FrameCountingCutter::seeks_, before + 1) << "the first press seeks at once";
+  EXPECT_EQ(test::SeekCountingCutter::seeks_, before + 1) << "the first press seeks at once";
   for (int i = 0; i < 5; ++i) {
     k = VK_RIGHT;
     cutter_->FormKeyDown(cutter_, k, 0);
   }
   EXPECT_EQ(cutter_->tbPosition->Position(), 106);
-  EXPECT_EQ(test::FrameCountingCutter::seeks_, before + 1) << "repeats wait";
+  EXPECT_EQ(test::SeekCountingCutter::seeks_, before + 1) << "repeats wait";
   test::PumpUntil([] { return false; }, 250);
-  EXPECT_EQ(test::FrameCountingCutter::seeks_, before + 2) << "one seek 150 ms after the last repeat";
+  EXPECT_EQ(test::SeekCountingCutter::seeks_, before + 2) << "one seek 150 ms after the last repeat";
+  EXPECT_EQ(Engine(), 106) << "the engine's preview is where the slider is";
   cutter_->FormKeyUp();
   SeekTo(5);
+  EXPECT_EQ(Engine(), 5);
   k = VK_LEFT;
   cutter_->FormKeyDown(cutter_, k, 0);
   cutter_->FormKeyUp();
+  EXPECT_EQ(Engine(), 4) << "a single press steps the engine at once";
   k = VK_LEFT;
   cutter_->FormKeyDown(cutter_, k, 0);
   cutter_->FormKeyUp();
   EXPECT_EQ(cutter_->tbPosition->Position(), 3);
+  EXPECT_EQ(Engine(), 3);
+  // The step buttons and the ends of the clip, on the engine's frames.
+  cutter_->aPlaybackToNextFrame->Execute();
+  EXPECT_EQ(Engine(), 4);
+  cutter_->aPlaybackToPreviousFrame->Execute();
+  cutter_->aPlaybackToPreviousFrame->Execute();
+  EXPECT_EQ(Engine(), 2);
+  Key(VK_END, true);
+  EXPECT_EQ(Engine(), cutter_->FramesCount() - 1) << "the last frame";
+  Key(VK_HOME, true);
+  EXPECT_EQ(Engine(), 0);
 }
 
 TEST_F(CutterWindow, AdDetectionFindsTheBreakAndSaveCutsIt) {

@@ -10,7 +10,7 @@
 #include "app/forms/file_processor.h"
 #include "app/forms/film_archive.h"
 #include "app/forms/film_cutter.h"
-#include "app/forms/tests/frame_counting_cutter.h"
+#include "app/forms/tests/seek_counting_cutter.h"
 #include "app/forms/tests/window_driver.h"
 #include "kiv_one_recording.h"
 #include "tests/support/kiv_temp_folder.h"
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   if (FAILED(CoGetClassObject(CLSID_MpegCutter, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
                               reinterpret_cast<void**>(&real))))
     return Fail("no cutter class");
-  test::CutterFactory factory(real, kSeconds * 25);
+  test::CutterFactory factory(real);
   DWORD cookie = 0;
   CoRegisterClassObject(CLSID_MpegCutter, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie);
   std::printf("recorded\n");

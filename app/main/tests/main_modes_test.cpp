@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/components/tests/test_app.h"
+#include "app/forms/author.h"
 #include "app/main/main_window.h"
 
 namespace kiv::app {
@@ -125,6 +126,29 @@ TEST_F(MainModesTest, RewindStopsAtTheStartAndLeavesWithTheMode) {
   main->SetMode(omOff);
   EXPECT_FALSE(main->TimerBwEmulation->Enabled()) << "the stop action ends the rewind";
   EXPECT_EQ(main->TimerBwEmulation->Tag(), 0);
+}
+
+// Each start-up action by its index in the actions window's list; the
+// wizard's own (4) needs the engine's archive, which is missing here, so it
+// opens nothing and changes no mode.
+TEST_F(MainModesTest, StartUpActionsPressTheirButtons) {
+  const struct {
+    int action;
+    TOperatingMode mode;
+    const char* word;
+  } cases[] = {
+      {0, omVcr, "REC"}, {1, omFile, "FILE"}, {4, omFile, "FILE"}, {7, omFile, "FILE"}, {-1, omFile, "FILE"},
+  };
+  main->PerformStartAction(0);
+  EXPECT_EQ(main->Mode(), omOff) << "a disabled VCR button (no video device) is not pressed";
+  C("sbRecorderToggle")->SetEnabled(true);
+  for (const auto& c : cases) {
+    main->PerformStartAction(c.action);
+    EXPECT_EQ(main->Mode(), c.mode) << c.action;
+    EXPECT_EQ(C<forms::Label>("lMode")->Caption(), c.word) << c.action;
+  }
+  EXPECT_TRUE(C<forms::SpeedButton>("sbPlayerToggle")->Down());
+  EXPECT_EQ(fKivAuthor, nullptr) << "no wizard without the engine";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "dshow_utils.h"
 #include "file_system.h"
+#include "mpeg_media_types.h"
 #include "filter_factory.h"
 #include "path_utils.h"
 
@@ -74,8 +75,35 @@ HRESULT Render(ICaptureGraphBuilder2* builder, IBaseFilter* source, IBaseFilter*
   return builder->RenderStream(nullptr, nullptr, source, via, sink);
 }
 
-// Byte offset of AvgTimePerFrame in VIDEOINFOHEADER and VIDEOINFOHEADER2.
+// Byte offset of AvgTimePerFrame in VIDEOINFOHEADER and VIDEOINFOHEADER2
+// (and so in MPEG1VIDEOINFO and MPEG2VIDEOINFO, which begin with them).
 constexpr size_t kAvgTimePerFrameOffset = 40;
+
+// The time per frame of a connected pin's media type; 0 when the pin is not
+// connected, its format is not a video header or it says none.
+LONGLONG ConnectionTimePerFrame(IPin* pin) {
+  AM_MEDIA_TYPE mt = {};
+  if (!pin || FAILED(pin->ConnectionMediaType(&mt))) return 0;
+  const bool video_format = IsEqualGUID(mt.formattype, FORMAT_VideoInfo) ||
+                            IsEqualGUID(mt.formattype, FORMAT_VideoInfo2) ||
+                            IsEqualGUID(mt.formattype, FORMAT_MPEGVideo) ||
+                            IsEqualGUID(mt.formattype, KIV_FORMAT_MPEG2Video);
+  LONGLONG t = 0;
+  // A short format block has no time per frame to read.
+  if (video_format && mt.pbFormat && mt.cbFormat >= kAvgTimePerFrameOffset + sizeof(LONGLONG))
+    memcpy(&t, mt.pbFormat + kAvgTimePerFrameOffset, sizeof t);
+  FreeMediaType(mt);
+  return t > 0 ? t : 0;
+}
+
+// A position in media time as a frame number: the whole frames before it. A
+// position up to a millisecond short of a frame's start (a millisecond
+// position's rounding) counts as that frame.
+LONGLONG MediaTimeToFrame(LONGLONG position, LONGLONG time_per_frame) {
+  constexpr LONGLONG kRoundingSlack = 10000;  // 1 ms
+  if (position <= 0) return 0;
+  return (position + kRoundingSlack) / time_per_frame;
+}
 
 }  // namespace
 
@@ -209,20 +237,14 @@ HRESULT PlaybackGraph::BuildGraph() {
   if (SUCCEEDED(hr)) {
     if (adec) HoldAudioDecoder(adec);
     if (vdec) {
-      IPin* out = nullptr;
-      if (SUCCEEDED(builder->FindPin(vdec, PINDIR_OUTPUT, nullptr, nullptr, FALSE, 0, &out)) && out) {
-        AM_MEDIA_TYPE mt = {};
-        if (SUCCEEDED(out->ConnectionMediaType(&mt))) {
-          bool video_format = IsEqualGUID(mt.formattype, FORMAT_VideoInfo) || IsEqualGUID(mt.formattype, FORMAT_VideoInfo2);
-          // A short format block has no time per frame to read.
-          if (video_format && mt.pbFormat && mt.cbFormat >= kAvgTimePerFrameOffset + sizeof(LONGLONG)) {
-            LONGLONG t = 0;
-            memcpy(&t, mt.pbFormat + kAvgTimePerFrameOffset, sizeof t);
-            time_per_frame_ = t;
-          }
-          FreeMediaType(mt);
+      // The decoder's output first; else the stream it decodes, whose type
+      // the splitter fills from the sequence header's frame rate.
+      for (PIN_DIRECTION direction : {PINDIR_OUTPUT, PINDIR_INPUT}) {
+        IPin* pin = nullptr;
+        if (time_per_frame_ == 0 && SUCCEEDED(builder->FindPin(vdec, direction, nullptr, nullptr, FALSE, 0, &pin)) && pin) {
+          time_per_frame_ = ConnectionTimePerFrame(pin);
+          pin->Release();
         }
-        out->Release();
       }
     }
   }
@@ -336,20 +358,43 @@ HRESULT PlaybackGraph::SetPosition(LONG ms) {
   return S_OK;
 }
 
+HRESULT PlaybackGraph::UseFrameUnits(IMediaSeeking* seeking, bool* converted) {
+  *converted = false;
+  HRESULT hr = UseFormat(seeking, TIME_FORMAT_FRAME);
+  if (SUCCEEDED(hr) || time_per_frame_ <= 0) return hr;
+  if (FAILED(UseFormat(seeking, TIME_FORMAT_MEDIA_TIME))) return hr;
+  *converted = true;
+  return S_OK;
+}
+
 HRESULT PlaybackGraph::SetPositionFrames(LONG frame) {
   IMediaSeeking* seeking = media_seeking();
   if (!seeking) return E_FAIL;
-  HRESULT hr = UseFormat(seeking, TIME_FORMAT_FRAME);
+  bool converted = false;
+  HRESULT hr = UseFrameUnits(seeking, &converted);
   if (FAILED(hr)) return hr;
-  return SeekTo(seeking, static_cast<LONGLONG>(frame));
+  const LONGLONG target = static_cast<LONGLONG>(frame);  // SeekTo keeps it inside the file
+  return SeekTo(seeking, converted ? target * time_per_frame_ : target);
+}
+
+LONG PlaybackGraph::GetPositionFrames() {
+  IMediaSeeking* seeking = media_seeking();
+  bool converted = false;
+  if (!seeking || FAILED(UseFrameUnits(seeking, &converted))) return -1;
+  LONGLONG position = 0;
+  if (FAILED(seeking->GetCurrentPosition(&position))) return -1;
+  return static_cast<LONG>(converted ? MediaTimeToFrame(position, time_per_frame_) : position);
 }
 
 LONG PlaybackGraph::GetFramesCount() {
   IMediaSeeking* seeking = media_seeking();
-  if (!seeking || FAILED(UseFormat(seeking, TIME_FORMAT_FRAME))) return 0;
-  LONGLONG frames = 0;
-  if (FAILED(seeking->GetDuration(&frames))) return 0;
-  return static_cast<LONG>(frames);
+  bool converted = false;
+  if (!seeking || FAILED(UseFrameUnits(seeking, &converted))) return 0;
+  LONGLONG length = 0;
+  if (FAILED(seeking->GetDuration(&length))) return 0;
+  // A duration counts only whole frames: one that ends inside a frame's time
+  // (a longer sound track) gives no frame that cannot be shown.
+  return static_cast<LONG>(converted ? length / time_per_frame_ : length);
 }
 
 HRESULT PlaybackGraph::SetPlaybackRate(double rate) {

@@ -78,9 +78,20 @@ class PlaybackGraph : public GraphBase {
   std::string GetFileName() const { return file_name_; }
   // Milliseconds; always S_OK.
   HRESULT SetPosition(LONG ms);
+  // Frame positions and counts. Where the graph's seeking refuses the frame
+  // format (Wine's graph manager takes media time only), they go through
+  // media time at the stream's time per frame, with the same results: a seek
+  // lands on frame x time per frame, a position counts the whole frames
+  // before it, the count is the whole frames of the duration. Without seeking
+  // E_FAIL; with neither the frame format nor a time per frame the seeking's
+  // refusal comes back as it is.
   HRESULT SetPositionFrames(LONG frame);
+  // The current frame; -1 on failure.
+  LONG GetPositionFrames() override;
   // Frames of the file; 0 on failure.
   LONG GetFramesCount();
+  // 100 ns units: the decoder's output type, else the frame rate of the
+  // stream it decodes, else the video renderer's; 0 when none gives one.
   LONGLONG GetTimePerFrame() const { return time_per_frame_; }
   // 0 changes nothing (S_OK); any other rate is handed to seeking, with the
   // audio cut away unless it is 1.0. E_FAIL without seeking.
@@ -111,6 +122,9 @@ class PlaybackGraph : public GraphBase {
 
  private:
   HRESULT StepBy(bool forward);
+  // Puts seeking into frames, or into media time when it refuses frames and
+  // a time per frame is known (*converted true: frames are converted).
+  HRESULT UseFrameUnits(IMediaSeeking* seeking, bool* converted);
   bool HasFilters();
 
   std::string file_name_;

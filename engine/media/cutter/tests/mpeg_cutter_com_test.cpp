@@ -475,18 +475,14 @@ TEST_F(MpegCutterTest, PreviewsAFileInTheClientsWindow) {
   EXPECT_EQ(cutter_->GetTrueFrameSize(&w, &h), S_OK);
   EXPECT_EQ(w, 352);
   EXPECT_EQ(h, 288);
-  // Frame positions are what the graph's seeking offers: Wine's graph
-  // manager refuses the frame format, and the refusal comes back as it is.
+  // Frame positions work also where the graph manager refuses the frame
+  // format (Wine's): they go through media time.
   EXPECT_EQ(cutter_->get_FramesCount(&v), S_OK);
-  if (v != 0) {
-    EXPECT_EQ(v, 200);
-    for (LONG frame : {50L, 120L, 0L}) {
-      EXPECT_EQ(cutter_->put_PositionF(frame), S_OK) << frame;
-      EXPECT_EQ(cutter_->get_PositionF(&v), S_OK);
-      EXPECT_EQ(v, frame);
-    }
-  } else {
-    EXPECT_TRUE(FAILED(cutter_->put_PositionF(50)));
+  EXPECT_EQ(v, 200);
+  for (LONG frame : {50L, 120L, 199L, 0L}) {
+    EXPECT_EQ(cutter_->put_PositionF(frame), S_OK) << frame;
+    EXPECT_EQ(cutter_->get_PositionF(&v), S_OK);
+    EXPECT_EQ(v, frame);
   }
   EXPECT_EQ(cutter_->SetPreviewMute(0), S_OK);
   EXPECT_EQ(cutter_->SetPreviewMute(1), S_OK);

@@ -207,6 +207,33 @@ class TestPlayback : public kiv::PlaybackGraph {
     return path;
   }
   IMediaSeeking* seeking() { return media_seeking(); }
+  // The frame count that the splitter's video pin gives in the frame format
+  // itself (what a graph manager that takes frames would pass on); -1 when
+  // there is no such pin. The pin is left in media time.
+  LONGLONG SplitterFrames() {
+    LONGLONG frames = -1;
+    IBaseFilter* f = Find(L"BC MPEG Splitter");
+    if (!f) return frames;
+    IEnumPins* pins = nullptr;
+    if (SUCCEEDED(f->EnumPins(&pins))) {
+      IPin* p = nullptr;
+      while (frames < 0 && pins->Next(1, &p, nullptr) == S_OK) {
+        IMediaSeeking* ms = nullptr;
+        GUID frame_format = TIME_FORMAT_FRAME, media_format = TIME_FORMAT_MEDIA_TIME;
+        if (SUCCEEDED(p->QueryInterface(IID_IMediaSeeking, reinterpret_cast<void**>(&ms)))) {
+          if (ms->SetTimeFormat(&frame_format) == S_OK) {
+            ms->GetDuration(&frames);
+            ms->SetTimeFormat(&media_format);
+          }
+          ms->Release();
+        }
+        p->Release();
+      }
+      pins->Release();
+    }
+    f->Release();
+    return frames;
+  }
   using PlaybackGraph::audio_output_pin;
   using PlaybackGraph::audio_renderer_pin;
 
@@ -378,19 +405,54 @@ TEST_F(PlaybackGraphTest, SeeksInMillisecondsAndFrames) {
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].pos, 1000);
 
-  // Frame seeking is what the graph's seeking offers: Wine's graph manager
-  // refuses the frame format, and the failure must come back as it is.
-  GUID frames = TIME_FORMAT_FRAME;
-  if (g_.seeking()->IsFormatSupported(&frames) == S_OK) {
-    EXPECT_EQ(g_.GetFramesCount(), 50) << "2 s at 25 frames a second";
-    EXPECT_EQ(g_.SetPositionFrames(10), S_OK);
-    EXPECT_EQ(g_.GetPositionFrames(), 10);
-  } else {
-    EXPECT_EQ(g_.GetFramesCount(), 0);
-    EXPECT_EQ(g_.SetPositionFrames(10), g_.seeking()->SetTimeFormat(&frames));
-  }
+  // Frames work whether or not the graph's seeking takes the frame format
+  // (Wine's graph manager refuses it: then they go through media time).
+  EXPECT_EQ(g_.GetFramesCount(), g_.SplitterFrames()) << "the splitter's own count";
+  EXPECT_NEAR(g_.GetFramesCount(), 50, 1) << "2 s at 25 frames a second";
+  EXPECT_EQ(g_.SetPositionFrames(10), S_OK);
+  EXPECT_EQ(g_.GetPositionFrames(), 10);
+  EXPECT_EQ(g_.GetPosition(), 400);
   EXPECT_EQ(g_.SetPosition(400), S_OK);
   EXPECT_NEAR(g_.GetPosition(), 400, 40) << "millisecond seeks go on in media time";
+}
+
+// A recording of the test card's station, as the cutter opens it: paused,
+// without sound. Frame seeks, positions and the count agree with the
+// millisecond ones at the stream's 25 frames a second.
+TEST_F(PlaybackGraphTest, FramePositionsOfAStationRecording) {
+  ScratchFolder folder;
+  std::string rec = folder.Touch("station.mpeg"), why;
+  for (const char* ext : {".adx", ".vdx"}) folder.Touch("station" + std::string(ext));
+  ASSERT_TRUE(kiv::muxpress::test::RecordStation(175250000, 4.0, rec, &why)) << why;
+  ASSERT_HRESULT_SUCCEEDED(g_.OpenFileName(rec, 1));
+  ASSERT_HRESULT_SUCCEEDED(g_.Pause());
+  ASSERT_HRESULT_SUCCEEDED(g_.SetBreakAudio(1));
+  EXPECT_EQ(g_.GetTimePerFrame(), 400000);
+  // The count is the splitter's, from the stream's time stamps: it may
+  // differ from the pictures in the file by one.
+  EXPECT_EQ(g_.GetFramesCount(), g_.SplitterFrames()) << "the splitter's own count";
+  EXPECT_NEAR(g_.GetFramesCount(), 100, 1) << "4 s";
+  const struct {
+    const char* label;
+    LONG frame, expected_frame, expected_ms;
+  } cases[] = {
+      {"the first frame", 0, 0, 0},       {"one inside", 37, 37, 1480},  {"the last frame", 99, 99, 3960},
+      {"back to an early one", 3, 3, 120}, {"before the start", -5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(g_.SetPositionFrames(c.frame), S_OK) << c.label;
+    EXPECT_EQ(g_.GetPositionFrames(), c.expected_frame) << c.label;
+    EXPECT_EQ(g_.GetPosition(), c.expected_ms) << c.label;
+  }
+  ASSERT_EQ(g_.SetPositionFrames(50), S_OK);
+  EXPECT_HRESULT_SUCCEEDED(g_.StepNextFrame());
+  EXPECT_EQ(g_.GetPositionFrames(), 51) << "a step is one frame";
+  EXPECT_HRESULT_SUCCEEDED(g_.StepPreviousFrame());
+  EXPECT_HRESULT_SUCCEEDED(g_.StepPreviousFrame());
+  EXPECT_EQ(g_.GetPositionFrames(), 49);
+  ASSERT_EQ(g_.SetPosition(2019), S_OK);
+  EXPECT_EQ(g_.GetPositionFrames(), 50) << "a millisecond position inside frame 50";
+  g_.Close();
 }
 
 TEST_F(PlaybackGraphTest, FrameStepsMoveOneFrameAndNeverBeforeTheStart) {
@@ -645,6 +707,7 @@ TEST(PlaybackGraphWithoutGraph, OperationsFailOrGiveNeutralValues) {
     EXPECT_EQ(g.SetPosition(100), S_OK);
     EXPECT_DOUBLE_EQ(g.GetPlaybackRate(), 1.0);
     EXPECT_EQ(g.GetFramesCount(), 0);
+    EXPECT_EQ(g.GetPositionFrames(), -1);
     EXPECT_EQ(g.OpenFileName("Z:\\x.mpg", 1), E_FAIL);
     EXPECT_EQ(g.state(), kiv::kPlayError);
   }

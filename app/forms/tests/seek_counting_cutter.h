@@ -1,9 +1,7 @@
-// The engine's MpegCutter as the cutter window's tests see it. Wine's filter
-// graph manager takes positions in media time only, so the engine's cutter
-// reads no frame count under Wine (its own test says so), and the window
-// would refuse every file. This wrapper around the engine's real cutter
-// answers FramesCount with the recording's known count and keeps the frame
-// positions it is given; everything else, the cut included, is the engine's.
+// The engine's MpegCutter as the cutter window's tests see it: every call
+// goes to the engine's real cutter; the wrapper only counts the window's
+// seeks (put_PositionF) so that a test can tell a seek made at once from a
+// deferred one.
 #pragma once
 #include <windows.h>
 
@@ -11,10 +9,13 @@
 
 namespace kiv::app::test {
 
-class FrameCountingCutter final : public IMpegCutter {
+class SeekCountingCutter final : public IMpegCutter {
  public:
-  FrameCountingCutter(IMpegCutter* inner, LONG frames) : inner_(inner), frames_(frames) {}
-  ~FrameCountingCutter() { inner_->Release(); }
+  explicit SeekCountingCutter(IMpegCutter* inner) : inner_(inner) { last_ = this; }
+  ~SeekCountingCutter() {
+    if (last_ == this) last_ = nullptr;
+    inner_->Release();
+  }
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IMpegCutter)) {
       *ppv = static_cast<IMpegCutter*>(this);
@@ -39,26 +40,13 @@ class FrameCountingCutter final : public IMpegCutter {
   }
   STDMETHODIMP CutOut(BSTR s, BSTR d, BSTR c) override { return inner_->CutOut(s, d, c); }
   STDMETHODIMP CutOut2(BSTR s, BSTR d, ICutList* c) override { return inner_->CutOut2(s, d, c); }
-  STDMETHODIMP get_FramesCount(LONG* v) override {
-    if (!v) return E_POINTER;
-    *v = enabled_ ? frames_ : 0;
-    return S_OK;
-  }
-  STDMETHODIMP get_PositionF(LONG* v) override {
-    if (!v) return E_POINTER;
-    *v = position_;
-    return S_OK;
-  }
+  STDMETHODIMP get_FramesCount(LONG* v) override { return inner_->get_FramesCount(v); }
+  STDMETHODIMP get_PositionF(LONG* v) override { return inner_->get_PositionF(v); }
   STDMETHODIMP put_PositionF(LONG v) override {
-    position_ = v;
     seeks_++;
-    return S_OK;
+    return inner_->put_PositionF(v);
   }
-  STDMETHODIMP EnablePreview(BSTR f, LONG w) override {
-    HRESULT hr = inner_->EnablePreview(f, w);
-    enabled_ = SUCCEEDED(hr);
-    return hr;
-  }
+  STDMETHODIMP EnablePreview(BSTR f, LONG w) override { return inner_->EnablePreview(f, w); }
   STDMETHODIMP DisablePreview() override { return inner_->DisablePreview(); }
   STDMETHODIMP GetTrueFrameSize(LONG* w, LONG* h) override { return inner_->GetTrueFrameSize(w, h); }
   STDMETHODIMP AdjustPreview() override { return inner_->AdjustPreview(); }
@@ -68,19 +56,25 @@ class FrameCountingCutter final : public IMpegCutter {
   STDMETHODIMP SetPreviewMute(LONG m) override { return inner_->SetPreviewMute(m); }
   STDMETHODIMP CheckFileValid(BSTR f) override { return inner_->CheckFileValid(f); }
 
-  static int seeks_;  // put_PositionF calls so far
+  // The engine's frame position; -1 when it has none.
+  LONG EnginePosition() {
+    LONG v = -1;
+    return SUCCEEDED(inner_->get_PositionF(&v)) ? v : -1;
+  }
+
+  static int seeks_;                    // put_PositionF calls so far
+  static SeekCountingCutter* last_;     // the newest wrapper while it lives
 
  private:
   IMpegCutter* inner_;
-  LONG frames_, position_ = 0;
-  bool enabled_ = false;
   ULONG refs_ = 1;
 };
-inline int FrameCountingCutter::seeks_ = 0;
+inline int SeekCountingCutter::seeks_ = 0;
+inline SeekCountingCutter* SeekCountingCutter::last_ = nullptr;
 
 class CutterFactory : public IClassFactory {
  public:
-  CutterFactory(IClassFactory* real, LONG frames) : real_(real), frames_(frames) {}
+  explicit CutterFactory(IClassFactory* real) : real_(real) {}
   STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
       *ppv = this;
@@ -94,7 +88,7 @@ class CutterFactory : public IClassFactory {
     IMpegCutter* inner = nullptr;
     HRESULT hr = real_->CreateInstance(outer, IID_IMpegCutter, reinterpret_cast<void**>(&inner));
     if (FAILED(hr)) return hr;
-    auto* w = new FrameCountingCutter(inner, frames_);
+    auto* w = new SeekCountingCutter(inner);
     hr = w->QueryInterface(riid, ppv);
     w->Release();
     return hr;
@@ -103,7 +97,6 @@ class CutterFactory : public IClassFactory {
 
  private:
   IClassFactory* real_;
-  LONG frames_;
 };
 
 }  // namespace kiv::app::test
