@@ -19,13 +19,14 @@ FRAMES=${1:-1500}
 SECONDS_AUDIO=${2:-20}
 mkdir -p "$WORK"
 C="$ROOT/outside/common"
-# The product's processor baseline and word size.
-FLAGS="-O2 -m32 -msse2 -mfpmath=sse -std=c++20 -pthread"
-g++ $FLAGS -I"$ROOT/include" -I"$ROOT/bench/common" -I"$C/bits" -I"$C/dsp" -I"$C/videoenc" -I"$C/audioenc" \
+# The product's processor baseline, word size and code model (the Windows
+# modules are not position-independent code: no register lost to it).
+FLAGS="-O2 -m32 -msse2 -mfpmath=sse -fno-pie -no-pie -std=c++20 -pthread"
+g++ $FLAGS -I"$ROOT/include" -I"$ROOT/bench/common" -I"$C/bits" -I"$C/tables" -I"$C/dsp" -I"$C/videoenc" -I"$C/audioenc" \
   "$ROOT/bench/codec_bench_tool.cpp" "$ROOT/outside/vidcodec/vidcodec_entries.cpp" "$ROOT/outside/audcodec/audcodec_entries.cpp" \
-  "$C"/bits/*.cpp "$C"/dsp/*.cpp "$C"/videoenc/*.cpp "$C"/audioenc/*.cpp -o "$WORK/tool"
-g++ $FLAGS -I"$ROOT/include" -I"$C" -I"$C/bits" -I"$C/dsp" -I"$C/videodec" -I"$C/audiodec" \
-  "$ROOT/bench/decode_bench_tool.cpp" "$C"/bits/mpeg_video_tables.cpp "$C"/dsp/*.cpp "$C"/videodec/*.cpp \
+  "$C"/bits/*.cpp "$C"/tables/*.cpp "$C"/dsp/*.cpp "$C"/videoenc/*.cpp "$C"/audioenc/*.cpp -o "$WORK/tool"
+g++ $FLAGS -I"$ROOT/include" -I"$C" -I"$C/bits" -I"$C/tables" -I"$C/dsp" -I"$C/videodec" -I"$C/audiodec" \
+  "$ROOT/bench/decode_bench_tool.cpp" "$C"/bits/mpeg_video_tables.cpp "$C"/tables/*.cpp "$C"/dsp/*.cpp "$C"/videodec/*.cpp \
   "$C"/audiodec/*.cpp "$C"/mpegparse/*.cpp -o "$WORK/dectool"
 
 now() { date +%s.%N; }

@@ -64,7 +64,7 @@ void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64
     }
 }
 
-PixelOps Portable() {
+constexpr PixelOps Portable() {
   PixelOps o{};
   o.sad16 = Sad16;
   o.sad4x4 = Sad4x4;
@@ -116,10 +116,13 @@ PixelOps OpsFor(CpuPath path) {
   return o;
 }
 
-const PixelOps& Ops() {
-  static const PixelOps ops = OpsFor(DetectedCpuPath());
-  return ops;
-}
+namespace detail {
+constinit PixelOps the_ops = Portable();
+}  // namespace detail
+
+namespace {
+[[maybe_unused]] const bool kFilled = (detail::the_ops = OpsFor(DetectedCpuPath()), true);
+}  // namespace
 
 const char* CpuPathName(CpuPath path) {
   switch (path) {

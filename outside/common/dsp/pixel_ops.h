@@ -46,8 +46,14 @@ CpuPath DetectedCpuPath();
 // The table of a path: the portable entries, replaced by those the path
 // has. Asking for a path the CPU lacks gives a table that may not run here.
 PixelOps OpsFor(CpuPath path);
-// The table for this CPU, filled once.
-const PixelOps& Ops();
+namespace detail {
+// The portable table from the start (a constant), replaced by this CPU's
+// before main runs; as every path gives the same results, code that runs
+// earlier is served correctly too.
+extern PixelOps the_ops;
+}  // namespace detail
+// The table for this CPU (inline: the codecs look it up per block).
+inline const PixelOps& Ops() { return detail::the_ops; }
 
 const char* CpuPathName(CpuPath path);
 

@@ -115,9 +115,29 @@ void VideoDecoder::Reset() {
 
 bool VideoDecoder::GetFrame(Frame* out) {
   if (ready_.empty()) return false;
-  *out = std::move(ready_.front());
+  std::swap(*out, ready_.front());
+  if (ready_.front().y.capacity() && spare_frames_.size() < 2) spare_frames_.push_back(std::move(ready_.front()));
   ready_.pop_front();
   return true;
+}
+
+std::unique_ptr<VideoDecoder::Picture> VideoDecoder::NewPicture(int mbw, int mbh, bool grey) {
+  std::unique_ptr<Picture> p;
+  if (!spare_pictures_.empty()) {
+    p = std::move(spare_pictures_.back());
+    spare_pictures_.pop_back();
+    std::vector<uint8_t> storage = std::move(p->storage);
+    *p = Picture{};
+    p->storage = std::move(storage);
+  } else {
+    p = std::make_unique<Picture>();
+  }
+  p->Allocate(mbw, mbh, grey);
+  return p;
+}
+
+void VideoDecoder::Recycle(std::unique_ptr<Picture> p) {
+  if (p && spare_pictures_.size() < 2) spare_pictures_.push_back(std::move(p));
 }
 
 void VideoDecoder::ProcessUnits(bool final) {
@@ -280,8 +300,9 @@ void VideoDecoder::StartPicture() {
       pending_pts_ = -1;
       return;
     }
-    cur_.reset(new Picture);
-    cur_->Allocate(mbw, mbh);
+    // A frame picture writes every macroblock (decoded or concealed); a
+    // field may stay alone, the other field's lines then show grey.
+    cur_ = NewPicture(mbw, mbh, field);
     cur_->width = seq_.width;
     cur_->height_pixels = seq_.height;
     cur_->coding_type = type;
@@ -293,7 +314,10 @@ void VideoDecoder::StartPicture() {
     pending_pts_ = -1;
     cur_is_reference_ = type != kPictureB;
     // The newest reference becomes the forward one.
-    if (cur_is_reference_) fwd_ = std::move(bwd_);
+    if (cur_is_reference_) {
+      Recycle(std::move(fwd_));
+      fwd_ = std::move(bwd_);
+    }
   }
   // A stamp on the second field is the frame's stamp plus a field: the
   // frame has its own.
@@ -321,7 +345,7 @@ void VideoDecoder::CompleteFrame() {
     bwd_ = std::move(cur_);
   } else {
     Output(cur_.get());
-    cur_.reset();
+    Recycle(std::move(cur_));
   }
 }
 
@@ -342,6 +366,10 @@ void VideoDecoder::FinishPicture() {
 void VideoDecoder::Output(Picture* p) {
   if (!p || p->coding_type == 0) return;
   Frame f;
+  if (!spare_frames_.empty()) {
+    f = std::move(spare_frames_.back());  // its planes' memory
+    spare_frames_.pop_back();
+  }
   // The picture's own size: a reference shown after the sequence changed its
   // size has the planes of the old one.
   f.width = p->width;

@@ -4,7 +4,7 @@
 
 namespace kiv::videodec {
 
-void VideoDecoder::Picture::Allocate(int mbw, int mbh) {
+void VideoDecoder::Picture::Allocate(int mbw, int mbh, bool grey) {
   mb_width = mbw;
   mb_height = mbh;
   stride[0] = mbw * 16;
@@ -12,7 +12,7 @@ void VideoDecoder::Picture::Allocate(int mbw, int mbh) {
   height[0] = mbh * 16;
   height[1] = height[2] = mbh * 8;
   size_t luma = size_t(stride[0]) * height[0], chroma = size_t(stride[1]) * height[1];
-  storage.assign(luma + 2 * chroma, 128);
+  if (grey || storage.size() != luma + 2 * chroma) storage.assign(luma + 2 * chroma, 128);
   plane[0] = storage.data();
   plane[1] = plane[0] + luma;
   plane[2] = plane[1] + chroma;

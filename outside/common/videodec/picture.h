@@ -27,7 +27,8 @@ struct VideoDecoder::Picture {
   int64_t pts = -1;
   bool damaged = false;
 
-  void Allocate(int mbw, int mbh);
+  // Sizes the planes; grey (or new storage): every sample 128.
+  void Allocate(int mbw, int mbh, bool grey = true);
   void FillGrey();
 };
 
