@@ -37,9 +37,12 @@ inline __m128i Pair(int16_t lo, int16_t hi) {
 // outputs from even and odd halves, the butterflies of the portable code.
 struct InverseWeights {
   __m128i even[4][2], odd[4][2];  // output x: weights of (0,4), (2,6) and (1,3), (5,7)
+  __m128i top_even[4], top_odd[4];  // output x: weights of (0,2) and (1,3), for inputs 4..7 all zero
   InverseWeights() {
     const auto& m = TheDctMatrices().inverse;
     for (int x = 0; x < 4; ++x) {
+      top_even[x] = Pair(m[x][0], m[x][2]);
+      top_odd[x] = Pair(m[x][1], m[x][3]);
       even[x][0] = Pair(m[x][0], m[x][4]);
       even[x][1] = Pair(m[x][2], m[x][6]);
       odd[x][0] = Pair(m[x][1], m[x][3]);
@@ -128,27 +131,81 @@ void ForwardDctSse2(const int16_t in[64], int16_t out[64]) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * i), _mm_min_epi16(_mm_max_epi16(r[i], cmin), cmax));
 }
 
+namespace {
+
+// The rows' weights: a row [x0 .. x7], reordered to the pairs (x0,x2),
+// (x4,x6), (x1,x3), (x5,x7), gives the even sums a0..a3 and the odd sums
+// b0..b3 of output k from one pmaddwd per pair, k in the four lanes.
+struct RowWeights {
+  __m128i w02, w46, w13, w57;
+  RowWeights() {
+    const auto& m = TheDctMatrices().inverse;
+    auto lanes = [&](int u0, int u1) {
+      return _mm_set_epi32(PairBits(m[3][u0], m[3][u1]), PairBits(m[2][u0], m[2][u1]), PairBits(m[1][u0], m[1][u1]),
+                           PairBits(m[0][u0], m[0][u1]));
+    };
+    w02 = lanes(0, 2);
+    w46 = lanes(4, 6);
+    w13 = lanes(1, 3);
+    w57 = lanes(5, 7);
+  }
+  static int PairBits(int16_t lo, int16_t hi) {
+    return static_cast<int>(static_cast<uint16_t>(lo) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16));
+  }
+};
+const RowWeights& Rows() {
+  static const RowWeights w;
+  return w;
+}
+
+// One row of the first pass, saturated to 16 bits as the portable rows are.
+inline __m128i InverseRow(__m128i row, const RowWeights& w, __m128i rnd) {
+  const __m128i x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(row, 0xD8), 0xD8);  // x0 x2 x1 x3 x4 x6 x5 x7
+  const __m128i a = _mm_add_epi32(
+      _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(x, 0x00), w.w02), _mm_madd_epi16(_mm_shuffle_epi32(x, 0xAA), w.w46)),
+      rnd);
+  const __m128i b =
+      _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(x, 0x55), w.w13), _mm_madd_epi16(_mm_shuffle_epi32(x, 0xFF), w.w57));
+  const __m128i lo = _mm_srai_epi32(_mm_add_epi32(a, b), 11);                               // outputs 0..3
+  const __m128i hi = _mm_srai_epi32(_mm_shuffle_epi32(_mm_sub_epi32(a, b), 0x1B), 11);  // outputs 4..7
+  return _mm_packs_epi32(lo, hi);
+}
+
+// The column pass when rows 4..7 of the first pass are zero: only the
+// pairs (0,2) and (1,3) contribute.
+inline void InverseColumnsOfTopRows(const __m128i in[4], const InverseWeights& w, __m128i out[8]) {
+  const __m128i el = _mm_unpacklo_epi16(in[0], in[2]), eh = _mm_unpackhi_epi16(in[0], in[2]);
+  const __m128i ol = _mm_unpacklo_epi16(in[1], in[3]), oh = _mm_unpackhi_epi16(in[1], in[3]);
+  const __m128i rnd = _mm_set1_epi32(1 << 19);
+  for (int x = 0; x < 4; ++x) {
+    const __m128i we = w.top_even[x], wo = w.top_odd[x];
+    const __m128i al = _mm_add_epi32(rnd, _mm_madd_epi16(el, we)), ah = _mm_add_epi32(rnd, _mm_madd_epi16(eh, we));
+    const __m128i bl = _mm_madd_epi16(ol, wo), bh = _mm_madd_epi16(oh, wo);
+    out[x] = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(al, bl), 20), _mm_srai_epi32(_mm_add_epi32(ah, bh), 20));
+    out[7 - x] = _mm_packs_epi32(_mm_srai_epi32(_mm_sub_epi32(al, bl), 20), _mm_srai_epi32(_mm_sub_epi32(ah, bh), 20));
+  }
+}
+
+}  // namespace
+
+// Rows first, one at a time, then the columns of all rows at once; the
+// 32-bit sums are those of the portable code, formed in another order. When
+// rows 4..7 hold nothing (most coded blocks), so do their results (the
+// rounding term shifts out) and the columns need half the work.
 void InverseDctSse2(int16_t block[64]) {
-  const InverseWeights& m = Inverse();
-  __m128i r[8], t[8];
-  __m128i ac = _mm_setzero_si128();
-  for (int i = 0; i < 8; ++i) {
-    r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * i));
-    ac = _mm_or_si128(ac, i ? r[i] : _mm_srli_si128(r[i], 2));
+  const RowWeights& rw = Rows();
+  const __m128i rnd = _mm_set1_epi32(1 << 10);
+  const __m128i* in = reinterpret_cast<const __m128i*>(block);
+  const __m128i lower = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(in + 4), _mm_loadu_si128(in + 5)),
+                                     _mm_or_si128(_mm_loadu_si128(in + 6), _mm_loadu_si128(in + 7)));
+  __m128i t[8], r[8];
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(lower, _mm_setzero_si128())) == 0xFFFF) {
+    for (int i = 0; i < 4; ++i) t[i] = InverseRow(_mm_loadu_si128(in + i), rw, rnd);
+    InverseColumnsOfTopRows(t, Inverse(), r);
+  } else {
+    for (int i = 0; i < 8; ++i) t[i] = InverseRow(_mm_loadu_si128(in + i), rw, rnd);
+    InversePass(t, Inverse(), 20, r);
   }
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(ac, _mm_setzero_si128())) == 0xFFFF) {
-    // Only the DC: both passes of the matrix reduce to its first weight.
-    const int w = TheDctMatrices().inverse[0][0];
-    int v = (w * ((w * block[0] + (1 << 10)) >> 11) + (1 << 19)) >> 20;
-    v = v < -256 ? -256 : v > 255 ? 255 : v;
-    const __m128i fill = _mm_set1_epi16(static_cast<int16_t>(v));
-    for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * i), fill);
-    return;
-  }
-  Transpose(r);
-  InversePass(r, m, 11, t);
-  Transpose(t);
-  InversePass(t, m, 20, r);
   const __m128i pmin = _mm_set1_epi16(-256), pmax = _mm_set1_epi16(255);
   for (int i = 0; i < 8; ++i)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * i), _mm_min_epi16(_mm_max_epi16(r[i], pmin), pmax));

@@ -135,11 +135,13 @@ TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
       for (int i = 0; i < 64; ++i) {
         seed = seed * 1664525u + 1013904223u;
         int v;
-        switch (n % 4) {
+        switch (n % 6) {
           case 0: v = f2[i]; break;                                                          // a picture's
           case 1: v = (seed >> 28) == 0 ? static_cast<int>(seed >> 20) - 2048 : 0; break;   // sparse
           case 2: v = i & 1 ? 2047 : -2048; break;                                            // saturated
-          default: v = static_cast<int>(seed >> 20) - 2048; break;                            // dense, any
+          case 3: v = static_cast<int>(seed >> 20) - 2048; break;                             // dense, any
+          case 4: v = i < 32 && (seed >> 29) == 0 ? static_cast<int>(seed >> 20) - 2048 : 0; break;  // top rows only
+          default: v = (n / 6 >> (i / 8)) & 1 ? static_cast<int>(seed >> 20) - 2048 : 0; break;     // some whole rows
         }
         c1[i] = c2[i] = static_cast<int16_t>(v);
       }
