@@ -116,16 +116,63 @@ const InverseWeights& Inverse() {
 
 }  // namespace
 
+namespace {
+
+// The forward rows' weights: from the mirrored sums s0..s3 (even outputs)
+// and differences d0..d3 (odd outputs) of a row, the pairs (0,1) and (2,3)
+// give outputs 0, 2, 4, 6 resp. 1, 3, 5, 7 in the four lanes.
+struct ForwardRowWeights {
+  __m128i even01, even23, odd01, odd23;
+  ForwardRowWeights() {
+    const auto& m = TheDctMatrices().forward;
+    auto lanes = [&](int first, int x) {
+      int v[4];
+      for (int k = 0; k < 4; ++k) {
+        const int u = first + 2 * k;
+        v[k] = static_cast<int>(static_cast<uint16_t>(m[u][x]) |
+                                (static_cast<uint32_t>(static_cast<uint16_t>(m[u][x + 1])) << 16));
+      }
+      return _mm_set_epi32(v[3], v[2], v[1], v[0]);
+    };
+    even01 = lanes(0, 0);
+    even23 = lanes(0, 2);
+    odd01 = lanes(1, 0);
+    odd23 = lanes(1, 2);
+  }
+};
+const ForwardRowWeights& ForwardRows() {
+  static const ForwardRowWeights w;
+  return w;
+}
+
+// One row of the first pass (16 bits hold its results for samples and
+// residuals in -256..255).
+inline __m128i ForwardRow(__m128i x, const ForwardRowWeights& w, __m128i rnd) {
+  // x7 x6 x5 x4 in the low half, to pair with x0 x1 x2 x3.
+  const __m128i rev = _mm_shufflelo_epi16(_mm_shuffle_epi32(x, 0x4E), 0x1B);
+  const __m128i s = _mm_add_epi16(x, rev), d = _mm_sub_epi16(x, rev);  // lanes 0..3: s_k, d_k
+  const __m128i even = _mm_add_epi32(
+      _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0x00), w.even01), _mm_madd_epi16(_mm_shuffle_epi32(s, 0x55), w.even23)),
+      rnd);
+  const __m128i odd = _mm_add_epi32(
+      _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(d, 0x00), w.odd01), _mm_madd_epi16(_mm_shuffle_epi32(d, 0x55), w.odd23)),
+      rnd);
+  const __m128i e = _mm_srai_epi32(even, 10), o = _mm_srai_epi32(odd, 10);  // outputs 0 2 4 6 and 1 3 5 7
+  return _mm_packs_epi32(_mm_unpacklo_epi32(e, o), _mm_unpackhi_epi32(e, o));
+}
+
+}  // namespace
+
+// Rows one at a time, then the columns of all rows at once (no transposes).
 void ForwardDctSse2(const int16_t in[64], int16_t out[64]) {
-  const ForwardWeights& m = Forward();
-  __m128i r[8], t[8];
+  const ForwardRowWeights& rw = ForwardRows();
+  const __m128i rnd = _mm_set1_epi32(1 << 9);
   const __m128i lo = _mm_set1_epi16(-256), hi = _mm_set1_epi16(255);
+  __m128i t[8], r[8];
   for (int i = 0; i < 8; ++i)
-    r[i] = _mm_min_epi16(_mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * i)), lo), hi);
-  Transpose(r);  // r[x]: sample x of every row
-  ForwardPass(r, m, 10, t);  // t[u]: row coefficient u of every row
-  Transpose(t);  // t[y]: row y's coefficients
-  ForwardPass(t, m, 19, r);  // r[v]: coefficient (u, v) for every u
+    t[i] = ForwardRow(_mm_min_epi16(_mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * i)), lo), hi),
+                      rw, rnd);
+  ForwardPass(t, Forward(), 19, r);  // r[v]: coefficient (u, v) for every u
   const __m128i cmin = _mm_set1_epi16(-2048), cmax = _mm_set1_epi16(2047);
   for (int i = 0; i < 8; ++i)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * i), _mm_min_epi16(_mm_max_epi16(r[i], cmin), cmax));

@@ -26,6 +26,10 @@ int Sad4x4(const uint8_t* a, int as, const uint8_t* b, int bs) {
   return sad;
 }
 
+void Sad4x4Row(const uint8_t* a, int as, const uint8_t* b, int bs, int count, int* out) {
+  for (int k = 0; k < count; ++k) out[k] = Sad4x4(a, as, b + k, bs);
+}
+
 template <int W, int HX, int HY>
 void Pred(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
   for (int j = 0; j < rows; ++j, d += ds, s += ss)
@@ -68,6 +72,7 @@ constexpr PixelOps Portable() {
   PixelOps o{};
   o.sad16 = Sad16;
   o.sad4x4 = Sad4x4;
+  o.sad4x4_row = Sad4x4Row;
   o.pred16[0] = Pred<16, 0, 0>;
   o.pred16[1] = Pred<16, 1, 0>;
   o.pred16[2] = Pred<16, 0, 1>;

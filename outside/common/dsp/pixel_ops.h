@@ -22,6 +22,9 @@ struct PixelOps {
   // Sum of absolute differences of a 16-wide block, and of a 4x4 block.
   int (*sad16)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int rows);
   int (*sad4x4)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
+  // out[k] = sad4x4(a, b + k) for k = 0..count-1 (count >= 1): a row of
+  // candidates of a search; reads b's columns 0..count+2 only.
+  void (*sad4x4_row)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int count, int* out);
   // Half-pel prediction of a 16- or 8-wide block from src into dst.
   void (*pred16[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
   void (*pred8[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);

@@ -31,6 +31,15 @@ int Sad4x4(const uint8_t* a, int as, const uint8_t* b, int bs) {
   return _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
 }
 
+// a's block is loaded once for the row.
+void Sad4x4Row(const uint8_t* a, int as, const uint8_t* b, int bs, int count, int* out) {
+  const __m128i blk = Load4x4(a, as);
+  for (int k = 0; k < count; ++k) {
+    const __m128i s = _mm_sad_epu8(blk, Load4x4(b + k, bs));
+    out[k] = _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
+  }
+}
+
 // (a + b + c + d + 2) >> 2 exactly. Two pavgb round up twice and give one
 // too many where the first averages both rounded and their sum is odd:
 // avg(avg(a,b), avg(c,d)) - (((a^b) | (c^d)) & (avg(a,b) ^ avg(c,d)) & 1).
@@ -106,6 +115,7 @@ void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64
 void FillSse2(PixelOps& o) {
   o.sad16 = Sad16;
   o.sad4x4 = Sad4x4;
+  o.sad4x4_row = Sad4x4Row;
   o.pred16[0] = Pred16<0, 0>;
   o.pred16[1] = Pred16<1, 0>;
   o.pred16[2] = Pred16<0, 1>;

@@ -112,6 +112,32 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
   EXPECT_GT(compared, 0) << "no routine of any path differs from the portable one";
 }
 
+// A row of 4x4 candidates of every length against single SADs; b is a
+// plane exactly as wide as the columns the row may read, so a read past
+// them leaves the buffer (caught by the sanitiser of the host build).
+TEST(PixelOps, CandidateRowsMatchSingleSadsAndReadOnlyTheirColumns) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  int compared = 0;
+  for (const Path& path : PathsHere()) {
+    if (path.ops.sad4x4_row == ref.sad4x4_row) continue;
+    for (const Pattern& pa : kPatterns)
+      for (const Pattern& pb : kPatterns)
+        for (int count = 1; count <= 40; ++count) {
+          SCOPED_TRACE(::testing::Message() << CpuPathName(path.path) << " " << pa.label << " / " << pb.label
+                                            << " count " << count);
+          const int width = count + 3;
+          const std::vector<uint8_t> a = Plane(pa, 7u + count), big = Plane(pb, 31u * count);
+          std::vector<uint8_t> b(big.begin(), big.begin() + 4 * width);
+          int fast[40], plain[40];
+          path.ops.sad4x4_row(a.data() + 5, kStride, b.data(), width, count, fast);
+          for (int k = 0; k < count; ++k) plain[k] = ref.sad4x4(a.data() + 5, kStride, b.data() + k, width);
+          ASSERT_EQ(0, std::memcmp(fast, plain, sizeof(int) * count));
+          ++compared;
+        }
+  }
+  EXPECT_GT(compared, 0) << "no path has its own candidate rows";
+}
+
 // The transforms of each path against the portable ones: random, sparse,
 // saturated and (for the forward transform) out-of-range blocks.
 TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
