@@ -60,6 +60,14 @@ bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level
   return any;
 }
 
+void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
+  for (int i = 0; i < 64; ++i) {
+    const int l = in[i];
+    const int v = l == 0 ? 0 : (2 * l + (l > 0 ? 1 : -1)) * scale;
+    out[i] = static_cast<int16_t>(v < -2048 ? -2048 : v > 2047 ? 2047 : v);
+  }
+}
+
 void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64]) {
   for (int j = 0; j < 8; ++j, d += ds, p += ps, res += 8)
     for (int i = 0; i < 8; ++i) {
@@ -86,6 +94,7 @@ constexpr PixelOps Portable() {
   o.fdct = ForwardDctPortable;
   o.idct = InverseDctPortable;
   o.quant_flat = QuantFlat;
+  o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
   return o;
 }

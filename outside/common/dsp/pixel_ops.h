@@ -38,6 +38,10 @@ struct PixelOps {
   // in: -2048..2047; divisor 1..62; max_level 1..2047. True when any out
   // is non-zero.
   bool (*quant_flat)(const int16_t in[64], int16_t out[64], int divisor, int max_level);
+  // Inverse of quant_flat for non-intra blocks: out = 0 for a zero level,
+  // else sign(in) * (2|in| + 1) * scale, held in -2048..2047. in: levels of
+  // -2047..2047; scale 1..127. Mismatch control is the caller's.
+  void (*dequant_flat)(const int16_t in[64], int16_t out[64], int scale);
   // Prediction plus residual, clipped to 0..255, into one 8x8 block of a
   // picture (reconstruction): dst = clip(pred + res); pred has stride 16.
   void (*add_block)(uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride, const int16_t res[64]);

@@ -101,6 +101,23 @@ bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level
   return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
 }
 
+// (2|l| + 1) * scale in 32 bits (mullo and mulhi), saturated back to 16
+// and held at 2047, or 2048 for negative levels.
+void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
+  const __m128i q = _mm_set1_epi16(static_cast<int16_t>(scale)), one = _mm_set1_epi16(1);
+  const __m128i limit = _mm_set1_epi16(2047), zero = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 8) {
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i sign = _mm_srai_epi16(l, 15);
+    const __m128i t = _mm_add_epi16(_mm_slli_epi16(_mm_max_epi16(l, _mm_sub_epi16(zero, l)), 1), one);
+    const __m128i lo = _mm_mullo_epi16(t, q), hi = _mm_mulhi_epi16(t, q);
+    __m128i v = _mm_packs_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+    v = _mm_min_epi16(v, _mm_sub_epi16(limit, sign));
+    v = _mm_andnot_si128(_mm_cmpeq_epi16(l, zero), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi16(_mm_xor_si128(v, sign), sign));
+  }
+}
+
 void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64]) {
   const __m128i z = _mm_setzero_si128();
   for (int j = 0; j < 8; ++j, d += ds, p += ps) {
@@ -129,6 +146,7 @@ void FillSse2(PixelOps& o) {
   o.fdct = ForwardDctSse2;
   o.idct = InverseDctSse2;
   o.quant_flat = QuantFlat;
+  o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
 }
 

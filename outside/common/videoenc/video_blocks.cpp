@@ -42,18 +42,31 @@ void WriteRunLevel(const BlockCoding& c, BitWriter& bw, int run, int level, bool
   }
 }
 
-void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int start, bool inter) {
-  int run = 0;
-  bool first = inter;
-  for (int i = start; i < 64; ++i) {
-    int l = levels[kZigzag[i]];
-    if (l == 0) {
-      ++run;
-      continue;
+// The levels in scan order and one bit per non-zero level (bit i: scan
+// position i), formed without a branch per coefficient: the coder then
+// visits only the levels to write.
+uint64_t ScanOrder(const int16_t levels[64], int16_t scanned[64]) {
+  uint32_t half[2] = {0, 0};
+  for (int h = 0; h < 2; ++h)
+    for (int i = 0; i < 32; ++i) {
+      const int16_t l = levels[kZigzag[32 * h + i]];
+      scanned[32 * h + i] = l;
+      half[h] |= static_cast<uint32_t>(l != 0) << i;
     }
-    WriteRunLevel(c, bw, run, l, first);
+  return (static_cast<uint64_t>(half[1]) << 32) | half[0];
+}
+
+void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int start, bool inter) {
+  int16_t scanned[64];
+  uint64_t nonzero = ScanOrder(levels, scanned) & (~0ull << start);
+  bool first = inter;
+  int next = start;  // the scan position after the last level written
+  while (nonzero) {
+    const int i = __builtin_ctzll(nonzero);
+    nonzero &= nonzero - 1;
+    WriteRunLevel(c, bw, i - next, scanned[i], first);
     first = false;
-    run = 0;
+    next = i + 1;
   }
   PutVlc(bw, kEndOfBlock);
 }
@@ -164,10 +177,7 @@ void DequantizeInter(const BlockCoding& c, const int16_t levels[64], int q, int1
                                        [](int w) { return w == 16; });
   if (flat && !c.matrices) {
     // (2l + sign) * q * 16 / 16 needs no division.
-    for (int i = 0; i < 64; ++i) {
-      const int l = levels[i];
-      coef[i] = static_cast<int16_t>(l == 0 ? 0 : Clamp((2 * l + (l > 0 ? 1 : -1)) * q, -2048, 2047));
-    }
+    dsp::Ops().dequant_flat(levels, coef, q);
     MismatchOrOddify(c, coef, false);
     return;
   }

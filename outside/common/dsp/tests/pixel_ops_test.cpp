@@ -205,6 +205,18 @@ TEST(PixelOps, QuantisationAndReconstructionMatchThePortableOnes) {
             ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " divisor " << divisor;
             ++compared;
           }
+      if (path.ops.dequant_flat != ref.dequant_flat) {
+        // Levels of either sign up to the largest, zeros among them.
+        int16_t levels[64];
+        for (int i = 0; i < 64; ++i) levels[i] = static_cast<int16_t>(i % 3 == 0 ? 0 : in[i] == -2048 ? -2047 : in[i]);
+        for (int scale = 1; scale <= 127; ++scale) {
+          int16_t a[64], b[64];
+          path.ops.dequant_flat(levels, a, scale);
+          ref.dequant_flat(levels, b, scale);
+          ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " scale " << scale << " block " << n;
+          ++compared;
+        }
+      }
       if (path.ops.add_block != ref.add_block) {
         const std::vector<uint8_t> pred = Plane(kPatterns[n % 5], seed);
         std::vector<uint8_t> x = Plane(kPatterns[(n + 1) % 5], n), y = x;
