@@ -68,6 +68,26 @@ void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
   }
 }
 
+void Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+  for (int j = 0; j < 8; ++j, a += as, b += bs)
+    for (int i = 0; i < 8; ++i) out[8 * j + i] = static_cast<int16_t>(a[i] - b[i]);
+}
+
+void Reduce4(uint8_t* out, const uint8_t* src, int stride, int count) {
+  for (int i = 0; i < count; ++i) {
+    int sum = 0;
+    for (int l = 0; l < 4; ++l)
+      for (int k = 0; k < 4; ++k) sum += src[l * stride + 4 * i + k];
+    out[i] = static_cast<uint8_t>((sum + 8) >> 4);
+  }
+}
+
+uint64_t NonzeroMask(const int16_t in[64]) {
+  uint64_t m = 0;
+  for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>(in[i] != 0) << i;
+  return m;
+}
+
 void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64]) {
   for (int j = 0; j < 8; ++j, d += ds, p += ps, res += 8)
     for (int i = 0; i < 8; ++i) {
@@ -94,6 +114,9 @@ constexpr PixelOps Portable() {
   o.fdct = ForwardDctPortable;
   o.idct = InverseDctPortable;
   o.quant_flat = QuantFlat;
+  o.nonzero_mask = NonzeroMask;
+  o.diff8x8 = Diff8x8;
+  o.reduce4 = Reduce4;
   o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
   return o;

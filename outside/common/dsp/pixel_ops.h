@@ -42,6 +42,14 @@ struct PixelOps {
   // else sign(in) * (2|in| + 1) * scale, held in -2048..2047. in: levels of
   // -2047..2047; scale 1..127. Mismatch control is the caller's.
   void (*dequant_flat)(const int16_t in[64], int16_t out[64], int scale);
+  // Residual of an 8x8 block: out = a - b (b with stride 0: one line for
+  // all eight, e.g. zeros for an intra block).
+  void (*diff8x8)(int16_t out[64], const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
+  // The 4:1 reduced line: out[i] = (sum of the 4x4 block at column 4i + 8) >> 4
+  // for i = 0..count-1.
+  void (*reduce4)(uint8_t* out, const uint8_t* src, int stride, int count);
+  // Bit i set where in[i] is not zero.
+  uint64_t (*nonzero_mask)(const int16_t in[64]);
   // Prediction plus residual, clipped to 0..255, into one 8x8 block of a
   // picture (reconstruction): dst = clip(pred + res); pred has stride 16.
   void (*add_block)(uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride, const int16_t res[64]);

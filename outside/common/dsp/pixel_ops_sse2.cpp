@@ -118,6 +118,55 @@ void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
   }
 }
 
+void Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+  const __m128i z = _mm_setzero_si128();
+  for (int j = 0; j < 8; ++j, a += as, b += bs)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * j),
+                     _mm_sub_epi16(_mm_unpacklo_epi8(Load8(a), z), _mm_unpacklo_epi8(Load8(b), z)));
+}
+
+// Four outputs per 16 columns: psadbw against zero sums bytes 0-3 and 8-11
+// of a line masked to them, and 4-7 and 12-15 of the rest; the rest of the
+// line's outputs one at a time.
+void Reduce4(uint8_t* out, const uint8_t* src, int stride, int count) {
+  const __m128i z = _mm_setzero_si128(), even = _mm_set_epi32(0, -1, 0, -1), rnd = _mm_set1_epi32(8);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i se = z, so = z;
+    for (int l = 0; l < 4; ++l) {
+      const __m128i v = Load16(src + l * stride + 4 * i);
+      se = _mm_add_epi32(se, _mm_sad_epu8(_mm_and_si128(v, even), z));
+      so = _mm_add_epi32(so, _mm_sad_epu8(_mm_andnot_si128(even, v), z));
+    }
+    // se: outputs 0 and 2 in dwords 0 and 2; so: outputs 1 and 3.
+    const __m128i all = _mm_srli_epi32(_mm_add_epi32(_mm_or_si128(se, _mm_slli_epi64(so, 32)), rnd), 4);
+    const __m128i w = _mm_packs_epi32(all, all);
+    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(w, w));
+    std::memcpy(out + i, &packed, 4);
+  }
+  for (; i < count; ++i) {
+    int sum = 0;
+    for (int l = 0; l < 4; ++l)
+      for (int k = 0; k < 4; ++k) sum += src[l * stride + 4 * i + k];
+    out[i] = static_cast<uint8_t>((sum + 8) >> 4);
+  }
+}
+
+// Two lines at a time packed to bytes (saturation keeps non-zero values
+// non-zero), compared with zero.
+uint64_t NonzeroMask(const int16_t in[64]) {
+  const __m128i* v = reinterpret_cast<const __m128i*>(in);
+  uint32_t half[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m128i a = _mm_packs_epi16(_mm_loadu_si128(v + 4 * h), _mm_loadu_si128(v + 4 * h + 1));
+    const __m128i b = _mm_packs_epi16(_mm_loadu_si128(v + 4 * h + 2), _mm_loadu_si128(v + 4 * h + 3));
+    const uint32_t za = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())));
+    const uint32_t zb = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128())));
+    half[h] = ~(za | (zb << 16));
+  }
+  return (static_cast<uint64_t>(half[1]) << 32) | half[0];
+}
+
 void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64]) {
   const __m128i z = _mm_setzero_si128();
   for (int j = 0; j < 8; ++j, d += ds, p += ps) {
@@ -146,6 +195,9 @@ void FillSse2(PixelOps& o) {
   o.fdct = ForwardDctSse2;
   o.idct = InverseDctSse2;
   o.quant_flat = QuantFlat;
+  o.nonzero_mask = NonzeroMask;
+  o.diff8x8 = Diff8x8;
+  o.reduce4 = Reduce4;
   o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
 }

@@ -42,29 +42,47 @@ void WriteRunLevel(const BlockCoding& c, BitWriter& bw, int run, int level, bool
   }
 }
 
-// The levels in scan order and one bit per non-zero level (bit i: scan
-// position i), formed without a branch per coefficient: the coder then
-// visits only the levels to write.
-uint64_t ScanOrder(const int16_t levels[64], int16_t scanned[64]) {
-  uint32_t half[2] = {0, 0};
-  for (int h = 0; h < 2; ++h)
-    for (int i = 0; i < 32; ++i) {
-      const int16_t l = levels[kZigzag[32 * h + i]];
-      scanned[32 * h + i] = l;
-      half[h] |= static_cast<uint32_t>(l != 0) << i;
-    }
-  return (static_cast<uint64_t>(half[1]) << 32) | half[0];
+// Scan positions of raster bits: bits[k][n] has the scan-position bit of
+// each raster position 4k + j whose bit j is set in n.
+struct ScanBits {
+  uint64_t bits[16][16];
+  ScanBits() {
+    int position[64];
+    for (int i = 0; i < 64; ++i) position[kZigzag[i]] = i;
+    for (int k = 0; k < 16; ++k)
+      for (int n = 0; n < 16; ++n) {
+        bits[k][n] = 0;
+        for (int j = 0; j < 4; ++j)
+          if (n & (1 << j)) bits[k][n] |= 1ull << position[4 * k + j];
+      }
+  }
+};
+const ScanBits& TheScanBits() {
+  static const ScanBits b;
+  return b;
+}
+
+// One bit per non-zero level in scan order (bit i: scan position i), so
+// that the coder visits only the levels it writes.
+uint64_t NonzeroInScanOrder(const int16_t levels[64]) {
+  const uint64_t raster = dsp::Ops().nonzero_mask(levels);
+  const ScanBits& t = TheScanBits();
+  uint64_t scan = 0;
+  for (int h = 0; h < 2; ++h) {
+    const uint32_t half = static_cast<uint32_t>(raster >> (32 * h));
+    for (int k = 0; k < 8; ++k) scan |= t.bits[8 * h + k][(half >> (4 * k)) & 15];
+  }
+  return scan;
 }
 
 void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int start, bool inter) {
-  int16_t scanned[64];
-  uint64_t nonzero = ScanOrder(levels, scanned) & (~0ull << start);
+  uint64_t nonzero = NonzeroInScanOrder(levels) & (~0ull << start);
   bool first = inter;
   int next = start;  // the scan position after the last level written
   while (nonzero) {
     const int i = __builtin_ctzll(nonzero);
     nonzero &= nonzero - 1;
-    WriteRunLevel(c, bw, i - next, scanned[i], first);
+    WriteRunLevel(c, bw, i - next, levels[kZigzag[i]], first);
     first = false;
     next = i + 1;
   }

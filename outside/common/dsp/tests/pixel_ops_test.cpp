@@ -73,6 +73,22 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
                         ref.sad4x4(pa0, lay.stride, pb0 + rows, lay.stride));
               ++compared;
             }
+            if (path.ops.diff8x8 != ref.diff8x8 && rows <= 8) {
+              static const uint8_t kZeros[8] = {};
+              int16_t x[64], y[64];
+              const uint8_t* line = rows & 1 ? pb0 : kZeros;  // one line for all (stride 0)
+              path.ops.diff8x8(x, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
+              ref.diff8x8(y, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
+              ASSERT_EQ(0, std::memcmp(x, y, sizeof x));
+              ++compared;
+            }
+            if (path.ops.reduce4 != ref.reduce4) {
+              uint8_t x[16], y[16];
+              path.ops.reduce4(x, pa0, lay.stride, rows);
+              ref.reduce4(y, pa0, lay.stride, rows);
+              ASSERT_EQ(0, std::memcmp(x, y, static_cast<size_t>(rows)));
+              ++compared;
+            }
             if (path.ops.sad16 != ref.sad16) {
               ASSERT_EQ(path.ops.sad16(pa0, lay.stride, pb0, lay.stride, rows),
                         ref.sad16(pa0, lay.stride, pb0, lay.stride, rows));
@@ -216,6 +232,15 @@ TEST(PixelOps, QuantisationAndReconstructionMatchThePortableOnes) {
           ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " scale " << scale << " block " << n;
           ++compared;
         }
+      }
+      if (path.ops.nonzero_mask != ref.nonzero_mask) {
+        // The coefficients, and sparse ones (about one in eight left).
+        int16_t sparse[64];
+        for (int i = 0; i < 64; ++i) sparse[i] = (in[i] & 7) == 0 ? in[i] : 0;
+        ASSERT_EQ(path.ops.nonzero_mask(in), ref.nonzero_mask(in)) << CpuPathName(path.path) << " block " << n;
+        ASSERT_EQ(path.ops.nonzero_mask(sparse), ref.nonzero_mask(sparse)) << CpuPathName(path.path) << " block " << n;
+        ASSERT_EQ(path.ops.nonzero_mask(res), ref.nonzero_mask(res)) << CpuPathName(path.path) << " block " << n;
+        ++compared;
       }
       if (path.ops.add_block != ref.add_block) {
         const std::vector<uint8_t> pred = Plane(kPatterns[n % 5], seed);
