@@ -80,7 +80,9 @@ void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int 
   bool first = inter;
   int next = start;  // the scan position after the last level written
   while (nonzero) {
-    const int i = __builtin_ctzll(nonzero);
+    // Two 32-bit halves: a 64-bit count is a library call on 32-bit x86.
+    const uint32_t low = static_cast<uint32_t>(nonzero);
+    const int i = low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(nonzero >> 32));
     nonzero &= nonzero - 1;
     WriteRunLevel(c, bw, i - next, levels[kZigzag[i]], first);
     first = false;
