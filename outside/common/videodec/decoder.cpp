@@ -126,9 +126,10 @@ std::unique_ptr<VideoDecoder::Picture> VideoDecoder::NewPicture(int mbw, int mbh
   if (!spare_pictures_.empty()) {
     p = std::move(spare_pictures_.back());
     spare_pictures_.pop_back();
-    std::vector<uint8_t> storage = std::move(p->storage);
+    std::vector<uint8_t> storage[3];
+    for (int c = 0; c < 3; ++c) storage[c] = std::move(p->storage[c]);
     *p = Picture{};
-    p->storage = std::move(storage);
+    for (int c = 0; c < 3; ++c) p->storage[c] = std::move(storage[c]);
   } else {
     p = std::make_unique<Picture>();
   }
@@ -344,7 +345,7 @@ void VideoDecoder::CompleteFrame() {
     if (fwd_) Output(fwd_.get());
     bwd_ = std::move(cur_);
   } else {
-    Output(cur_.get());
+    Output(cur_.get(), true);
     Recycle(std::move(cur_));
   }
 }
@@ -363,7 +364,7 @@ void VideoDecoder::FinishPicture() {
   CompleteFrame();
 }
 
-void VideoDecoder::Output(Picture* p) {
+void VideoDecoder::Output(Picture* p, bool last_use) {
   if (!p || p->coding_type == 0) return;
   Frame f;
   if (!spare_frames_.empty()) {
@@ -375,9 +376,17 @@ void VideoDecoder::Output(Picture* p) {
   f.width = p->width;
   f.height = p->height_pixels;
   f.stride = p->stride[0];
-  f.y.assign(p->plane[0], p->plane[0] + size_t(p->stride[0]) * p->height[0]);
-  f.cb.assign(p->plane[1], p->plane[1] + size_t(p->stride[1]) * p->height[1]);
-  f.cr.assign(p->plane[2], p->plane[2] + size_t(p->stride[2]) * p->height[2]);
+  std::vector<uint8_t>* planes[3] = {&f.y, &f.cb, &f.cr};
+  for (int c = 0; c < 3; ++c) {
+    if (last_use) {
+      // The frame takes the planes; the store keeps what the frame had
+      // (sized again when it is next used).
+      std::swap(*planes[c], p->storage[c]);
+      p->plane[c] = nullptr;
+    } else {
+      planes[c]->assign(p->plane[c], p->plane[c] + size_t(p->stride[c]) * p->height[c]);
+    }
+  }
   f.coding_type = p->coding_type;
   f.temporal_reference = p->temporal_reference;
   f.progressive_frame = p->progressive_frame;

@@ -79,7 +79,9 @@ class VideoDecoder {
   void StartPicture();
   void FinishPicture();
   void CompleteFrame();
-  void Output(Picture* p);
+  // Queues p as a frame (once). last_use: p is not read again (a picture
+  // no other refers to), so its planes move into the frame without a copy.
+  void Output(Picture* p, bool last_use = false);
   // A frame store for a picture of mbw x mbh macroblocks: a spare one when
   // there is one. grey: every sample 128 (else only when newly made).
   std::unique_ptr<Picture> NewPicture(int mbw, int mbh, bool grey);

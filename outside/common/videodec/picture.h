@@ -17,7 +17,7 @@ struct VideoDecoder::Picture {
   uint8_t* plane[3] = {};
   int stride[3] = {};
   int height[3] = {};
-  std::vector<uint8_t> storage;
+  std::vector<uint8_t> storage[3];  // the planes' memory (Y, Cb, Cr)
   // Frame metadata.
   int coding_type = 0;
   int temporal_reference = 0;
