@@ -1,32 +1,13 @@
-// The 8x8 transforms with SSE2: each pass multiplies eight vectors of eight
-// 16-bit samples by the fixed-point weights (pmaddwd on sample pairs), so it
-// forms exactly the sums of the portable butterflies; rows saturate to 16
-// bits like the portable rows.
+// The 8x8 transforms with SSE2: rows one at a time, then the columns of all
+// rows at once, multiplying 16-bit samples by the fixed-point weights
+// (pmaddwd on sample pairs), so they form exactly the sums of the portable
+// butterflies; rows saturate to 16 bits like the portable rows.
 #include <emmintrin.h>
 
 #include "dct_paths.h"
 
 namespace kiv::dsp {
 namespace {
-
-inline __attribute__((always_inline)) void Transpose(__m128i r[8]) {
-  __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
-  __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
-  __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
-  __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
-  __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-  __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-  __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-  __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-  r[0] = _mm_unpacklo_epi64(b0, b4);
-  r[1] = _mm_unpackhi_epi64(b0, b4);
-  r[2] = _mm_unpacklo_epi64(b1, b5);
-  r[3] = _mm_unpackhi_epi64(b1, b5);
-  r[4] = _mm_unpacklo_epi64(b2, b6);
-  r[5] = _mm_unpackhi_epi64(b2, b6);
-  r[6] = _mm_unpacklo_epi64(b3, b7);
-  r[7] = _mm_unpackhi_epi64(b3, b7);
-}
 
 inline __m128i Pair(int16_t lo, int16_t hi) {
   return _mm_set1_epi32(static_cast<int>(static_cast<uint16_t>(lo) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
