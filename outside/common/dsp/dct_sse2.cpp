@@ -9,8 +9,16 @@
 namespace kiv::dsp {
 namespace {
 
-inline __m128i Pair(int16_t lo, int16_t hi) {
-  return _mm_set1_epi32(static_cast<int>(static_cast<uint16_t>(lo) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
+// Two 16-bit weights as one 32-bit lane (lo first), the operand form of
+// pmaddwd; Pair: in every lane.
+inline int PairBits(int16_t lo, int16_t hi) {
+  return static_cast<int>(static_cast<uint16_t>(lo) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16));
+}
+inline __m128i Pair(int16_t lo, int16_t hi) { return _mm_set1_epi32(PairBits(lo, hi)); }
+// Lane k: the pair (m[o][c0], m[o][c1]) of output o = first + step * k.
+inline __m128i Lanes(const int16_t (&m)[8][8], int first, int step, int c0, int c1) {
+  auto at = [&](int k) { return PairBits(m[first + step * k][c0], m[first + step * k][c1]); };
+  return _mm_set_epi32(at(3), at(2), at(1), at(0));
 }
 
 // Both matrices are mirrored: m[7-k][n] (inverse) and m[k][7-n] (forward)
@@ -95,10 +103,6 @@ const InverseWeights& Inverse() {
   return w;
 }
 
-}  // namespace
-
-namespace {
-
 // The forward rows' weights: from the mirrored sums s0..s3 (even outputs)
 // and differences d0..d3 (odd outputs) of a row, the pairs (0,1) and (2,3)
 // give outputs 0, 2, 4, 6 resp. 1, 3, 5, 7 in the four lanes.
@@ -106,19 +110,10 @@ struct ForwardRowWeights {
   __m128i even01, even23, odd01, odd23;
   ForwardRowWeights() {
     const auto& m = TheDctMatrices().forward;
-    auto lanes = [&](int first, int x) {
-      int v[4];
-      for (int k = 0; k < 4; ++k) {
-        const int u = first + 2 * k;
-        v[k] = static_cast<int>(static_cast<uint16_t>(m[u][x]) |
-                                (static_cast<uint32_t>(static_cast<uint16_t>(m[u][x + 1])) << 16));
-      }
-      return _mm_set_epi32(v[3], v[2], v[1], v[0]);
-    };
-    even01 = lanes(0, 0);
-    even23 = lanes(0, 2);
-    odd01 = lanes(1, 0);
-    odd23 = lanes(1, 2);
+    even01 = Lanes(m, 0, 2, 0, 1);
+    even23 = Lanes(m, 0, 2, 2, 3);
+    odd01 = Lanes(m, 1, 2, 0, 1);
+    odd23 = Lanes(m, 1, 2, 2, 3);
   }
 };
 const ForwardRowWeights& ForwardRows() {
@@ -168,17 +163,10 @@ struct RowWeights {
   __m128i w02, w46, w13, w57;
   RowWeights() {
     const auto& m = TheDctMatrices().inverse;
-    auto lanes = [&](int u0, int u1) {
-      return _mm_set_epi32(PairBits(m[3][u0], m[3][u1]), PairBits(m[2][u0], m[2][u1]), PairBits(m[1][u0], m[1][u1]),
-                           PairBits(m[0][u0], m[0][u1]));
-    };
-    w02 = lanes(0, 2);
-    w46 = lanes(4, 6);
-    w13 = lanes(1, 3);
-    w57 = lanes(5, 7);
-  }
-  static int PairBits(int16_t lo, int16_t hi) {
-    return static_cast<int>(static_cast<uint16_t>(lo) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16));
+    w02 = Lanes(m, 0, 1, 0, 2);
+    w46 = Lanes(m, 0, 1, 4, 6);
+    w13 = Lanes(m, 0, 1, 1, 3);
+    w57 = Lanes(m, 0, 1, 5, 7);
   }
 };
 const RowWeights& Rows() {
