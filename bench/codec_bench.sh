@@ -11,8 +11,17 @@
 # Run by hand: bench/codec_bench.sh [frames (1500 = 60 s)] [seconds of audio]
 # (levels are measured on one thread: KIV_BENCH_THREADS=1 for the tool).
 # with LEVELS="0 8 17 31" in the environment to measure performance levels.
-# mpeg2dec is taken from the Debian package of that name when installed.
+# The peers (ffmpeg, mpeg2dec) and bc come from Debian's packages of those
+# names, installed here when missing.
 set -e
+for tool in ffmpeg mpeg2dec bc; do
+  command -v "$tool" >/dev/null && continue
+  sudo_=; [ "$(id -u)" = 0 ] || sudo_=sudo
+  echo "installing $tool"
+  $sudo_ env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null &&
+    $sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$tool" >/dev/null ||
+    echo "  (could not install $tool)"
+done
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 WORK=${TMPDIR:-/tmp}/kiv-codec-bench
 FRAMES=${1:-1500}
