@@ -11,21 +11,31 @@
 # Run by hand: bench/codec_bench.sh [frames (1500 = 60 s)] [seconds of audio]
 # (levels are measured on one thread: KIV_BENCH_THREADS=1 for the tool).
 # with LEVELS="0 8 17 31" in the environment to measure performance levels.
-# mpeg2dec is taken from the Debian package of that name when installed.
+# The peers (ffmpeg, mpeg2dec) and bc come from Debian's packages of those
+# names, installed here when missing.
 set -e
+for tool in ffmpeg mpeg2dec bc; do
+  command -v "$tool" >/dev/null && continue
+  sudo_=; [ "$(id -u)" = 0 ] || sudo_=sudo
+  echo "installing $tool"
+  $sudo_ env DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null &&
+    $sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$tool" >/dev/null ||
+    echo "  (could not install $tool)"
+done
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 WORK=${TMPDIR:-/tmp}/kiv-codec-bench
 FRAMES=${1:-1500}
 SECONDS_AUDIO=${2:-20}
 mkdir -p "$WORK"
 C="$ROOT/outside/common"
-# The product's processor baseline and word size.
-FLAGS="-O2 -m32 -msse2 -mfpmath=sse -std=c++20 -pthread"
-g++ $FLAGS -I"$ROOT/include" -I"$ROOT/bench/common" -I"$C/bits" -I"$C/dsp" -I"$C/videoenc" -I"$C/audioenc" \
+# The product's processor baseline, word size and code model (the Windows
+# modules are not position-independent code: no register lost to it).
+FLAGS="-O2 -m32 -msse2 -mfpmath=sse -fno-pie -no-pie -std=c++20 -pthread"
+g++ $FLAGS -I"$ROOT/include" -I"$ROOT/bench/common" -I"$C/bits" -I"$C/tables" -I"$C/dsp" -I"$C/videoenc" -I"$C/audioenc" \
   "$ROOT/bench/codec_bench_tool.cpp" "$ROOT/outside/vidcodec/vidcodec_entries.cpp" "$ROOT/outside/audcodec/audcodec_entries.cpp" \
-  "$C"/bits/*.cpp "$C"/dsp/*.cpp "$C"/videoenc/*.cpp "$C"/audioenc/*.cpp -o "$WORK/tool"
-g++ $FLAGS -I"$ROOT/include" -I"$C" -I"$C/bits" -I"$C/dsp" -I"$C/videodec" -I"$C/audiodec" \
-  "$ROOT/bench/decode_bench_tool.cpp" "$C"/bits/mpeg_video_tables.cpp "$C"/dsp/*.cpp "$C"/videodec/*.cpp \
+  "$C"/bits/*.cpp "$C"/tables/*.cpp "$C"/dsp/*.cpp "$C"/videoenc/*.cpp "$C"/audioenc/*.cpp -o "$WORK/tool"
+g++ $FLAGS -I"$ROOT/include" -I"$C" -I"$C/bits" -I"$C/tables" -I"$C/dsp" -I"$C/videodec" -I"$C/audiodec" \
+  "$ROOT/bench/decode_bench_tool.cpp" "$C"/bits/mpeg_video_tables.cpp "$C"/tables/*.cpp "$C"/dsp/*.cpp "$C"/videodec/*.cpp \
   "$C"/audiodec/*.cpp "$C"/mpegparse/*.cpp -o "$WORK/dectool"
 
 now() { date +%s.%N; }

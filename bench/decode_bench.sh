@@ -10,8 +10,10 @@ FRAMES=${1:-250}
 SECONDS_AUDIO=${2:-30}
 mkdir -p "$WORK"
 C="$ROOT/outside/common"
-g++ -O2 -std=c++20 -I"$ROOT/include" -I"$C" -I"$C/bits" -I"$C/videodec" -I"$C/audiodec" \
-  "$ROOT/bench/decode_bench_tool.cpp" "$C"/bits/mpeg_video_tables.cpp "$C"/videodec/*.cpp "$C"/audiodec/*.cpp "$C"/mpegparse/*.cpp -o "$WORK/tool"
+# The product's processor baseline, word size and code model (as codec_bench.sh).
+g++ -O2 -m32 -msse2 -mfpmath=sse -fno-pie -no-pie -std=c++20 -pthread -I"$ROOT/include" -I"$C" -I"$C/bits" -I"$C/tables" \
+  -I"$C/dsp" -I"$C/videodec" -I"$C/audiodec" \
+  "$ROOT/bench/decode_bench_tool.cpp" "$C"/bits/mpeg_video_tables.cpp "$C"/tables/*.cpp "$C"/dsp/*.cpp "$C"/videodec/*.cpp "$C"/audiodec/*.cpp "$C"/mpegparse/*.cpp -o "$WORK/tool"
 cc -O2 -x c - -o "$WORK/psnr" -lm <<'CEOF'
 #include <math.h>
 #include <stdio.h>

@@ -2,6 +2,7 @@
 // elementary stream, for decode_bench.sh. Prints frames per second (video)
 // or times real time (audio).
 //   decode_bench_tool video <file.m2v> <out.yuv> [threads, 0 = one per processor]
+//   (out.yuv /dev/null: the frames are decoded and counted, not written)
 //   decode_bench_tool audio <file.mp2> <out.raw>
 #include <chrono>
 #include <cstdio>
@@ -30,9 +31,12 @@ int main(int argc, char** argv) {
     dec.SetThreads(argc > 4 ? atoi(argv[4]) : 1);
     kiv::videodec::Frame f;
     std::vector<uint8_t> piece(65536);
+    // Frames for /dev/null are only counted, as the peers' null outputs do.
+    const bool discard = std::string(argv[3]) == "/dev/null";
     auto drain = [&] {
       while (dec.GetFrame(&f)) {
         ++units;
+        if (discard) continue;
         for (int y = 0; y < f.height; ++y) fwrite(f.y.data() + size_t(y) * f.stride, 1, f.width, out);
         for (int y = 0; y < f.height / 2; ++y) fwrite(f.cb.data() + size_t(y) * f.stride / 2, 1, f.width / 2, out);
         for (int y = 0; y < f.height / 2; ++y) fwrite(f.cr.data() + size_t(y) * f.stride / 2, 1, f.width / 2, out);

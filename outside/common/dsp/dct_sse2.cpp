@@ -1,7 +1,7 @@
-// The 8x8 transforms with SSE2: each pass multiplies eight vectors of eight
-// 16-bit samples by the fixed-point weights (pmaddwd on sample pairs), so it
-// forms exactly the sums of the portable butterflies; rows saturate to 16
-// bits like the portable rows.
+// The 8x8 transforms with SSE2: rows one at a time, then the columns of all
+// rows at once, multiplying 16-bit samples by the fixed-point weights
+// (pmaddwd on sample pairs), so they form exactly the sums of the portable
+// butterflies; rows saturate to 16 bits like the portable rows.
 #include <emmintrin.h>
 
 #include "dct_paths.h"
@@ -9,27 +9,16 @@
 namespace kiv::dsp {
 namespace {
 
-void Transpose(__m128i r[8]) {
-  __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
-  __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
-  __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
-  __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
-  __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-  __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-  __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-  __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-  r[0] = _mm_unpacklo_epi64(b0, b4);
-  r[1] = _mm_unpackhi_epi64(b0, b4);
-  r[2] = _mm_unpacklo_epi64(b1, b5);
-  r[3] = _mm_unpackhi_epi64(b1, b5);
-  r[4] = _mm_unpacklo_epi64(b2, b6);
-  r[5] = _mm_unpackhi_epi64(b2, b6);
-  r[6] = _mm_unpacklo_epi64(b3, b7);
-  r[7] = _mm_unpackhi_epi64(b3, b7);
+// Two 16-bit weights as one 32-bit lane (lo first), the operand form of
+// pmaddwd; Pair: in every lane.
+inline int PairBits(int16_t lo, int16_t hi) {
+  return static_cast<int>(static_cast<uint16_t>(lo) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16));
 }
-
-inline __m128i Pair(int16_t lo, int16_t hi) {
-  return _mm_set1_epi32(static_cast<int>(static_cast<uint16_t>(lo) | (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16)));
+inline __m128i Pair(int16_t lo, int16_t hi) { return _mm_set1_epi32(PairBits(lo, hi)); }
+// Lane k: the pair (m[o][c0], m[o][c1]) of output o = first + step * k.
+inline __m128i Lanes(const int16_t (&m)[8][8], int first, int step, int c0, int c1) {
+  auto at = [&](int k) { return PairBits(m[first + step * k][c0], m[first + step * k][c1]); };
+  return _mm_set_epi32(at(3), at(2), at(1), at(0));
 }
 
 // Both matrices are mirrored: m[7-k][n] (inverse) and m[k][7-n] (forward)
@@ -37,9 +26,12 @@ inline __m128i Pair(int16_t lo, int16_t hi) {
 // outputs from even and odd halves, the butterflies of the portable code.
 struct InverseWeights {
   __m128i even[4][2], odd[4][2];  // output x: weights of (0,4), (2,6) and (1,3), (5,7)
+  __m128i top_even[4], top_odd[4];  // output x: weights of (0,2) and (1,3), for inputs 4..7 all zero
   InverseWeights() {
     const auto& m = TheDctMatrices().inverse;
     for (int x = 0; x < 4; ++x) {
+      top_even[x] = Pair(m[x][0], m[x][2]);
+      top_odd[x] = Pair(m[x][1], m[x][3]);
       even[x][0] = Pair(m[x][0], m[x][4]);
       even[x][1] = Pair(m[x][2], m[x][6]);
       odd[x][0] = Pair(m[x][1], m[x][3]);
@@ -111,44 +103,125 @@ const InverseWeights& Inverse() {
   return w;
 }
 
+// The forward rows' weights: from the mirrored sums s0..s3 (even outputs)
+// and differences d0..d3 (odd outputs) of a row, the pairs (0,1) and (2,3)
+// give outputs 0, 2, 4, 6 resp. 1, 3, 5, 7 in the four lanes.
+struct ForwardRowWeights {
+  __m128i even01, even23, odd01, odd23;
+  ForwardRowWeights() {
+    const auto& m = TheDctMatrices().forward;
+    even01 = Lanes(m, 0, 2, 0, 1);
+    even23 = Lanes(m, 0, 2, 2, 3);
+    odd01 = Lanes(m, 1, 2, 0, 1);
+    odd23 = Lanes(m, 1, 2, 2, 3);
+  }
+};
+const ForwardRowWeights& ForwardRows() {
+  static const ForwardRowWeights w;
+  return w;
+}
+
+// One row of the first pass (16 bits hold its results for samples and
+// residuals in -256..255).
+inline __m128i ForwardRow(__m128i x, const ForwardRowWeights& w, __m128i rnd) {
+  // x7 x6 x5 x4 in the low half, to pair with x0 x1 x2 x3.
+  const __m128i rev = _mm_shufflelo_epi16(_mm_shuffle_epi32(x, 0x4E), 0x1B);
+  const __m128i s = _mm_add_epi16(x, rev), d = _mm_sub_epi16(x, rev);  // lanes 0..3: s_k, d_k
+  const __m128i even = _mm_add_epi32(
+      _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(s, 0x00), w.even01), _mm_madd_epi16(_mm_shuffle_epi32(s, 0x55), w.even23)),
+      rnd);
+  const __m128i odd = _mm_add_epi32(
+      _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(d, 0x00), w.odd01), _mm_madd_epi16(_mm_shuffle_epi32(d, 0x55), w.odd23)),
+      rnd);
+  const __m128i e = _mm_srai_epi32(even, 10), o = _mm_srai_epi32(odd, 10);  // outputs 0 2 4 6 and 1 3 5 7
+  return _mm_packs_epi32(_mm_unpacklo_epi32(e, o), _mm_unpackhi_epi32(e, o));
+}
+
 }  // namespace
 
+// Rows one at a time, then the columns of all rows at once (no transposes).
 void ForwardDctSse2(const int16_t in[64], int16_t out[64]) {
-  const ForwardWeights& m = Forward();
-  __m128i r[8], t[8];
+  const ForwardRowWeights& rw = ForwardRows();
+  const __m128i rnd = _mm_set1_epi32(1 << 9);
   const __m128i lo = _mm_set1_epi16(-256), hi = _mm_set1_epi16(255);
+  __m128i t[8], r[8];
   for (int i = 0; i < 8; ++i)
-    r[i] = _mm_min_epi16(_mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * i)), lo), hi);
-  Transpose(r);  // r[x]: sample x of every row
-  ForwardPass(r, m, 10, t);  // t[u]: row coefficient u of every row
-  Transpose(t);  // t[y]: row y's coefficients
-  ForwardPass(t, m, 19, r);  // r[v]: coefficient (u, v) for every u
+    t[i] = ForwardRow(_mm_min_epi16(_mm_max_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8 * i)), lo), hi),
+                      rw, rnd);
+  ForwardPass(t, Forward(), 19, r);  // r[v]: coefficient (u, v) for every u
   const __m128i cmin = _mm_set1_epi16(-2048), cmax = _mm_set1_epi16(2047);
   for (int i = 0; i < 8; ++i)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * i), _mm_min_epi16(_mm_max_epi16(r[i], cmin), cmax));
 }
 
+namespace {
+
+// The rows' weights: a row [x0 .. x7], reordered to the pairs (x0,x2),
+// (x4,x6), (x1,x3), (x5,x7), gives the even sums a0..a3 and the odd sums
+// b0..b3 of output k from one pmaddwd per pair, k in the four lanes.
+struct RowWeights {
+  __m128i w02, w46, w13, w57;
+  RowWeights() {
+    const auto& m = TheDctMatrices().inverse;
+    w02 = Lanes(m, 0, 1, 0, 2);
+    w46 = Lanes(m, 0, 1, 4, 6);
+    w13 = Lanes(m, 0, 1, 1, 3);
+    w57 = Lanes(m, 0, 1, 5, 7);
+  }
+};
+const RowWeights& Rows() {
+  static const RowWeights w;
+  return w;
+}
+
+// One row of the first pass, saturated to 16 bits as the portable rows are.
+inline __m128i InverseRow(__m128i row, const RowWeights& w, __m128i rnd) {
+  const __m128i x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(row, 0xD8), 0xD8);  // x0 x2 x1 x3 x4 x6 x5 x7
+  const __m128i a = _mm_add_epi32(
+      _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(x, 0x00), w.w02), _mm_madd_epi16(_mm_shuffle_epi32(x, 0xAA), w.w46)),
+      rnd);
+  const __m128i b =
+      _mm_add_epi32(_mm_madd_epi16(_mm_shuffle_epi32(x, 0x55), w.w13), _mm_madd_epi16(_mm_shuffle_epi32(x, 0xFF), w.w57));
+  const __m128i lo = _mm_srai_epi32(_mm_add_epi32(a, b), 11);                               // outputs 0..3
+  const __m128i hi = _mm_srai_epi32(_mm_shuffle_epi32(_mm_sub_epi32(a, b), 0x1B), 11);  // outputs 4..7
+  return _mm_packs_epi32(lo, hi);
+}
+
+// The column pass when rows 4..7 of the first pass are zero: only the
+// pairs (0,2) and (1,3) contribute.
+inline void InverseColumnsOfTopRows(const __m128i in[4], const InverseWeights& w, __m128i out[8]) {
+  const __m128i el = _mm_unpacklo_epi16(in[0], in[2]), eh = _mm_unpackhi_epi16(in[0], in[2]);
+  const __m128i ol = _mm_unpacklo_epi16(in[1], in[3]), oh = _mm_unpackhi_epi16(in[1], in[3]);
+  const __m128i rnd = _mm_set1_epi32(1 << 19);
+  for (int x = 0; x < 4; ++x) {
+    const __m128i we = w.top_even[x], wo = w.top_odd[x];
+    const __m128i al = _mm_add_epi32(rnd, _mm_madd_epi16(el, we)), ah = _mm_add_epi32(rnd, _mm_madd_epi16(eh, we));
+    const __m128i bl = _mm_madd_epi16(ol, wo), bh = _mm_madd_epi16(oh, wo);
+    out[x] = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(al, bl), 20), _mm_srai_epi32(_mm_add_epi32(ah, bh), 20));
+    out[7 - x] = _mm_packs_epi32(_mm_srai_epi32(_mm_sub_epi32(al, bl), 20), _mm_srai_epi32(_mm_sub_epi32(ah, bh), 20));
+  }
+}
+
+}  // namespace
+
+// Rows first, one at a time, then the columns of all rows at once; the
+// 32-bit sums are those of the portable code, formed in another order. When
+// rows 4..7 hold nothing (most coded blocks), so do their results (the
+// rounding term shifts out) and the columns need half the work.
 void InverseDctSse2(int16_t block[64]) {
-  const InverseWeights& m = Inverse();
-  __m128i r[8], t[8];
-  __m128i ac = _mm_setzero_si128();
-  for (int i = 0; i < 8; ++i) {
-    r[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 8 * i));
-    ac = _mm_or_si128(ac, i ? r[i] : _mm_srli_si128(r[i], 2));
+  const RowWeights& rw = Rows();
+  const __m128i rnd = _mm_set1_epi32(1 << 10);
+  const __m128i* in = reinterpret_cast<const __m128i*>(block);
+  const __m128i lower = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(in + 4), _mm_loadu_si128(in + 5)),
+                                     _mm_or_si128(_mm_loadu_si128(in + 6), _mm_loadu_si128(in + 7)));
+  __m128i t[8], r[8];
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(lower, _mm_setzero_si128())) == 0xFFFF) {
+    for (int i = 0; i < 4; ++i) t[i] = InverseRow(_mm_loadu_si128(in + i), rw, rnd);
+    InverseColumnsOfTopRows(t, Inverse(), r);
+  } else {
+    for (int i = 0; i < 8; ++i) t[i] = InverseRow(_mm_loadu_si128(in + i), rw, rnd);
+    InversePass(t, Inverse(), 20, r);
   }
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(ac, _mm_setzero_si128())) == 0xFFFF) {
-    // Only the DC: both passes of the matrix reduce to its first weight.
-    const int w = TheDctMatrices().inverse[0][0];
-    int v = (w * ((w * block[0] + (1 << 10)) >> 11) + (1 << 19)) >> 20;
-    v = v < -256 ? -256 : v > 255 ? 255 : v;
-    const __m128i fill = _mm_set1_epi16(static_cast<int16_t>(v));
-    for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * i), fill);
-    return;
-  }
-  Transpose(r);
-  InversePass(r, m, 11, t);
-  Transpose(t);
-  InversePass(t, m, 20, r);
   const __m128i pmin = _mm_set1_epi16(-256), pmax = _mm_set1_epi16(255);
   for (int i = 0; i < 8; ++i)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * i), _mm_min_epi16(_mm_max_epi16(r[i], pmin), pmax));

@@ -26,6 +26,10 @@ int Sad4x4(const uint8_t* a, int as, const uint8_t* b, int bs) {
   return sad;
 }
 
+void Sad4x4Row(const uint8_t* a, int as, const uint8_t* b, int bs, int count, int* out) {
+  for (int k = 0; k < count; ++k) out[k] = Sad4x4(a, as, b + k, bs);
+}
+
 template <int W, int HX, int HY>
 void Pred(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
   for (int j = 0; j < rows; ++j, d += ds, s += ss)
@@ -56,6 +60,34 @@ bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level
   return any;
 }
 
+void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
+  for (int i = 0; i < 64; ++i) {
+    const int l = in[i];
+    const int v = l == 0 ? 0 : (2 * l + (l > 0 ? 1 : -1)) * scale;
+    out[i] = static_cast<int16_t>(v < -2048 ? -2048 : v > 2047 ? 2047 : v);
+  }
+}
+
+void Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+  for (int j = 0; j < 8; ++j, a += as, b += bs)
+    for (int i = 0; i < 8; ++i) out[8 * j + i] = static_cast<int16_t>(a[i] - b[i]);
+}
+
+void Reduce4(uint8_t* out, const uint8_t* src, int stride, int count) {
+  for (int i = 0; i < count; ++i) {
+    int sum = 0;
+    for (int l = 0; l < 4; ++l)
+      for (int k = 0; k < 4; ++k) sum += src[l * stride + 4 * i + k];
+    out[i] = static_cast<uint8_t>((sum + 8) >> 4);
+  }
+}
+
+uint64_t NonzeroMask(const int16_t in[64]) {
+  uint64_t m = 0;
+  for (int i = 0; i < 64; ++i) m |= static_cast<uint64_t>(in[i] != 0) << i;
+  return m;
+}
+
 void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64]) {
   for (int j = 0; j < 8; ++j, d += ds, p += ps, res += 8)
     for (int i = 0; i < 8; ++i) {
@@ -64,10 +96,11 @@ void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64
     }
 }
 
-PixelOps Portable() {
+constexpr PixelOps Portable() {
   PixelOps o{};
   o.sad16 = Sad16;
   o.sad4x4 = Sad4x4;
+  o.sad4x4_row = Sad4x4Row;
   o.pred16[0] = Pred<16, 0, 0>;
   o.pred16[1] = Pred<16, 1, 0>;
   o.pred16[2] = Pred<16, 0, 1>;
@@ -81,6 +114,10 @@ PixelOps Portable() {
   o.fdct = ForwardDctPortable;
   o.idct = InverseDctPortable;
   o.quant_flat = QuantFlat;
+  o.nonzero_mask = NonzeroMask;
+  o.diff8x8 = Diff8x8;
+  o.reduce4 = Reduce4;
+  o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
   return o;
 }
@@ -116,10 +153,13 @@ PixelOps OpsFor(CpuPath path) {
   return o;
 }
 
-const PixelOps& Ops() {
-  static const PixelOps ops = OpsFor(DetectedCpuPath());
-  return ops;
-}
+namespace detail {
+constinit PixelOps the_ops = Portable();
+}  // namespace detail
+
+namespace {
+[[maybe_unused]] const bool kFilled = (detail::the_ops = OpsFor(DetectedCpuPath()), true);
+}  // namespace
 
 const char* CpuPathName(CpuPath path) {
   switch (path) {

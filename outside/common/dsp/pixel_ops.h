@@ -22,6 +22,9 @@ struct PixelOps {
   // Sum of absolute differences of a 16-wide block, and of a 4x4 block.
   int (*sad16)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int rows);
   int (*sad4x4)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
+  // out[k] = sad4x4(a, b + k) for k = 0..count-1 (count >= 1): a row of
+  // candidates of a search; reads b's columns 0..count+2 only.
+  void (*sad4x4_row)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int count, int* out);
   // Half-pel prediction of a 16- or 8-wide block from src into dst.
   void (*pred16[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
   void (*pred8[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
@@ -35,6 +38,18 @@ struct PixelOps {
   // in: -2048..2047; divisor 1..62; max_level 1..2047. True when any out
   // is non-zero.
   bool (*quant_flat)(const int16_t in[64], int16_t out[64], int divisor, int max_level);
+  // Inverse of quant_flat for non-intra blocks: out = 0 for a zero level,
+  // else sign(in) * (2|in| + 1) * scale, held in -2048..2047. in: levels of
+  // -2047..2047; scale 1..127. Mismatch control is the caller's.
+  void (*dequant_flat)(const int16_t in[64], int16_t out[64], int scale);
+  // Residual of an 8x8 block: out = a - b (b with stride 0: one line for
+  // all eight, e.g. zeros for an intra block).
+  void (*diff8x8)(int16_t out[64], const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
+  // The 4:1 reduced line: out[i] = (sum of the 4x4 block at column 4i + 8) >> 4
+  // for i = 0..count-1.
+  void (*reduce4)(uint8_t* out, const uint8_t* src, int stride, int count);
+  // Bit i set where in[i] is not zero.
+  uint64_t (*nonzero_mask)(const int16_t in[64]);
   // Prediction plus residual, clipped to 0..255, into one 8x8 block of a
   // picture (reconstruction): dst = clip(pred + res); pred has stride 16.
   void (*add_block)(uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride, const int16_t res[64]);
@@ -46,8 +61,14 @@ CpuPath DetectedCpuPath();
 // The table of a path: the portable entries, replaced by those the path
 // has. Asking for a path the CPU lacks gives a table that may not run here.
 PixelOps OpsFor(CpuPath path);
-// The table for this CPU, filled once.
-const PixelOps& Ops();
+namespace detail {
+// The portable table from the start (a constant), replaced by this CPU's
+// before main runs; as every path gives the same results, code that runs
+// earlier is served correctly too.
+extern PixelOps the_ops;
+}  // namespace detail
+// The table for this CPU (inline: the codecs look it up per block).
+inline const PixelOps& Ops() { return detail::the_ops; }
 
 const char* CpuPathName(CpuPath path);
 

@@ -2,6 +2,8 @@
 // here and chosen at run time (DetectedCpuPath).
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "pixel_ops_paths.h"
 
 namespace kiv::dsp {
@@ -26,8 +28,44 @@ __attribute__((target("avx2"))) int Sad16(const uint8_t* a, int as, const uint8_
   return _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
 }
 
+// Eight candidates at a time: mpsadbw sums one line's four differences at
+// eight consecutive offsets. A line of b is read 16 bytes at a time where
+// those stay within the columns the row may touch, else through a copy.
+__attribute__((target("avx2"))) void Sad4x4Row(const uint8_t* a, int as, const uint8_t* b, int bs, int count,
+                                               int* out) {
+  __m128i line[4];
+  for (int j = 0; j < 4; ++j) {
+    int32_t v;
+    std::memcpy(&v, a + j * as, 4);
+    line[j] = _mm_cvtsi32_si128(v);
+  }
+  for (int k = 0; k < count; k += 8) {
+    __m128i sum = _mm_setzero_si128();
+    const int touch = count + 3 - k;  // columns of b from k on that may be read
+    for (int j = 0; j < 4; ++j) {
+      const uint8_t* p = b + j * bs + k;
+      __m128i r;
+      if (touch >= 16) {
+        r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      } else {
+        alignas(16) uint8_t tmp[16] = {};
+        std::memcpy(tmp, p, static_cast<size_t>(touch));
+        r = _mm_load_si128(reinterpret_cast<const __m128i*>(tmp));
+      }
+      sum = _mm_add_epi16(sum, _mm_mpsadbw_epu8(r, line[j], 0));
+    }
+    alignas(16) uint16_t s[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(s), sum);
+    const int n = count - k < 8 ? count - k : 8;
+    for (int i = 0; i < n; ++i) out[k + i] = s[i];
+  }
+}
+
 }  // namespace
 
-void FillAvx2(PixelOps& o) { o.sad16 = Sad16; }
+void FillAvx2(PixelOps& o) {
+  o.sad16 = Sad16;
+  o.sad4x4_row = Sad4x4Row;
+}
 
 }  // namespace kiv::dsp

@@ -31,6 +31,15 @@ int Sad4x4(const uint8_t* a, int as, const uint8_t* b, int bs) {
   return _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
 }
 
+// a's block is loaded once for the row.
+void Sad4x4Row(const uint8_t* a, int as, const uint8_t* b, int bs, int count, int* out) {
+  const __m128i blk = Load4x4(a, as);
+  for (int k = 0; k < count; ++k) {
+    const __m128i s = _mm_sad_epu8(blk, Load4x4(b + k, bs));
+    out[k] = _mm_cvtsi128_si32(s) + _mm_cvtsi128_si32(_mm_srli_si128(s, 8));
+  }
+}
+
 // (a + b + c + d + 2) >> 2 exactly. Two pavgb round up twice and give one
 // too many where the first averages both rounded and their sum is odd:
 // avg(avg(a,b), avg(c,d)) - (((a^b) | (c^d)) & (avg(a,b) ^ avg(c,d)) & 1).
@@ -92,6 +101,72 @@ bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level
   return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
 }
 
+// (2|l| + 1) * scale in 32 bits (mullo and mulhi), saturated back to 16
+// and held at 2047, or 2048 for negative levels.
+void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
+  const __m128i q = _mm_set1_epi16(static_cast<int16_t>(scale)), one = _mm_set1_epi16(1);
+  const __m128i limit = _mm_set1_epi16(2047), zero = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 8) {
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i sign = _mm_srai_epi16(l, 15);
+    const __m128i t = _mm_add_epi16(_mm_slli_epi16(_mm_max_epi16(l, _mm_sub_epi16(zero, l)), 1), one);
+    const __m128i lo = _mm_mullo_epi16(t, q), hi = _mm_mulhi_epi16(t, q);
+    __m128i v = _mm_packs_epi32(_mm_unpacklo_epi16(lo, hi), _mm_unpackhi_epi16(lo, hi));
+    v = _mm_min_epi16(v, _mm_sub_epi16(limit, sign));
+    v = _mm_andnot_si128(_mm_cmpeq_epi16(l, zero), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi16(_mm_xor_si128(v, sign), sign));
+  }
+}
+
+void Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+  const __m128i z = _mm_setzero_si128();
+  for (int j = 0; j < 8; ++j, a += as, b += bs)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * j),
+                     _mm_sub_epi16(_mm_unpacklo_epi8(Load8(a), z), _mm_unpacklo_epi8(Load8(b), z)));
+}
+
+// Four outputs per 16 columns: psadbw against zero sums bytes 0-3 and 8-11
+// of a line masked to them, and 4-7 and 12-15 of the rest; the rest of the
+// line's outputs one at a time.
+void Reduce4(uint8_t* out, const uint8_t* src, int stride, int count) {
+  const __m128i z = _mm_setzero_si128(), even = _mm_set_epi32(0, -1, 0, -1), rnd = _mm_set1_epi32(8);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i se = z, so = z;
+    for (int l = 0; l < 4; ++l) {
+      const __m128i v = Load16(src + l * stride + 4 * i);
+      se = _mm_add_epi32(se, _mm_sad_epu8(_mm_and_si128(v, even), z));
+      so = _mm_add_epi32(so, _mm_sad_epu8(_mm_andnot_si128(even, v), z));
+    }
+    // se: outputs 0 and 2 in dwords 0 and 2; so: outputs 1 and 3.
+    const __m128i all = _mm_srli_epi32(_mm_add_epi32(_mm_or_si128(se, _mm_slli_epi64(so, 32)), rnd), 4);
+    const __m128i w = _mm_packs_epi32(all, all);
+    const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(w, w));
+    std::memcpy(out + i, &packed, 4);
+  }
+  for (; i < count; ++i) {
+    int sum = 0;
+    for (int l = 0; l < 4; ++l)
+      for (int k = 0; k < 4; ++k) sum += src[l * stride + 4 * i + k];
+    out[i] = static_cast<uint8_t>((sum + 8) >> 4);
+  }
+}
+
+// Two lines at a time packed to bytes (saturation keeps non-zero values
+// non-zero), compared with zero.
+uint64_t NonzeroMask(const int16_t in[64]) {
+  const __m128i* v = reinterpret_cast<const __m128i*>(in);
+  uint32_t half[2];
+  for (int h = 0; h < 2; ++h) {
+    const __m128i a = _mm_packs_epi16(_mm_loadu_si128(v + 4 * h), _mm_loadu_si128(v + 4 * h + 1));
+    const __m128i b = _mm_packs_epi16(_mm_loadu_si128(v + 4 * h + 2), _mm_loadu_si128(v + 4 * h + 3));
+    const uint32_t za = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_setzero_si128())));
+    const uint32_t zb = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128())));
+    half[h] = ~(za | (zb << 16));
+  }
+  return (static_cast<uint64_t>(half[1]) << 32) | half[0];
+}
+
 void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64]) {
   const __m128i z = _mm_setzero_si128();
   for (int j = 0; j < 8; ++j, d += ds, p += ps) {
@@ -106,6 +181,7 @@ void AddBlock(uint8_t* d, int ds, const uint8_t* p, int ps, const int16_t res[64
 void FillSse2(PixelOps& o) {
   o.sad16 = Sad16;
   o.sad4x4 = Sad4x4;
+  o.sad4x4_row = Sad4x4Row;
   o.pred16[0] = Pred16<0, 0>;
   o.pred16[1] = Pred16<1, 0>;
   o.pred16[2] = Pred16<0, 1>;
@@ -119,6 +195,10 @@ void FillSse2(PixelOps& o) {
   o.fdct = ForwardDctSse2;
   o.idct = InverseDctSse2;
   o.quant_flat = QuantFlat;
+  o.nonzero_mask = NonzeroMask;
+  o.diff8x8 = Diff8x8;
+  o.reduce4 = Reduce4;
+  o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
 }
 

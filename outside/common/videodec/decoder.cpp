@@ -115,9 +115,30 @@ void VideoDecoder::Reset() {
 
 bool VideoDecoder::GetFrame(Frame* out) {
   if (ready_.empty()) return false;
-  *out = std::move(ready_.front());
+  std::swap(*out, ready_.front());
+  if (ready_.front().y.capacity() && spare_frames_.size() < 2) spare_frames_.push_back(std::move(ready_.front()));
   ready_.pop_front();
   return true;
+}
+
+std::unique_ptr<VideoDecoder::Picture> VideoDecoder::NewPicture(int mbw, int mbh, bool grey) {
+  std::unique_ptr<Picture> p;
+  if (!spare_pictures_.empty()) {
+    p = std::move(spare_pictures_.back());
+    spare_pictures_.pop_back();
+    std::vector<uint8_t> storage[3];
+    for (int c = 0; c < 3; ++c) storage[c] = std::move(p->storage[c]);
+    *p = Picture{};
+    for (int c = 0; c < 3; ++c) p->storage[c] = std::move(storage[c]);
+  } else {
+    p = std::make_unique<Picture>();
+  }
+  p->Allocate(mbw, mbh, grey);
+  return p;
+}
+
+void VideoDecoder::Recycle(std::unique_ptr<Picture> p) {
+  if (p && spare_pictures_.size() < 2) spare_pictures_.push_back(std::move(p));
 }
 
 void VideoDecoder::ProcessUnits(bool final) {
@@ -280,8 +301,9 @@ void VideoDecoder::StartPicture() {
       pending_pts_ = -1;
       return;
     }
-    cur_.reset(new Picture);
-    cur_->Allocate(mbw, mbh);
+    // A frame picture writes every macroblock (decoded or concealed); a
+    // field may stay alone, the other field's lines then show grey.
+    cur_ = NewPicture(mbw, mbh, field);
     cur_->width = seq_.width;
     cur_->height_pixels = seq_.height;
     cur_->coding_type = type;
@@ -293,7 +315,10 @@ void VideoDecoder::StartPicture() {
     pending_pts_ = -1;
     cur_is_reference_ = type != kPictureB;
     // The newest reference becomes the forward one.
-    if (cur_is_reference_) fwd_ = std::move(bwd_);
+    if (cur_is_reference_) {
+      Recycle(std::move(fwd_));
+      fwd_ = std::move(bwd_);
+    }
   }
   // A stamp on the second field is the frame's stamp plus a field: the
   // frame has its own.
@@ -320,8 +345,8 @@ void VideoDecoder::CompleteFrame() {
     if (fwd_) Output(fwd_.get());
     bwd_ = std::move(cur_);
   } else {
-    Output(cur_.get());
-    cur_.reset();
+    Output(cur_.get(), true);
+    Recycle(std::move(cur_));
   }
 }
 
@@ -339,17 +364,29 @@ void VideoDecoder::FinishPicture() {
   CompleteFrame();
 }
 
-void VideoDecoder::Output(Picture* p) {
+void VideoDecoder::Output(Picture* p, bool last_use) {
   if (!p || p->coding_type == 0) return;
   Frame f;
+  if (!spare_frames_.empty()) {
+    f = std::move(spare_frames_.back());  // its planes' memory
+    spare_frames_.pop_back();
+  }
   // The picture's own size: a reference shown after the sequence changed its
   // size has the planes of the old one.
   f.width = p->width;
   f.height = p->height_pixels;
   f.stride = p->stride[0];
-  f.y.assign(p->plane[0], p->plane[0] + size_t(p->stride[0]) * p->height[0]);
-  f.cb.assign(p->plane[1], p->plane[1] + size_t(p->stride[1]) * p->height[1]);
-  f.cr.assign(p->plane[2], p->plane[2] + size_t(p->stride[2]) * p->height[2]);
+  std::vector<uint8_t>* planes[3] = {&f.y, &f.cb, &f.cr};
+  for (int c = 0; c < 3; ++c) {
+    if (last_use) {
+      // The frame takes the planes; the store keeps what the frame had
+      // (sized again when it is next used).
+      std::swap(*planes[c], p->storage[c]);
+      p->plane[c] = nullptr;
+    } else {
+      planes[c]->assign(p->plane[c], p->plane[c] + size_t(p->stride[c]) * p->height[c]);
+    }
+  }
   f.coding_type = p->coding_type;
   f.temporal_reference = p->temporal_reference;
   f.progressive_frame = p->progressive_frame;

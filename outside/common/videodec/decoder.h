@@ -55,7 +55,8 @@ class VideoDecoder {
   // frames come after the next I picture.
   void Reset();
 
-  // The next frame in display order; false when none is ready.
+  // The next frame in display order; false when none is ready. What *out
+  // held before is taken back (its planes serve later frames).
   bool GetFrame(Frame* out);
   size_t FramesReady() const { return ready_.size(); }
 
@@ -78,7 +79,13 @@ class VideoDecoder {
   void StartPicture();
   void FinishPicture();
   void CompleteFrame();
-  void Output(Picture* p);
+  // Queues p as a frame (once). last_use: p is not read again (a picture
+  // no other refers to), so its planes move into the frame without a copy.
+  void Output(Picture* p, bool last_use = false);
+  // A frame store for a picture of mbw x mbh macroblocks: a spare one when
+  // there is one. grey: every sample 128 (else only when newly made).
+  std::unique_ptr<Picture> NewPicture(int mbw, int mbh, bool grey);
+  void Recycle(std::unique_ptr<Picture> p);
   void DecodeHeldSlices();
 
   std::vector<uint8_t> buf_;
@@ -95,6 +102,10 @@ class VideoDecoder {
   bool waiting_for_i_ = true;
   int64_t pending_pts_ = -1;
   std::deque<Frame> ready_;
+  // Frame stores no longer referenced and the planes of frames handed back
+  // through GetFrame, kept for the next pictures (no new memory per frame).
+  std::vector<std::unique_ptr<Picture>> spare_pictures_;
+  std::vector<Frame> spare_frames_;
   DecoderStats stats_;
   // With helper threads, a picture's slices are held (copied, as the input
   // buffer moves on) until the picture ends, then decoded row by row.

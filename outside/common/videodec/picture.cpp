@@ -4,21 +4,23 @@
 
 namespace kiv::videodec {
 
-void VideoDecoder::Picture::Allocate(int mbw, int mbh) {
+void VideoDecoder::Picture::Allocate(int mbw, int mbh, bool grey) {
   mb_width = mbw;
   mb_height = mbh;
   stride[0] = mbw * 16;
   stride[1] = stride[2] = mbw * 8;
   height[0] = mbh * 16;
   height[1] = height[2] = mbh * 8;
-  size_t luma = size_t(stride[0]) * height[0], chroma = size_t(stride[1]) * height[1];
-  storage.assign(luma + 2 * chroma, 128);
-  plane[0] = storage.data();
-  plane[1] = plane[0] + luma;
-  plane[2] = plane[1] + chroma;
+  for (int c = 0; c < 3; ++c) {
+    const size_t size = size_t(stride[c]) * height[c];
+    if (grey || storage[c].size() != size) storage[c].assign(size, 128);
+    plane[c] = storage[c].data();
+  }
 }
 
-void VideoDecoder::Picture::FillGrey() { std::memset(storage.data(), 128, storage.size()); }
+void VideoDecoder::Picture::FillGrey() {
+  for (auto& s : storage) std::memset(s.data(), 128, s.size());
+}
 
 PlaneView FrameView(VideoDecoder::Picture* p, int c) {
   return PlaneView{p->plane[c], p->stride[c], p->stride[c], p->height[c]};

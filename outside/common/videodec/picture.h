@@ -17,7 +17,7 @@ struct VideoDecoder::Picture {
   uint8_t* plane[3] = {};
   int stride[3] = {};
   int height[3] = {};
-  std::vector<uint8_t> storage;
+  std::vector<uint8_t> storage[3];  // the planes' memory (Y, Cb, Cr)
   // Frame metadata.
   int coding_type = 0;
   int temporal_reference = 0;
@@ -27,7 +27,8 @@ struct VideoDecoder::Picture {
   int64_t pts = -1;
   bool damaged = false;
 
-  void Allocate(int mbw, int mbh);
+  // Sizes the planes; grey (or new storage): every sample 128.
+  void Allocate(int mbw, int mbh, bool grey = true);
   void FillGrey();
 };
 

@@ -294,53 +294,75 @@ class SliceDecoder {
     if (mpeg2_) MismatchControl(out, sum);
   }
 
+  // Weight times quantiser scale by scan position, for the quantiser scale
+  // in force (kept per matrix, refilled when the scale changes).
+  const int* Multipliers(const uint8_t* matrix, bool intra) {
+    int* mul = mul_[intra];
+    if (mul_scale_[intra] != qscale_) {
+      for (int n = 0; n < 64; ++n) mul[n] = matrix[scan_[n]] * qscale_;
+      mul_scale_[intra] = qscale_;
+    }
+    return mul;
+  }
+
   void Coefficients(const VlcTable& table, int n, const uint8_t* matrix, bool intra, int16_t* out, int* sum,
                     bool first_form = false) {
     const VlcTable* t = &table;
+    const int* mul = Multipliers(matrix, intra);
+    int parity = *sum;
     for (;;) {
-      int v = DecodeVlc(br_, *t);
+      // One look at the next 25 bits holds a code (16 bits at most) and its
+      // sign, or an escape with its run and level (24 bits).
+      const uint32_t bits = br_.Peek(25);
+      const VlcTable::Entry& e = t->Lookup(bits >> 9);
+      if (e.length == 0) throw SliceError{};
       if (first_form) {
         t = &DctTableZero();
         first_form = false;
       }
-      if (v == kEob) return;
-      int run, level;
+      const int v = e.value;
+      int run, level;  // level: magnitude
+      bool negative;
+      if (v == kEob) {
+        br_.Skip(e.length);
+        break;
+      }
       if (v == kEscape) {
+        br_.Skip(e.length);
         run = static_cast<int>(br_.Read(6));
+        int signed_level;
         if (mpeg2_) {
-          level = br_.ReadSigned(12);
-          if (level == 0 || level == -2048) throw SliceError{};
+          signed_level = br_.ReadSigned(12);
+          if (signed_level == 0 || signed_level == -2048) throw SliceError{};
         } else {
-          level = br_.ReadSigned(8);
-          if (level == 0) {
-            level = static_cast<int>(br_.Read(8));
-          } else if (level == -128) {
-            level = static_cast<int>(br_.Read(8)) - 256;
+          signed_level = br_.ReadSigned(8);
+          if (signed_level == 0) {
+            signed_level = static_cast<int>(br_.Read(8));
+          } else if (signed_level == -128) {
+            signed_level = static_cast<int>(br_.Read(8)) - 256;
           }
-          if (level == 0) throw SliceError{};
+          if (signed_level == 0) throw SliceError{};
         }
+        negative = signed_level < 0;
+        level = negative ? -signed_level : signed_level;
       } else {
         run = v >> 8;
         level = v & 0xFF;
-        if (br_.ReadFlag()) level = -level;
+        negative = (bits >> (24 - e.length)) & 1;
+        br_.Skip(e.length + 1u);
       }
       n += run;
       if (n > 63) throw SliceError{};
-      int pos = scan_[n];
-      int w = matrix[pos];
-      int value;
-      if (intra) {
-        value = (level * 2 * w * qscale_) / 32;
-      } else {
-        int sign = level > 0 ? 1 : -1;
-        value = ((level * 2 + sign) * w * qscale_) / 32;
-      }
-      if (!mpeg2_ && value != 0 && (value & 1) == 0) value -= value > 0 ? 1 : -1;  // oddification
-      value = std::clamp(value, -2048, 2047);
-      out[pos] = static_cast<int16_t>(value);
-      *sum += value;
+      // (2 level + k) w q / 32 on the magnitude, k = 0 intra, 1 otherwise;
+      // the division truncates toward zero, so the sign goes on afterwards.
+      int value = intra ? (level * mul[n]) >> 4 : ((2 * level + 1) * mul[n]) >> 5;
+      if (!mpeg2_ && value != 0 && (value & 1) == 0) value -= 1;  // oddification
+      value = negative ? std::max(-value, -2048) : std::min(value, 2047);
+      out[scan_[n]] = static_cast<int16_t>(value);
+      parity += value;
       ++n;
     }
+    *sum = parity;
   }
 
   static void MismatchControl(int16_t* block, int sum) {
@@ -355,6 +377,8 @@ class SliceDecoder {
   bool field_picture_;
   const uint8_t* scan_;
   int qscale_ = 2;
+  int mul_scale_[2] = {-1, -1};  // [intra]
+  int mul_[2][64];
   int dc_pred_[3] = {};
   int pmv_[2][2][2] = {};
   MbMotion last_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "pixel_ops.h"
 #include "video_dct.h"
 
 namespace kiv::video {
@@ -15,31 +16,20 @@ namespace {
 // Residual or source blocks of a macroblock: four luma (frame or field
 // organised) then Cb, Cr.
 void GatherBlocks(const Picture& cur, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64]) {
+  const dsp::PixelOps& ops = dsp::Ops();
+  static const uint8_t kNone[8] = {};
   const int w = cur.width, cw = w / 2;
-  for (int b = 0; b < 4; ++b)
-    for (int j = 0; j < 8; ++j) {
-      const int line = field_dct ? 2 * j + (b >> 1) : (b >> 1) * 8 + j;
-      const int col = (b & 1) * 8;
-      const uint8_t* src = cur.y.data() + static_cast<size_t>(py + line) * w + px + col;
-      int16_t* out = blocks[b] + j * 8;
-      if (pred) {
-        const uint8_t* p = pred->y + line * 16 + col;
-        for (int i = 0; i < 8; ++i) out[i] = static_cast<int16_t>(src[i] - p[i]);
-      } else {
-        for (int i = 0; i < 8; ++i) out[i] = src[i];
-      }
-    }
-  for (int j = 0; j < 8; ++j) {
-    const size_t o = static_cast<size_t>(py / 2 + j) * cw + px / 2;
-    const uint8_t* su = cur.u.data() + o;
-    const uint8_t* sv = cur.v.data() + o;
-    int16_t* ou = blocks[4] + j * 8;
-    int16_t* ov = blocks[5] + j * 8;
-    for (int i = 0; i < 8; ++i) {
-      ou[i] = static_cast<int16_t>(su[i] - (pred ? pred->u[j * 8 + i] : 0));
-      ov[i] = static_cast<int16_t>(sv[i] - (pred ? pred->v[j * 8 + i] : 0));
-    }
+  for (int b = 0; b < 4; ++b) {
+    // Field blocks take every other line, starting at the block's field.
+    const int line = field_dct ? (b >> 1) : (b >> 1) * 8, step = field_dct ? 2 : 1;
+    const int col = (b & 1) * 8;
+    const uint8_t* src = cur.y.data() + static_cast<size_t>(py + line) * w + px + col;
+    if (pred) ops.diff8x8(blocks[b], src, step * w, pred->y + line * 16 + col, step * 16);
+    else ops.diff8x8(blocks[b], src, step * w, kNone, 0);
   }
+  const size_t o = static_cast<size_t>(py / 2) * cw + px / 2;
+  ops.diff8x8(blocks[4], cur.u.data() + o, cw, pred ? pred->u : kNone, pred ? 8 : 0);
+  ops.diff8x8(blocks[5], cur.v.data() + o, cw, pred ? pred->v : kNone, pred ? 8 : 0);
 }
 
 // Field DCT pays when the lines of one field resemble each other more than

@@ -42,18 +42,51 @@ void WriteRunLevel(const BlockCoding& c, BitWriter& bw, int run, int level, bool
   }
 }
 
+// Scan positions of raster bits: bits[k][n] has the scan-position bit of
+// each raster position 4k + j whose bit j is set in n.
+struct ScanBits {
+  uint64_t bits[16][16];
+  ScanBits() {
+    int position[64];
+    for (int i = 0; i < 64; ++i) position[kZigzag[i]] = i;
+    for (int k = 0; k < 16; ++k)
+      for (int n = 0; n < 16; ++n) {
+        bits[k][n] = 0;
+        for (int j = 0; j < 4; ++j)
+          if (n & (1 << j)) bits[k][n] |= 1ull << position[4 * k + j];
+      }
+  }
+};
+const ScanBits& TheScanBits() {
+  static const ScanBits b;
+  return b;
+}
+
+// One bit per non-zero level in scan order (bit i: scan position i), so
+// that the coder visits only the levels it writes.
+uint64_t NonzeroInScanOrder(const int16_t levels[64]) {
+  const uint64_t raster = dsp::Ops().nonzero_mask(levels);
+  const ScanBits& t = TheScanBits();
+  uint64_t scan = 0;
+  for (int h = 0; h < 2; ++h) {
+    const uint32_t half = static_cast<uint32_t>(raster >> (32 * h));
+    for (int k = 0; k < 8; ++k) scan |= t.bits[8 * h + k][(half >> (4 * k)) & 15];
+  }
+  return scan;
+}
+
 void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int start, bool inter) {
-  int run = 0;
+  uint64_t nonzero = NonzeroInScanOrder(levels) & (~0ull << start);
   bool first = inter;
-  for (int i = start; i < 64; ++i) {
-    int l = levels[kZigzag[i]];
-    if (l == 0) {
-      ++run;
-      continue;
-    }
-    WriteRunLevel(c, bw, run, l, first);
+  int next = start;  // the scan position after the last level written
+  while (nonzero) {
+    // Two 32-bit halves: a 64-bit count is a library call on 32-bit x86.
+    const uint32_t low = static_cast<uint32_t>(nonzero);
+    const int i = low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(nonzero >> 32));
+    nonzero &= nonzero - 1;
+    WriteRunLevel(c, bw, i - next, levels[kZigzag[i]], first);
     first = false;
-    run = 0;
+    next = i + 1;
   }
   PutVlc(bw, kEndOfBlock);
 }
@@ -164,10 +197,7 @@ void DequantizeInter(const BlockCoding& c, const int16_t levels[64], int q, int1
                                        [](int w) { return w == 16; });
   if (flat && !c.matrices) {
     // (2l + sign) * q * 16 / 16 needs no division.
-    for (int i = 0; i < 64; ++i) {
-      const int l = levels[i];
-      coef[i] = static_cast<int16_t>(l == 0 ? 0 : Clamp((2 * l + (l > 0 ? 1 : -1)) * q, -2048, 2047));
-    }
+    dsp::Ops().dequant_flat(levels, coef, q);
     MismatchOrOddify(c, coef, false);
     return;
   }

@@ -53,14 +53,6 @@ bool Inside(const VectorLimits& l, MotionVector v) {
 
 int VectorCost(MotionVector v, MotionVector pred) { return 2 * (std::abs(v.x - pred.x) + std::abs(v.y - pred.y)); }
 
-// 4x4 SAD on the reduced planes.
-int QuarterSad(const Picture& cur, const Picture& ref, int qx, int qy, int dx, int dy) {
-  const int w = cur.quarter_width;
-  const uint8_t* c = cur.quarter.data() + static_cast<size_t>(qy) * w + qx;
-  const uint8_t* r = ref.quarter.data() + static_cast<size_t>(qy + dy) * w + qx + dx;
-  return dsp::Ops().sad4x4(c, w, r, w);
-}
-
 // Best full-pel vector on the reduced planes within the limits (every fourth
 // full pel), or nothing when the planes are not there.
 bool CoarseSearch(const Picture& cur, const Picture& ref, int px, int py, const VectorLimits& lim, MotionVector* out) {
@@ -70,13 +62,23 @@ bool CoarseSearch(const Picture& cur, const Picture& ref, int px, int py, const 
   // full-pel vector stays within the limits.
   const int x0 = std::max(-qx, (lim.min_x + 7) / 8), x1 = std::min(cur.quarter_width - 4 - qx, lim.max_x / 8);
   const int y0 = std::max(-qy, (lim.min_y + 7) / 8), y1 = std::min(cur.quarter_height - 4 - qy, lim.max_y / 8);
+  const int w = cur.quarter_width;
+  const uint8_t* c = cur.quarter.data() + static_cast<size_t>(qy) * w + qx;
+  const dsp::PixelOps& ops = dsp::Ops();
   int best = INT_MAX;
+  constexpr int kChunk = 64;
+  int sads[kChunk];
   for (int dy = y0; dy <= y1; ++dy)
-    for (int dx = x0; dx <= x1; ++dx) {
-      int s = QuarterSad(cur, ref, qx, qy, dx, dy) + std::abs(dx) + std::abs(dy);
-      if (s < best) {
-        best = s;
-        *out = MotionVector{8 * dx, 8 * dy};
+    for (int from = x0; from <= x1; from += kChunk) {
+      const int count = std::min(kChunk, x1 - from + 1);
+      ops.sad4x4_row(c, w, ref.quarter.data() + static_cast<size_t>(qy + dy) * w + qx + from, w, count, sads);
+      for (int k = 0; k < count; ++k) {
+        const int dx = from + k;
+        const int s = sads[k] + std::abs(dx) + std::abs(dy);
+        if (s < best) {
+          best = s;
+          *out = MotionVector{8 * dx, 8 * dy};
+        }
       }
     }
   return best != INT_MAX;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pixel_ops.h"
 #include "vidcodec_api.h"
 
 namespace kiv::video {
@@ -114,15 +115,10 @@ void Picture::Reduce() {
   quarter_width = width / 4;
   quarter_height = height / 4;
   quarter.resize(static_cast<size_t>(quarter_width) * quarter_height);
-  for (int j = 0; j < quarter_height; ++j) {
-    const uint8_t* src = y.data() + static_cast<size_t>(4 * j) * width;
-    for (int i = 0; i < quarter_width; ++i) {
-      int sum = 0;
-      for (int l = 0; l < 4; ++l)
-        for (int k = 0; k < 4; ++k) sum += src[l * width + 4 * i + k];
-      quarter[static_cast<size_t>(j) * quarter_width + i] = static_cast<uint8_t>((sum + 8) >> 4);
-    }
-  }
+  const dsp::PixelOps& ops = dsp::Ops();
+  for (int j = 0; j < quarter_height; ++j)
+    ops.reduce4(quarter.data() + static_cast<size_t>(j) * quarter_width, y.data() + static_cast<size_t>(4 * j) * width,
+                width, quarter_width);
 }
 
 bool IsKnownFourCC(uint32_t c) {

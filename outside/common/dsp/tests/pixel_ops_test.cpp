@@ -73,6 +73,22 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
                         ref.sad4x4(pa0, lay.stride, pb0 + rows, lay.stride));
               ++compared;
             }
+            if (path.ops.diff8x8 != ref.diff8x8 && rows <= 8) {
+              static const uint8_t kZeros[8] = {};
+              int16_t x[64], y[64];
+              const uint8_t* line = rows & 1 ? pb0 : kZeros;  // one line for all (stride 0)
+              path.ops.diff8x8(x, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
+              ref.diff8x8(y, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
+              ASSERT_EQ(0, std::memcmp(x, y, sizeof x));
+              ++compared;
+            }
+            if (path.ops.reduce4 != ref.reduce4) {
+              uint8_t x[16], y[16];
+              path.ops.reduce4(x, pa0, lay.stride, rows);
+              ref.reduce4(y, pa0, lay.stride, rows);
+              ASSERT_EQ(0, std::memcmp(x, y, static_cast<size_t>(rows)));
+              ++compared;
+            }
             if (path.ops.sad16 != ref.sad16) {
               ASSERT_EQ(path.ops.sad16(pa0, lay.stride, pb0, lay.stride, rows),
                         ref.sad16(pa0, lay.stride, pb0, lay.stride, rows));
@@ -112,6 +128,32 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
   EXPECT_GT(compared, 0) << "no routine of any path differs from the portable one";
 }
 
+// A row of 4x4 candidates of every length against single SADs; b is a
+// plane exactly as wide as the columns the row may read, so a read past
+// them leaves the buffer (caught by the sanitiser of the host build).
+TEST(PixelOps, CandidateRowsMatchSingleSadsAndReadOnlyTheirColumns) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  int compared = 0;
+  for (const Path& path : PathsHere()) {
+    if (path.ops.sad4x4_row == ref.sad4x4_row) continue;
+    for (const Pattern& pa : kPatterns)
+      for (const Pattern& pb : kPatterns)
+        for (int count = 1; count <= 40; ++count) {
+          SCOPED_TRACE(::testing::Message() << CpuPathName(path.path) << " " << pa.label << " / " << pb.label
+                                            << " count " << count);
+          const int width = count + 3;
+          const std::vector<uint8_t> a = Plane(pa, 7u + count), big = Plane(pb, 31u * count);
+          std::vector<uint8_t> b(big.begin(), big.begin() + 4 * width);
+          int fast[40], plain[40];
+          path.ops.sad4x4_row(a.data() + 5, kStride, b.data(), width, count, fast);
+          for (int k = 0; k < count; ++k) plain[k] = ref.sad4x4(a.data() + 5, kStride, b.data() + k, width);
+          ASSERT_EQ(0, std::memcmp(fast, plain, sizeof(int) * count));
+          ++compared;
+        }
+  }
+  EXPECT_GT(compared, 0) << "no path has its own candidate rows";
+}
+
 // The transforms of each path against the portable ones: random, sparse,
 // saturated and (for the forward transform) out-of-range blocks.
 TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
@@ -135,11 +177,13 @@ TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
       for (int i = 0; i < 64; ++i) {
         seed = seed * 1664525u + 1013904223u;
         int v;
-        switch (n % 4) {
+        switch (n % 6) {
           case 0: v = f2[i]; break;                                                          // a picture's
           case 1: v = (seed >> 28) == 0 ? static_cast<int>(seed >> 20) - 2048 : 0; break;   // sparse
           case 2: v = i & 1 ? 2047 : -2048; break;                                            // saturated
-          default: v = static_cast<int>(seed >> 20) - 2048; break;                            // dense, any
+          case 3: v = static_cast<int>(seed >> 20) - 2048; break;                             // dense, any
+          case 4: v = i < 32 && (seed >> 29) == 0 ? static_cast<int>(seed >> 20) - 2048 : 0; break;  // top rows only
+          default: v = (n / 6 >> (i / 8)) & 1 ? static_cast<int>(seed >> 20) - 2048 : 0; break;     // some whole rows
         }
         c1[i] = c2[i] = static_cast<int16_t>(v);
       }
@@ -177,6 +221,27 @@ TEST(PixelOps, QuantisationAndReconstructionMatchThePortableOnes) {
             ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " divisor " << divisor;
             ++compared;
           }
+      if (path.ops.dequant_flat != ref.dequant_flat) {
+        // Levels of either sign up to the largest, zeros among them.
+        int16_t levels[64];
+        for (int i = 0; i < 64; ++i) levels[i] = static_cast<int16_t>(i % 3 == 0 ? 0 : in[i] == -2048 ? -2047 : in[i]);
+        for (int scale = 1; scale <= 127; ++scale) {
+          int16_t a[64], b[64];
+          path.ops.dequant_flat(levels, a, scale);
+          ref.dequant_flat(levels, b, scale);
+          ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " scale " << scale << " block " << n;
+          ++compared;
+        }
+      }
+      if (path.ops.nonzero_mask != ref.nonzero_mask) {
+        // The coefficients, and sparse ones (about one in eight left).
+        int16_t sparse[64];
+        for (int i = 0; i < 64; ++i) sparse[i] = (in[i] & 7) == 0 ? in[i] : 0;
+        ASSERT_EQ(path.ops.nonzero_mask(in), ref.nonzero_mask(in)) << CpuPathName(path.path) << " block " << n;
+        ASSERT_EQ(path.ops.nonzero_mask(sparse), ref.nonzero_mask(sparse)) << CpuPathName(path.path) << " block " << n;
+        ASSERT_EQ(path.ops.nonzero_mask(res), ref.nonzero_mask(res)) << CpuPathName(path.path) << " block " << n;
+        ++compared;
+      }
       if (path.ops.add_block != ref.add_block) {
         const std::vector<uint8_t> pred = Plane(kPatterns[n % 5], seed);
         std::vector<uint8_t> x = Plane(kPatterns[(n + 1) % 5], n), y = x;
