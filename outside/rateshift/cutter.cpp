@@ -71,16 +71,16 @@ uint32_t Cutter::AttachSource(std::unique_ptr<mpeg::ByteSource> src, int stream_
   // picture's vbv_delay, or full for a variable-rate stream.
   const double rate = config_.header_bit_rate, size = config_.vbv_buffer_size * 16384.0;
   vbv_.Init(rate, size, constant);
-  VbvModel src;
-  src.Init(rate, size, constant);
-  src.Start(constant ? f0.vbv_delay * rate / 90000.0 + 8.0 * static_cast<double>(f0.picture - f0.start) : size);
+  VbvModel source_model;
+  source_model.Init(rate, size, constant);
+  source_model.Start(constant ? f0.vbv_delay * rate / 90000.0 + 8.0 * static_cast<double>(f0.picture - f0.start) : size);
   const size_t n = index_.frames().size();
   source_vbv_.resize(n);
   source_margin_.resize(n);
   for (size_t k = 0; k < n; ++k) {
-    source_vbv_[k] = static_cast<float>(src.fullness());
-    source_margin_[k] = static_cast<float>(src.fullness() - 8.0 * index_.frames()[k].size);
-    src.Remove(8.0 * index_.frames()[k].size, DecodeInterval(index_.frames()[k], index_.info()));
+    source_vbv_[k] = static_cast<float>(source_model.fullness());
+    source_margin_[k] = static_cast<float>(source_model.fullness() - 8.0 * index_.frames()[k].size);
+    source_model.Remove(8.0 * index_.frames()[k].size, DecodeInterval(index_.frames()[k], index_.info()));
   }
   for (size_t k = n - 1; k-- > 0;) source_margin_[k] = std::min(source_margin_[k], source_margin_[k + 1]);
   if (!reader_.Rewind()) return RS_INPUT_NO_FILE;
