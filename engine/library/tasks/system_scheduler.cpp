@@ -57,9 +57,16 @@ HRESULT ActivateWorkItem(ITaskScheduler* scheduler, const std::string& item_name
 }  // namespace
 
 bool RemoveTaskFile(const std::string& path) {
-  if (path.empty() || DeleteFileA(path.c_str())) return true;
-  DWORD e = GetLastError();
-  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
+  if (path.empty()) return true;
+  // The Task Scheduler's service reads and rewrites work items on its own;
+  // while it has one open the deletion is refused for a moment.
+  for (int attempt = 0;; ++attempt) {
+    if (DeleteFileA(path.c_str())) return true;
+    const DWORD e = GetLastError();
+    if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return true;
+    if ((e != ERROR_SHARING_VIOLATION && e != ERROR_ACCESS_DENIED) || attempt == 40) return false;
+    Sleep(50);
+  }
 }
 
 bool SameTaskPath(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
@@ -395,7 +402,8 @@ HRESULT SystemScheduler::DeleteTaskAt(int index) {
     hr = item->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
     if (SUCCEEDED(hr)) hr = file->GetCurFile(&path);
     if (SUCCEEDED(hr)) {
-      RemoveTaskFile(Ansi(path));
+      // A work item that stays on disk would run again: say so.
+      if (!RemoveTaskFile(Ansi(path))) hr = HRESULT_FROM_WIN32(GetLastError());
       task->DeleteTaskFiles();
     }
     CoTaskMemFree(path);
