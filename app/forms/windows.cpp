@@ -8,5 +8,7 @@ TfKivSplash* fKivSplash = nullptr;
 TfKivStartActions* fKivStartActions = nullptr;
 TfKivPreview* fKivPreview = nullptr;
 TfKivPlayList* fKivPlayList = nullptr;
+TfKivChannels* fKivChannels = nullptr;
+TfKivImageControls* fKivImageControls = nullptr;
 
 }  // namespace kiv::app

@@ -12,6 +12,8 @@ class TfKivSplash;
 class TfKivStartActions;
 class TfKivPreview;
 class TfKivPlayList;
+class TfKivChannels;
+class TfKivImageControls;
 
 extern forms::Form* fKivMain;
 extern TfKivMessagesLog* fKivMessagesLog;
@@ -19,6 +21,8 @@ extern TfKivSplash* fKivSplash;
 extern TfKivStartActions* fKivStartActions;
 extern TfKivPreview* fKivPreview;
 extern TfKivPlayList* fKivPlayList;
+extern TfKivChannels* fKivChannels;
+extern TfKivImageControls* fKivImageControls;
 
 }  // namespace kiv::app
 

@@ -223,7 +223,7 @@ void TfKivMain::SetMode(TOperatingMode mode) {
         if (gRecorder && SUCCEEDED(gRecorder->get_AdDetectorActive(&active)))
           C<forms::SpeedButton>("sbAdDetector")->SetDown(active != 0);
         if (FTask) {
-          StartTask();
+          StartTask(FTask);
         } else if (gRecorder && fKivPreview) {
           gRecorder->put_ParentHwnd(static_cast<long>(reinterpret_cast<LONG_PTR>(fKivPreview->GetVideoHandle())));
           if (SUCCEEDED(gRecorder->Run(-1, 0))) {
