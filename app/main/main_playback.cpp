@@ -11,6 +11,7 @@
 #include <uuids.h>
 #include <amvideo.h>
 
+#include "app/components/form_utils.h"
 #include "app/components/frame_convert.h"
 #include "app/components/playback_rules.h"
 #include "app/forms/play_list.h"
@@ -267,7 +268,7 @@ void TfKivMain::aCommonStopExecute(forms::Action*) {
         gRecorder->Stop();
         gRecorder->put_VideoWindowVisible(0);
       }
-      C<forms::SpeedButton>("sbRecord")->SetDown(false);
+      RaiseSpeedButton(C<forms::SpeedButton>("sbRecord"));
       C<forms::SpeedButton>("sbShowRightPanel")->SetDown(false);
     } else if (FMode == omFile) {
       if (gPlayer) {

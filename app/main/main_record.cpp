@@ -79,7 +79,9 @@ void TfKivMain::sbRecordClick() {
 }
 
 void TfKivMain::aRecCtlRecordExecute(forms::Action*) {
-  if (C<forms::SpeedButton>("sbStop")->Enabled()) return;  // a recording runs
+  // A recording runs: Stop is usable, or it is in its first second (the
+  // timer counts, Stop not yet usable); a second start would replace it.
+  if (C<forms::SpeedButton>("sbStop")->Enabled() || TimerRecord->Enabled()) return;
   const std::string prefix = Localize(1014, "Recorded");
   const std::string stamp = MakeFileNameSafe(NowText());
   std::string path;
@@ -96,7 +98,7 @@ void TfKivMain::aRecCtlRecordExecute(forms::Action*) {
     if (SaveDialog.Execute(Handle())) path = SaveDialog.file_name;
   }
   if (path.empty() || !gRecorder) {
-    C<forms::SpeedButton>("sbRecord")->SetDown(false);
+    RaiseSpeedButton(C<forms::SpeedButton>("sbRecord"));
     return;
   }
   BSTR b = ToBstr(path);
@@ -112,7 +114,7 @@ HRESULT TfKivMain::StartRecording(long show) {
   HRESULT hr = gRecorder->Run(show, -1);
   if (FAILED(hr)) {
     LogError("The recording cannot start", hr);
-    C<forms::SpeedButton>("sbRecord")->SetDown(false);
+    RaiseSpeedButton(C<forms::SpeedButton>("sbRecord"));
     C<forms::SpeedButton>("sbStop")->SetEnabled(false);
     SetMode(omOff);
     return hr;
@@ -188,7 +190,7 @@ void TfKivMain::aRecCtlRecordStopExecute(forms::Action*) {
   TimerRecord->SetEnabled(false);
   C<forms::Control>("sbStop")->SetEnabled(false);
   C<forms::SpeedButton>("sbPause")->SetDown(false);
-  C<forms::SpeedButton>("sbRecord")->SetDown(false);
+  RaiseSpeedButton(C<forms::SpeedButton>("sbRecord"));
   SetLabelColour(C<forms::Label>("lMode"), kIdleColour);
   HRESULT r = gRecorder ? gRecorder->Stop() : E_FAIL;
   if (gRecorder) gRecorder->put_CaptureDuration(0);

@@ -24,9 +24,9 @@
 namespace kiv::app {
 namespace {
 
-constexpr char kLauncherTitle[] = "Kivstart";
+constexpr char kLauncherTitle[] = KIV_LAUNCHER_WINDOW_TITLE;
 constexpr char kLauncherLink[] = "\\KIV Launcher.lnk";
-constexpr WPARAM kLauncherQueryScheduler = 51001, kLauncherSwitchScheduler = 51002;
+constexpr WPARAM kLauncherQueryScheduler = KIV_ID_SCHEDULER_QUERY, kLauncherSwitchScheduler = KIV_ID_SCHEDULER_ENABLE;
 constexpr char kCdromClassKey[] = "SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E965-E325-11CE-BFC1-08002BE10318}";
 
 bool FileExists(const std::string& path) {
@@ -201,7 +201,7 @@ void TfKivMain::FormPlacementStateLoad(TFormPlacement*, TRegistryEx& reg) {
     TRegistryEx machine;
     machine.SetRootKey(HKEY_LOCAL_MACHINE);
     std::string code;
-    if (machine.OpenKeyReadOnly("Software\\Brindlecast\\KIV\\v1")) code = ReadStringDef(machine, "Install Language", "");
+    if (machine.OpenKeyReadOnly(KIV_HKLM_KEY)) code = ReadStringDef(machine, "Install Language", "");
     std::string locale = code.empty() ? std::string() : LocaleForInstallCode(code);
     if (!locale.empty()) ConfigurationPreselectLocale(locale);
   }

@@ -125,6 +125,9 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void SetSchedulerActive(bool on);
   void sbEPGClick();
   void CheckAspiDriver();
+  // Fills the theme list: the program's resources "Theme0".."Theme9" up to
+  // the first missing one, then the theme files of the skins folder.
+  void LoadThemes();
 
   // Recording, time-shift and the status display (main_record.cpp).
   // show: 0 or -1.
@@ -170,7 +173,6 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void BindEngineMessages(TKivEventHandler* h);
   HRESULT StartEngine();
   void StartTask();
-  void LoadThemes();
   void BindPlaybackControls();
   void BindRecordControls();
   void BindSettingsControls();
