@@ -231,13 +231,17 @@ TEST_F(MainSettingsTest, TheManualOpensOnlyFromTheProgramFolder) {
   const std::string opened = outer + "opened.txt";
   SetEnvironmentVariableA("KIV_OPENED_LOG", opened.c_str());
   const std::string opener = WindowsPath(Env("KIV_TOOLS_DIR")) + "\\pdf_opener.exe";
-  HKEY classes = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Classes", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &classes,
-                            nullptr),
-            ERROR_SUCCESS);
-  RegSetValueA(classes, ".pdf", REG_SZ, "KivTestPdf", 10);
+  // The system's classes (Wine's own view of them takes no per-user
+  // override): the association is changed for the test and put back.
+  SavedValue association(HKEY_CLASSES_ROOT, ".pdf", "");
+  association.Set(REG_SZ, std::string("KivTestPdf", 11));
   const std::string command = "\"" + opener + "\" \"%1\"";
-  RegSetValueA(classes, "KivTestPdf\\shell\\open\\command", REG_SZ, command.c_str(), DWORD(command.size()));
+  HKEY verb = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "KivTestPdf\\shell\\open\\command", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &verb, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExA(verb, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()), DWORD(command.size() + 1));
+  RegCloseKey(verb);
 
   struct Case {
     const char* help;
@@ -267,12 +271,8 @@ TEST_F(MainSettingsTest, TheManualOpensOnlyFromTheProgramFolder) {
   Sleep(1500);
   EXPECT_TRUE(ReadAll(opened).empty()) << "without a manual nothing happens";
 
-  RegDeleteKeyA(classes, "KivTestPdf\\shell\\open\\command");
-  RegDeleteKeyA(classes, "KivTestPdf\\shell\\open");
-  RegDeleteKeyA(classes, "KivTestPdf\\shell");
-  RegDeleteKeyA(classes, "KivTestPdf");
-  RegDeleteKeyA(classes, ".pdf");
-  RegCloseKey(classes);
+  for (const char* k : {"KivTestPdf\\shell\\open\\command", "KivTestPdf\\shell\\open", "KivTestPdf\\shell", "KivTestPdf"})
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, k);
 }
 
 constexpr char kCdromClass[] = "SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E965-E325-11CE-BFC1-08002BE10318}";
@@ -347,6 +347,10 @@ TEST(KivExeAspi, AFilterListWithoutPfcGivesTheSecondMessage) {
 TEST_F(MainSettingsTest, EnablingTheSchedulerMakesTheShortcutAndStartsTheLauncher) {
   ASSERT_EQ(FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE), nullptr) << "a launcher runs already";
   SavedValue enabled(HKEY_LOCAL_MACHINE, KIV_HKLM_KEY, KIV_VALUE_SCHEDULER_ENABLED);
+  // The launcher finds the main program where the installer recorded it.
+  SavedValue installed(HKEY_LOCAL_MACHINE, KIV_HKLM_KEY, KIV_VALUE_APPLICATION_PATH);
+  const std::string kiv = BinFolder() + "Kiv.exe";
+  installed.Set(REG_SZ, std::string(kiv.c_str(), kiv.size() + 1));
   char startup[MAX_PATH] = {};
   ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, startup, CSIDL_COMMON_STARTUP, TRUE));
   const std::string link = std::string(startup) + "\\KIV Launcher.lnk";

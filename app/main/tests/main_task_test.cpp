@@ -47,7 +47,12 @@ std::vector<std::string> FilesStartingWith(const std::string& folder, const std:
   return found;
 }
 
-void ListRecording(const std::string& path, const char* seconds) {
+// Lists a recording for the decode check (as a copy whose name has no
+// blanks, which the check's list cannot carry).
+void ListRecording(const std::string& recording, const char* seconds) {
+  static int n = 0;
+  const std::string path = OutFolder() + "task-" + std::to_string(++n) + ".mpeg";
+  ASSERT_TRUE(CopyFileA(recording.c_str(), path.c_str(), FALSE)) << recording;
   std::string host = path.substr(2);
   for (char& c : host)
     if (c == '\\') c = '/';
