@@ -19,143 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "window_shots.h"
+#include "app/main/tools/kiv_driver.h"
 
 namespace {
 
-std::string g_out;
-DWORD g_pid = 0;
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-}
-
-struct Search {
-  const char* cls;
-  const char* title;
-  HWND found;
-};
-
-BOOL CALLBACK TopOfKiv(HWND h, LPARAM lp) {
-  auto* s = reinterpret_cast<Search*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(h, &pid);
-  char cls[64] = {}, title[256] = {};
-  GetClassNameA(h, cls, sizeof cls);
-  GetWindowTextA(h, title, sizeof title);
-  if (pid == g_pid && IsWindowVisible(h) && (!s->cls || strcmp(cls, s->cls) == 0) &&
-      (!s->title || strstr(title, s->title))) {
-    s->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND WaitTop(const char* cls, const char* title, DWORD ms) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100)) {
-    Search s = {cls, title, nullptr};
-    EnumWindows(TopOfKiv, reinterpret_cast<LPARAM>(&s));
-    if (s.found) return s.found;
-  }
-  return nullptr;
-}
-
-struct Named {
-  ATOM atom;
-  HWND found;
-};
-
-BOOL CALLBACK ByName(HWND h, LPARAM lp) {
-  auto* n = reinterpret_cast<Named*>(lp);
-  if (reinterpret_cast<UINT_PTR>(GetPropA(h, "KivName")) == n->atom) {
-    n->found = h;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The control of a window by its component name.
-HWND Control(HWND top, const char* name) {
-  Named n = {GlobalFindAtomA(name), nullptr};
-  if (!n.atom || !top) return nullptr;
-  EnumChildWindows(top, ByName, reinterpret_cast<LPARAM>(&n));
-  return n.found;
-}
-
-std::string Text(HWND h) {
-  char t[256] = {};
-  if (h) SendMessageTimeoutA(h, WM_GETTEXT, sizeof t, reinterpret_cast<LPARAM>(t), SMTO_ABORTIFHUNG, 2000, nullptr);
-  return t;
-}
-
-void Click(HWND h) { PostMessageA(h, BM_CLICK, 0, 0); }
-
-bool Down(HWND h) { return SendMessageA(h, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-long Seconds(const std::string& hhmmss) {
-  int h = 0, m = 0, s = 0;
-  if (std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
-  return h * 3600 + m * 60 + s;
-}
-
-// The window's picture on the screen, 24-bit, bottom row first.
-std::vector<unsigned char> Grab(HWND h, int* w, int* ht) {
-  RECT r = {};
-  if (!h || !GetWindowRect(h, &r) || r.right <= r.left || r.bottom <= r.top) {
-    *w = *ht = 0;
-    return {};
-  }
-  *w = r.right - r.left;
-  *ht = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, *w, *ht);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, *w, *ht, screen, r.left, r.top, SRCCOPY);
-  SelectObject(mem, old);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = *w;
-  bi.bmiHeader.biHeight = *ht;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  std::vector<unsigned char> rows(((*w * 3 + 3) & ~3) * *ht);
-  GetDIBits(mem, bmp, 0, *ht, rows.data(), &bi, DIB_RGB_COLORS);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return rows;
-}
-
-// How many of 64 sample points are not near black: a picture, not an empty panel.
-int LitSamples(HWND h) {
-  int w, ht;
-  std::vector<unsigned char> px = Grab(h, &w, &ht);
-  const int stride = (w * 3 + 3) & ~3;
-  int lit = 0;
-  if (px.empty()) return 0;
-  for (int i = 1; i <= 8; ++i)
-    for (int j = 1; j <= 8; ++j) {
-      const unsigned char* p = &px[(ht * j / 9) * stride + (w * i / 9) * 3];
-      if (p[0] + p[1] + p[2] > 90) ++lit;
-    }
-  return lit;
-}
-
-// Share of bytes that differ between two grabs of the same size.
-double Changed(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
-  if (a.size() != b.size() || a.empty()) return 1.0;
-  size_t n = 0;
-  for (size_t i = 0; i < a.size(); ++i) n += (a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]) > 24;
-  return double(n) / a.size();
-}
-
-void Save(HWND h, const char* name) {
-  if (h && IsWindow(h)) kiv::test::SaveWindow(h, g_out + "\\" + name + ".bmp");
-}
+using namespace kiv::shots;
 
 void TypeInto(HWND edit, const std::string& text) {
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
@@ -184,11 +52,6 @@ int FocusedRow(HWND list) {
   return static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
-bool WaitFor(const std::function<bool()>& cond, DWORD ms) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100))
-    if (cond()) return true;
-  return cond();
-}
 
 void Key(WORD vk, bool up) {
   INPUT in = {};
