@@ -80,10 +80,11 @@ inline BSTR Wide(const std::string& s) {
 }
 
 // Writes task_path: record station 0 of the test card with its sound for
-// seconds into recording, then after-recording action shutdown_mode.
-// recorder must have the card assigned.
+// seconds into recording (shown in the preview when need_preview), then
+// after-recording action shutdown_mode. recorder must have the card assigned.
 inline HRESULT WriteDemoTask(IKivComEngine* engine, IRecorder* recorder, const std::string& task_path,
-                             const std::string& recording, long seconds, long shutdown_mode) {
+                             const std::string& recording, long seconds, long shutdown_mode,
+                             bool need_preview = false) {
   // A task object saves to the file it was loaded from.
   std::ofstream(task_path, std::ios::binary) << "[Settings]\r\nDuration=" << seconds << "\r\n";
   IPersistTask* task = nullptr;
@@ -117,7 +118,7 @@ inline HRESULT WriteDemoTask(IKivComEngine* engine, IRecorder* recorder, const s
   if (preset) preset->Release();
   if (SUCCEEDED(hr)) hr = task->put_Duration(seconds);
   if (SUCCEEDED(hr)) hr = task->put_ShutdownMode(shutdown_mode);
-  if (SUCCEEDED(hr)) hr = task->put_NeedPreview(0);
+  if (SUCCEEDED(hr)) hr = task->put_NeedPreview(need_preview ? -1 : 0);
   b = Wide(recording);
   if (SUCCEEDED(hr)) hr = task->put_FileNameToRecord(b);
   SysFreeString(b);

@@ -1,6 +1,7 @@
 // Writes the demo task of `make run` (scripts/run.sh): a task file that
 // records the test card's first station with its sound into the film
-// archive's capture shelf and then ends the program (after-recording action 1):
+// archive's capture shelf, shown in the preview, and then ends the program
+// (after-recording action 1):
 //   demo_task <program folder> <task file> <seconds>
 // Prints "recording: <path>", the name the main program stamps with its start
 // time (name~stamp.ext).
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
   if (SUCCEEDED(hr)) hr = recorder->AssignVideoDevice(card_device);
   if (card_device) card_device->Release();
   if (FAILED(hr)) return Fail("the test card", hr);
-  hr = kiv::app::test::WriteDemoTask(engine, recorder, task, recording, seconds, 1);
+  hr = kiv::app::test::WriteDemoTask(engine, recorder, task, recording, seconds, 1, true);
   recorder->Release();
   unit->Release();
   engine->Release();
