@@ -225,14 +225,8 @@ void TfKivMain::SetMode(TOperatingMode mode) {
           C<forms::SpeedButton>("sbAdDetector")->SetDown(active != 0);
         if (FTask) {
           StartTask(FTask);
-        } else if (gRecorder && fKivPreview) {
-          gRecorder->put_ParentHwnd(static_cast<long>(reinterpret_cast<LONG_PTR>(fKivPreview->GetVideoHandle())));
-          if (SUCCEEDED(gRecorder->Run(-1, 0))) {
-            long w = 0, h = 0;
-            if (SUCCEEDED(gRecorder->GetTrueWindowSize(&w, &h))) fKivPreview->SetOriginalSize(w, h);
-            gRecorder->put_VideoWindowVisible(-1);
-            fKivPreview->ShowPreview();
-          }
+        } else {
+          StartLivePicture();
         }
         aInputsMute->Execute();
         break;

@@ -203,14 +203,18 @@ void TfKivMain::aRecCtlRecordStopExecute(forms::Action*) {
   if (fKivPreview->Visible()) {
     if (SUCCEEDED(r) && SUCCEEDED(gRecorder->Run(-1, 0))) gRecorder->put_VideoWindowVisible(-1);
   } else {
-    gRecorder->put_ParentHwnd(static_cast<long>(reinterpret_cast<LONG_PTR>(fKivPreview->GetVideoHandle())));
-    if (SUCCEEDED(gRecorder->Run(-1, 0))) {
-      long w = 0, h = 0;
-      if (SUCCEEDED(gRecorder->GetTrueWindowSize(&w, &h))) fKivPreview->SetOriginalSize(w, h);
-      gRecorder->put_VideoWindowVisible(-1);
-      fKivPreview->ShowPreview();
-    }
+    StartLivePicture();
   }
+}
+
+void TfKivMain::StartLivePicture() {
+  if (!gRecorder || !fKivPreview) return;
+  gRecorder->put_ParentHwnd(static_cast<long>(reinterpret_cast<LONG_PTR>(fKivPreview->GetVideoHandle())));
+  if (FAILED(gRecorder->Run(-1, 0))) return;
+  long w = 0, h = 0;
+  if (SUCCEEDED(gRecorder->GetTrueWindowSize(&w, &h))) fKivPreview->SetOriginalSize(w, h);
+  gRecorder->put_VideoWindowVisible(-1);
+  fKivPreview->ShowPreview();
 }
 
 void TfKivMain::ehRecorderStateChange(long state) {
@@ -362,15 +366,8 @@ void TfKivMain::aRecCtlTimeShiftStopExecute(forms::Action*) {
 }
 
 void TfKivMain::ehRecorderProgressBegin(long begin, long end, long pos) {
-  auto* progress = C<forms::TrackBar>("tbProgress");
-  if (!C<forms::SpeedButton>("sbTimeShift")->Down() || progress->Tag() == 1) return;
-  WithScrubberDetached([&] {
-    progress->SetEnabled(true);
-    progress->SetRange(begin, end);
-    progress->SetPosition(pos);
-    auto* small = C<forms::Label>("lTime2");
-    ShowTime(pos, small->Visible() ? small : C<forms::Label>("lTime1"));
-  });
+  if (!C<forms::SpeedButton>("sbTimeShift")->Down() || C<forms::TrackBar>("tbProgress")->Tag() == 1) return;
+  ehPlayerProgressBegin(begin, end, pos);  // the same scrubber and time display as the player's
 }
 
 void TfKivMain::ShowSecondTime(bool on) {

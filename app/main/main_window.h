@@ -175,6 +175,8 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void StartTask();
   void BindPlaybackControls();
   void BindRecordControls();
+  // The recorder's live picture in the preview (Run without recording).
+  void StartLivePicture();
   void BindSettingsControls();
   void LoadMixer();
   void MoveToolbox(int dx);

@@ -14,28 +14,13 @@
 #include "app/forms/preview.h"
 #include "app/main/main_window.h"
 #include "app/main/tests/live_card.h"
+#include "app/main/tests/test_paths.h"
 
 namespace kiv::app {
 namespace {
 
-std::string WindowsPath(const char* linux_path) {
-  std::string p = std::string("Z:") + linux_path;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-std::string Env(const char* name) {
-  char v[MAX_PATH] = {};
-  GetEnvironmentVariableA(name, v, MAX_PATH);
-  return v;
-}
-
-std::string OutFolder() {
-  std::string out = WindowsPath(Env("KIV_TEST_OUT").c_str());
-  CreateDirectoryA(out.c_str(), nullptr);
-  return out + "\\";
-}
+using test::BinFolder;
+using test::OutFolder;
 
 // Lets the window run (its timers and the engine's posted events) for ms.
 void RunFor(DWORD ms) {
@@ -93,7 +78,7 @@ class MainLiveTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     test::InitApp();
-    ProgramFolder = WindowsPath(Env("KIV_BIN_DIR").c_str()) + "\\";
+    ProgramFolder = BinFolder();
     folders_ = new FolderValues;
     main_ = new TfKivMain(nullptr);
     main_->StartUp();

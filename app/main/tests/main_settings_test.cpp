@@ -14,25 +14,15 @@
 #include "app/components/tests/test_app.h"
 #include "app/main/main_window.h"
 #include "app/main/settings_rules.h"
+#include "app/main/tests/test_paths.h"
 #include "kiv_names.h"
 
 namespace kiv::app {
 namespace {
 
-std::string Env(const char* name) {
-  char v[MAX_PATH] = {};
-  GetEnvironmentVariableA(name, v, MAX_PATH);
-  return v;
-}
-
-std::string WindowsPath(const std::string& linux_path) {
-  std::string p = "Z:" + linux_path;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-std::string BinFolder() { return WindowsPath(Env("KIV_BIN_DIR")) + "\\"; }
+using test::BinFolder;
+using test::Env;
+using test::WindowsPath;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

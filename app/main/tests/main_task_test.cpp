@@ -9,31 +9,14 @@
 
 #include "app/components/globals.h"
 #include "app/main/tests/live_card.h"
+#include "app/main/tests/test_paths.h"
 #include "kiv_names.h"
 
 namespace kiv::app {
 namespace {
 
-std::string Env(const char* name) {
-  char v[MAX_PATH] = {};
-  GetEnvironmentVariableA(name, v, MAX_PATH);
-  return v;
-}
-
-std::string WindowsPath(const std::string& linux_path) {
-  std::string p = "Z:" + linux_path;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-std::string BinFolder() { return WindowsPath(Env("KIV_BIN_DIR")) + "\\"; }
-
-std::string OutFolder() {
-  std::string out = WindowsPath(Env("KIV_TEST_OUT"));
-  CreateDirectoryA(out.c_str(), nullptr);
-  return out + "\\";
-}
+using test::BinFolder;
+using test::OutFolder;
 
 // The files of folder whose names start with prefix.
 std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {

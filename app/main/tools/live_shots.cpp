@@ -55,16 +55,8 @@ int main(int argc, char** argv) {
   }
   g_out = argv[1];
   const std::string bin = argv[2];
-  STARTUPINFOA si = {sizeof si};
   PROCESS_INFORMATION pi = {};
-  std::string cmd = "\"" + bin + "\\Kiv.exe\"";
-  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, bin.c_str(), &si, &pi)) {
-    std::printf("FAIL Kiv.exe cannot be started\n");
-    return 1;
-  }
-  g_pid = pi.dwProcessId;
-  HWND main = WaitTop("TfKivMain", "KIV", 90000);
-  Check(main != nullptr, "Kiv.exe shows its main window");
+  HWND main = StartKiv(bin, &pi);
   if (!main) return 1;
   Check(WaitFor([&] { return Text(Control(main, "lMode")) == "REC"; }, 30000), "it starts in VCR mode");
   HWND preview = WaitTop("TfKivPreview", nullptr, 10000);
@@ -112,10 +104,5 @@ int main(int argc, char** argv) {
   Click(Control(main, "sbTimeShift"));
   Check(WaitFor([&] { return !IsWindowVisible(Control(main, "lTime2")); }, 5000), "back to live");
 
-  PostMessageA(main, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  std::printf("%d failure(s)\n", g_failures);
-  return g_failures;
+  return EndKiv(main, pi);
 }
