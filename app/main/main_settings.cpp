@@ -63,23 +63,7 @@ HRESULT TfKivMain::LoadActualSettings() {
     vcr->SetEnabled(ConfigurationVideoDeviceCount() > 0);
     if (vcr->Enabled()) {
       ConfigurationLoadPresets(this);
-      ReleaseAndClear(FMixer);
-      if (SUCCEEDED(gRecorder->get_AudioMixer(&FMixer)) && FMixer) {
-        long min = 0, max = 0, step = 0;
-        if (SUCCEEDED(FMixer->GetMasterVolumeRange(&min, &max, &step))) {
-          auto* meter = C<forms::ProgressBar>("pbVolumeMeter");
-          meter->SetRange(min, max);
-          C<forms::SpeedButton>("sbVolumeUp")->SetTag((max - min) / 18);
-          C<forms::SpeedButton>("sbVolumeDown")->SetTag(-((max - min) / 18));
-          long volume = 0;
-          r = FMixer->get_MasterVolume(&volume);
-          if (SUCCEEDED(r)) meter->SetPosition(volume);
-        }
-        FMixer->get_GeneralMute(&FSavedGeneralMute);
-        FMixer->get_WaveMute(&FSavedWaveMute);
-      } else {
-        FMixer = nullptr;
-      }
+      LoadMixer();  // the volume bar, the volume buttons' steps and the mutes kept for the exit
     }
   }
   long deinterlace = 0;
