@@ -10,6 +10,13 @@ void PressSpeedButton(forms::SpeedButton* button, bool down) {
   button->Click();
 }
 
+void RaiseSpeedButton(forms::SpeedButton* button) {
+  const bool all_up = button->AllowAllUp();
+  button->SetAllowAllUp(true);
+  button->SetDown(false);
+  button->SetAllowAllUp(all_up);
+}
+
 template <class List>
 static void ReleaseObjects(List* list) {
   for (int i = 0; i < list->Count(); ++i)

@@ -12,6 +12,9 @@ namespace kiv::app {
 
 // When the button is enabled and its down state differs: set it, then click.
 void PressSpeedButton(forms::SpeedButton* button, bool down);
+// Raises a button, also the down button of a group that may not be all up
+// (its group lets it up for this once); no click.
+void RaiseSpeedButton(forms::SpeedButton* button);
 // Releases every entry's object as IUnknown, then empties the list.
 void ClearObjectStrings(forms::ComboBox* list);
 void ClearObjectStrings(forms::ListBox* list);

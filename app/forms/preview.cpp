@@ -18,6 +18,7 @@ const forms::ControlDef kLayout[] = {
     {Make<forms::Panel>, "pBottomIndicator", nullptr, 0, 264, 352, 1, "", 0, forms::kAlignBottom | forms::kHidden, "VideoPanel"},
     {Make<forms::Panel>, "pScreenHolder", nullptr, 0, 0, 352, 265, "", 0, forms::kAlignClient, "VideoPanel"},
     {Make<TqoMoveForm>, "epMoveForm", "pScreenHolder", 0, 0, 352, 265, "", 0, forms::kAlignClient},
+    {Make<forms::Image>, "ImageStatic", nullptr, 0, 0, 352, 265, "", 0, forms::kAlignClient | forms::kHidden},
 };
 // clang-format on
 
@@ -81,6 +82,7 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
 
   forms::BuildLayout(*this, kLayout);
   pScreenHolder = Find<forms::Panel>("pScreenHolder");
+  ImageStatic = Find<forms::Image>("ImageStatic");
   pControls = Find<forms::Panel>("pControls");
   pBottomIndicator = Find<forms::Panel>("pBottomIndicator");
   epMoveForm = Find<TqoMoveForm>("epMoveForm");

@@ -46,6 +46,9 @@ class TfKivPreview : public forms::Form {
   void pScreenHolderResize();
 
   forms::Panel *pScreenHolder, *pControls, *pBottomIndicator;
+  // The still picture that stands in for the video panel while live
+  // television is paused by a time-shift (hidden otherwise).
+  forms::Image* ImageStatic;
   TqoMoveForm* epMoveForm;
   forms::Label* LabelInfo;
   forms::SpeedButton* sbFullScreen;

@@ -11,6 +11,7 @@ TfKivStartActions* fKivStartActions = nullptr;
 TfKivPreview* fKivPreview = nullptr;
 TfKivPlayList* fKivPlayList = nullptr;
 TfKivChannels* fKivChannels = nullptr;
+TfKivImageControls* fKivImageControls = nullptr;
 
 void ForwardKeyToMain(WORD& key, int shift) {
   char name[32] = {};

@@ -13,6 +13,7 @@ class TfKivStartActions;
 class TfKivPreview;
 class TfKivPlayList;
 class TfKivChannels;
+class TfKivImageControls;
 
 extern forms::Form* fKivMain;
 extern TfKivMessagesLog* fKivMessagesLog;
@@ -21,6 +22,7 @@ extern TfKivStartActions* fKivStartActions;
 extern TfKivPreview* fKivPreview;
 extern TfKivPlayList* fKivPlayList;
 extern TfKivChannels* fKivChannels;
+extern TfKivImageControls* fKivImageControls;
 
 // A key another window does not handle itself, handed to the main window's
 // key handler (nothing while there is no main window, while the focus is in

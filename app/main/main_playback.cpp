@@ -11,6 +11,7 @@
 #include <uuids.h>
 #include <amvideo.h>
 
+#include "app/components/form_utils.h"
 #include "app/components/frame_convert.h"
 #include "app/components/playback_rules.h"
 #include "app/forms/play_list.h"
@@ -223,15 +224,9 @@ void TfKivMain::SetMode(TOperatingMode mode) {
         if (gRecorder && SUCCEEDED(gRecorder->get_AdDetectorActive(&active)))
           C<forms::SpeedButton>("sbAdDetector")->SetDown(active != 0);
         if (FTask) {
-          StartTask();
-        } else if (gRecorder && fKivPreview) {
-          gRecorder->put_ParentHwnd(static_cast<long>(reinterpret_cast<LONG_PTR>(fKivPreview->GetVideoHandle())));
-          if (SUCCEEDED(gRecorder->Run(-1, 0))) {
-            long w = 0, h = 0;
-            if (SUCCEEDED(gRecorder->GetTrueWindowSize(&w, &h))) fKivPreview->SetOriginalSize(w, h);
-            gRecorder->put_VideoWindowVisible(-1);
-            fKivPreview->ShowPreview();
-          }
+          StartTask(FTask);
+        } else {
+          StartLivePicture();
         }
         aInputsMute->Execute();
         break;
@@ -267,7 +262,7 @@ void TfKivMain::aCommonStopExecute(forms::Action*) {
         gRecorder->Stop();
         gRecorder->put_VideoWindowVisible(0);
       }
-      C<forms::SpeedButton>("sbRecord")->SetDown(false);
+      RaiseSpeedButton(C<forms::SpeedButton>("sbRecord"));
       C<forms::SpeedButton>("sbShowRightPanel")->SetDown(false);
       if (fKivMultiView) fKivMultiView->Close();
     } else if (FMode == omFile) {

@@ -4,6 +4,8 @@
 
 #include "app/components/form_utils.h"
 #include "app/components/frame_rules.h"
+#include "app/forms/channels.h"
+#include "app/forms/image_controls.h"
 #include "app/components/param_strings.h"
 #include "app/forms/film_archive.h"
 #include "app/forms/play_list.h"
@@ -97,6 +99,8 @@ TfKivMain::TfKivMain(forms::Component* owner) : forms::Form(owner, KIV_MAIN_WIND
   forms::Application::Instance().OnRestore = [this] { ApplicationEventsRestore(); };
   FormPlacement = new TFormPlacement(this);  // in front of FormCreate
   FormPlacement->CompanyName = "Brindlecast";
+  BindSettingsControls();
+  BindRecordControls();
   SetClientSize(kMainClientWidth, kMainClientHeight);
   fKivMain = this;
 
@@ -124,15 +128,8 @@ void TfKivMain::BindEngineMessages(TKivEventHandler* h) {
   };
 }
 
-void TfKivMain::LoadThemes() {
-  skins::ThemeList& themes = skins::ThemeList::Instance();
-  HMODULE self = GetModuleHandleA(nullptr);
-  for (const char* name : {"THEME0", "THEME1", "THEME2"}) themes.LoadFromResource(self, name);
-  themes.LoadFolder(ProgramFolder + "skins");
-  themes.SetCurrent(themes.CurrentIndex());
-}
-
 void TfKivMain::StartUp() {
+  CheckAspiDriver();
   // Handshake first: this window must exist so that a later start sees it.
   Sleep(20);
   InstanceStamp = GetTickCount();
@@ -163,8 +160,11 @@ void TfKivMain::StartUp() {
     throw forms::Error(text);
   }
   SetMode(omOff);
+  if (gRecorder) LoadActualSettings();
   LogInfo(Localize(1046, "Initialization complete"));
   if (fKivSplash) fKivSplash->Close();
+  if (AspiState == 1 || AspiState == 2)
+    MessageBoxA(Handle(), FAspiMessages[AspiState - 1].c_str(), FWarningCaption.c_str(), 0);
 }
 
 HRESULT TfKivMain::StartEngine() {
@@ -267,6 +267,10 @@ void TfKivMain::DestroyChildWindows() {
     FMixer->put_WaveMute(FSavedWaveMute);
     ReleaseAndClear(FMixer);
   }
+  delete fKivChannels;
+  fKivChannels = nullptr;
+  delete fKivImageControls;
+  fKivImageControls = nullptr;
   delete fKivPreview;
   delete fKivSplash;
   delete fKivMessagesLog;
@@ -310,8 +314,15 @@ void TfKivMain::StartTask() {
   if (FAILED(hr)) {
     LogError("The recorder refused the task: " + FTaskFile, hr);
     if (fKivMessagesLog) fKivMessagesLog->ShowForm();
+    return;
   }
-  // Recording the loaded task comes with the recording controls.
+  hr = LoadActualSettingsSafe();
+  if (FAILED(hr)) {
+    LogError("LoadActualSettingsSafe() call failed", hr);
+    return;
+  }
+  C<forms::SpeedButton>("sbRecorderToggle")->SetDown(true);
+  SetMode(omVcr);  // finds FTask set and records it
 }
 
 void TfKivMain::FormCreate(forms::Form*) {

@@ -133,6 +133,60 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void DsMediaEvent(TKivEventHandler* sender, long code, long param1, long param2);
   void TimerServiceTimer();
 
+  // Settings, themes, help, the launcher link and the CD-ROM filter check
+  // (main_settings.cpp).
+  HRESULT LoadActualSettings();
+  // The same with the configuration window's loading flag set throughout.
+  HRESULT LoadActualSettingsSafe();
+  // E_FAIL without recorder; else the recorder's answer.
+  HRESULT AssignVideoDevice(IDevice* device);
+  HRESULT AssignAudioDevice(IDevice* device);
+  // Fills list with the recorder's presets (each item holds one reference);
+  // returns the current preset's index, or -1.
+  int FillPresetList(forms::ComboBox* list);
+  HRESULT SaveRecorderSettings();
+  void SaveFolders();
+  void sbCallRearWallClick();
+  void FormPlacementStateLoad(TFormPlacement* sender, TRegistryEx& reg);
+  void FormPlacementStateSave(TFormPlacement* sender, TRegistryEx& reg);
+  void OpenManual();
+  void sbHelpClick() { OpenManual(); }
+  bool IsSchedulerActive();
+  void SetSchedulerActive(bool on);
+  void sbEPGClick();
+  void CheckAspiDriver();
+  // Fills the theme list: the program's resources "Theme0".."Theme9" up to
+  // the first missing one, then the theme files of the skins folder.
+  void LoadThemes();
+
+  // Recording, time-shift and the status display (main_record.cpp).
+  // show: 0 or -1.
+  HRESULT StartRecording(long show);
+  void StartTask(IPersistTask* task);
+  void ShowSecondTime(bool on);
+  void sbRecordClick();
+  void aRecCtlRecordExecute(forms::Action*);
+  void aRecCtlRecordStopExecute(forms::Action*);
+  // sender null: stopped by the program, the after-recording action stays.
+  void sbStopClick(forms::Control* sender);
+  void sbPauseClick();
+  void aRecCtlPauseExecute(forms::Action*);
+  void aRecCtlContinueExecute(forms::Action*);
+  void sbTimeShiftClick();
+  void aRecCtlTimeShiftStartExecute(forms::Action*);
+  void aRecCtlTimeShiftStopExecute(forms::Action*);
+  void sbAdDetectorClick();
+  void TimerRecordTimer();
+  void TimerOffTimer();
+  void ehRecorderStateChange(long state);
+  void ehRecorderProgressBegin(long begin, long end, long pos);
+
+  forms::Action *aRecCtlRecord, *aRecCtlRecordStop, *aRecCtlPause, *aRecCtlContinue, *aRecCtlTimeShiftStart,
+      *aRecCtlTimeShiftStop, *aRecCtlMakeSnapshot, *aWindowsControlCallIEpgTimer;
+  forms::SaveDialog SaveDialog;
+  // How long a refused time-shift start keeps the still picture (ms).
+  DWORD TimeShiftRetreatDelay = 2000;
+
   skins::SkinForm* SkinForm;
   skins::FontManager *TeManagerBig, *TeManagerSmall;
   TKivEventHandler *ehPlayer, *ehRecorder;
@@ -150,9 +204,12 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void BindEngineMessages(TKivEventHandler* h);
   HRESULT StartEngine();
   void StartTask();
-  void LoadThemes();
   void BindPlaybackControls();
   void BindAuthoringControls();
+  void BindRecordControls();
+  // The recorder's live picture in the preview (Run without recording).
+  void StartLivePicture();
+  void BindSettingsControls();
   void LoadMixer();
   void MoveToolbox(int dx);
   void BindCommands();

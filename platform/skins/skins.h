@@ -59,6 +59,11 @@ class ThemeList {
   bool SetCurrent(int i);
   // Loads the file (when not yet listed) and makes it current.
   bool SetCurrentFile(const std::string& path);
+  // The file given to SetCurrentFile while its theme is current; empty
+  // once SetCurrent chose a theme of the list.
+  const std::string& CurrentFile() const { return current_file_; }
+  // Drops every theme but the built-in entry 0, which becomes current.
+  void Clear();
   const Theme& Current() const { return themes_.at(current_); }
   // Repaints every form with the current theme ("update all skinned controls").
   void UpdateAll();
@@ -68,6 +73,7 @@ class ThemeList {
   ThemeList();
   std::vector<Theme> themes_;
   int current_ = 0;
+  std::string current_file_;
   std::unique_ptr<SkinPainter> painter_;
 };
 

@@ -78,8 +78,14 @@ int ThemeList::LoadFolder(const std::string& folder) {
 bool ThemeList::SetCurrent(int i) {
   if (i < 0 || i >= Count()) return false;
   current_ = i;
+  current_file_.clear();
   UpdateAll();
   return true;
+}
+
+void ThemeList::Clear() {
+  themes_.resize(1);
+  SetCurrent(0);
 }
 
 bool ThemeList::SetCurrentFile(const std::string& path) {
@@ -89,7 +95,9 @@ bool ThemeList::SetCurrentFile(const std::string& path) {
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (ParseTheme(text.data(), text.size(), &t).error != ThemeError::kNone) return false;
   LoadFromText(text.data(), text.size());
-  return SetCurrent(IndexOf(t.name));
+  if (!SetCurrent(IndexOf(t.name))) return false;
+  current_file_ = path;
+  return true;
 }
 
 void ThemeList::UpdateAll() {

@@ -157,6 +157,32 @@ inline bool WaitFor(const std::function<bool()>& cond, DWORD ms) {
   return cond();
 }
 
+// Starts the Kiv.exe of folder bin (g_pid becomes its process) and waits for
+// its main window; null, with a FAIL line, when it does not come.
+inline HWND StartKiv(const std::string& bin, PROCESS_INFORMATION* pi) {
+  STARTUPINFOA si = {sizeof si};
+  std::string cmd = "\"" + bin + "\\Kiv.exe\"";
+  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, bin.c_str(), &si, pi)) {
+    Check(false, "Kiv.exe cannot be started");
+    return nullptr;
+  }
+  g_pid = pi->dwProcessId;
+  HWND main = WaitTop("TfKivMain", "KIV", 90000);
+  Check(main != nullptr, "Kiv.exe shows its main window");
+  return main;
+}
+
+// Closes Kiv.exe as a user does (killed when it does not end within 20 s),
+// prints the count of failures and returns it as the tool's exit code.
+inline int EndKiv(HWND main, PROCESS_INFORMATION& pi) {
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  std::printf("%d failure(s)\n", g_failures);
+  return g_failures;
+}
+
 }  // namespace kiv::shots
 
 #endif

@@ -106,18 +106,11 @@ int main(int argc, char** argv) {
   const std::string name1 = first.substr(first.find_last_of('\\') + 1);
   const std::string name2 = second.substr(second.find_last_of('\\') + 1);
 
-  STARTUPINFOA si = {sizeof si};
   PROCESS_INFORMATION pi = {};
-  std::string cmd = "\"" + bin + "\\Kiv.exe\"";
-  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, bin.c_str(), &si, &pi)) {
-    std::printf("FAIL Kiv.exe cannot be started\n");
-    return 1;
-  }
-  g_pid = pi.dwProcessId;
-  HWND main = WaitTop("TfKivMain", "KIV", 90000);
-  Check(main != nullptr, "Kiv.exe shows its main window");
+  HWND main = StartKiv(bin, &pi);
   if (!main) return 1;
-  WaitFor([&] { return Text(Control(main, "lMode")) == "OFF"; }, 20000);
+  // Started: OFF, or VCR mode ("REC") with a capture card.
+  WaitFor([&] { return Text(Control(main, "lMode")) == "OFF" || Text(Control(main, "lMode")) == "REC"; }, 20000);
   Sleep(1500);
 
   // File mode.
@@ -276,10 +269,5 @@ int main(int argc, char** argv) {
   Sleep(500);
   Save(list_window, "playlist-report");
 
-  PostMessageA(main, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  std::printf("%d failure(s)\n", g_failures);
-  return g_failures;
+  return EndKiv(main, pi);
 }

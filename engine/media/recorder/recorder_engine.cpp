@@ -203,7 +203,8 @@ HRESULT RecorderEngine::Run(LONG show, LONG record) {
     SetPreset(presets_->GetItem(0));
   if (!task_preset_ && current_preset_ && current_preset_ != capture_graph_->preset())
     SetPreset(current_preset_);
-  HRESULT hr = capture_graph_->SetFileName(file_name_);
+  // Live television before any recording has no file to prepare.
+  HRESULT hr = record || !file_name_.empty() ? capture_graph_->SetFileName(file_name_) : S_OK;
   if (FAILED(hr)) {
     state_ |= kStateError;
     Error(hr, "SetFileName(" + file_name_ + ") method call failed");

@@ -50,6 +50,20 @@ TEST_F(RecorderTest, RecordsTheCardThroughRunAndStop) {
   ListRecording(folder_ + "\\film.mpeg", "20");
 }
 
+TEST_F(RecorderTest, ShowsLiveTelevisionBeforeAnyFileIsNamed) {
+  ASSERT_NO_FATAL_FAILURE(Prepare());
+  ASSERT_EQ(TuneTo(recorder_, kKivOneHz), S_OK);
+  sink_.Clear();
+  ASSERT_EQ(recorder_->Run(-1, 0), S_OK) << sink_.Log();
+  EXPECT_EQ(State() & (dsStateShow | dsStateRecord), dsStateShow) << sink_.Log();
+  Pump(1500);
+  Picture picture;
+  ASSERT_EQ(Grab(recorder_, &picture), S_OK);
+  EXPECT_GE(picture.Marker(), 0) << "the station's picture";
+  EXPECT_EQ(recorder_->Run(-1, -1), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)) << "recording needs a file";
+  EXPECT_EQ(recorder_->Stop(), S_OK);
+}
+
 TEST_F(RecorderTest, StopsItselfAfterTheCaptureDurationAndKeepsItsState) {
   ASSERT_NO_FATAL_FAILURE(Prepare());
   ASSERT_EQ(recorder_->put_CaptureDuration(10), S_OK);

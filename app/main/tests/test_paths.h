@@ -1,0 +1,38 @@
+// The folders the main window's Windows tests work in, from the environment
+// CTest gives them: the program folder, the tools and the test's own output.
+#ifndef KIV_APP_MAIN_TESTS_TEST_PATHS_H
+#define KIV_APP_MAIN_TESTS_TEST_PATHS_H
+
+#include <windows.h>
+
+#include <string>
+
+namespace kiv::app::test {
+
+inline std::string Env(const char* name) {
+  char v[MAX_PATH] = {};
+  GetEnvironmentVariableA(name, v, MAX_PATH);
+  return v;
+}
+
+// A host path as Wine's Z: path.
+inline std::string WindowsPath(const std::string& linux_path) {
+  std::string p = "Z:" + linux_path;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+// The program folder (KIV_BIN_DIR), with a trailing backslash.
+inline std::string BinFolder() { return WindowsPath(Env("KIV_BIN_DIR")) + "\\"; }
+
+// The test's output folder (KIV_TEST_OUT), made when missing, with a trailing backslash.
+inline std::string OutFolder() {
+  std::string out = WindowsPath(Env("KIV_TEST_OUT"));
+  CreateDirectoryA(out.c_str(), nullptr);
+  return out + "\\";
+}
+
+}  // namespace kiv::app::test
+
+#endif
