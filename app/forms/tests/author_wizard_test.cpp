@@ -3,6 +3,7 @@
 // ".iso" image, SVCD and VCD images and the image-file writer, with Cancel
 // and the overwrite questions. With KIV_SHOTS_DIR set (scripts/
 // author_screenshots.sh, under Xvfb) it saves a picture of every page.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -190,8 +191,9 @@ class AuthorWizard : public ::testing::Test {
   }
   // A left-button click on the node, as the mouse gives it.
   static void ClickNode(TfKivAuthor* w, HTREEITEM n) {
-    RECT r;
-    *reinterpret_cast<HTREEITEM*>(&r) = n;
+    // TVM_GETITEMRECT takes the item in the rectangle it fills.
+    RECT r = {};
+    std::memcpy(&r, &n, sizeof n);
     ASSERT_TRUE(SendMessageA(w->tvFilms->Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
     const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     PostMessageA(w->tvFilms->Handle(), WM_LBUTTONUP, 0, at);

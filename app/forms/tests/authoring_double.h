@@ -18,7 +18,7 @@ struct FakeWriter {
   long write, rewrite;
 };
 
-class FakeWriterObject : public IDiskWriter {
+class FakeWriterObject final : public IDiskWriter {
  public:
   explicit FakeWriterObject(const FakeWriter& w) : w_(w) {}
   STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
