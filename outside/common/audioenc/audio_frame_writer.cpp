@@ -1,7 +1,5 @@
 #include "audio_frame_writer.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -55,18 +53,6 @@ int Quantize(float x, int levels) {
   // clamp sends to 0 all the same.
   const int c = static_cast<int>((x * levels + (levels - 1)) * 0.5f + 0.5f);
   return std::clamp(c, 0, levels - 1);
-}
-
-// Quantize for the three samples of a granule at once: the same operations
-// in each lane (the fourth lane is not used), truncation as above.
-void Quantize3(const float* x, float scale, int levels, int v[3]) {
-  const __m128 in = _mm_mul_ps(_mm_setr_ps(x[0], x[1], x[2], 0.0f), _mm_set1_ps(scale));
-  const __m128 l = _mm_set1_ps(static_cast<float>(levels)), l1 = _mm_set1_ps(static_cast<float>(levels - 1));
-  const __m128 half = _mm_set1_ps(0.5f);
-  const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(in, l), l1), half), half);
-  alignas(16) int32_t q[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_cvttps_epi32(c));
-  for (int k = 0; k < 3; ++k) v[k] = std::clamp(static_cast<int>(q[k]), 0, levels - 1);
 }
 
 void WriteHeader(kiv::BitWriter& bw, const FrameFormat& f, bool padding) {
@@ -226,8 +212,7 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
   float smr[2][32];
   FrameSignalToMask(f, in, model, 36, nch, peak_sf, smr);
 
-  static thread_local std::vector<Unit> units;  // its room stays from frame to frame
-  units.clear();
+  std::vector<Unit> units;
   int alloc_bits = 0;
   for (int sb = 0; sb < sblimit; ++sb) {
     const int max_alloc = (1 << t.nbal[sb]) - 1;
@@ -261,8 +246,7 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
     else alloc[0][u.sb] = alloc[1][u.sb] = u.alloc;
   }
 
-  static thread_local kiv::BitWriter bw;
-  bw.Clear();
+  kiv::BitWriter bw;
   WriteHeader(bw, f, padding);
   const uint64_t protected_start = bw.BitCount();
   for (int sb = 0; sb < sblimit; ++sb) {
@@ -287,7 +271,6 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
         default: bw.Put(e[0], 6); bw.Put(e[1], 6); break;
       }
     }
-  const float* const inverse = Scales().inverse;
   for (int gr = 0; gr < 12; ++gr) {
     const int part = gr / 4;
     for (int sb = 0; sb < sblimit; ++sb)
@@ -295,9 +278,9 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
         if (!alloc[ch][sb]) continue;
         const QuantClass& q = kLayer2Classes[t.classes[sb][alloc[ch][sb]]];
         const float* x = src(ch, sb);
-        const float scale = inverse[sfi[ch][sb][part]];
+        const float scale = Scales().inverse[sfi[ch][sb][part]];
         int v[3];
-        Quantize3(x + 3 * gr, scale, q.levels, v);
+        for (int k = 0; k < 3; ++k) v[k] = Quantize(x[3 * gr + k] * scale, q.levels);
         if (q.grouped) {
           bw.Put(static_cast<uint32_t>(v[0] + q.levels * (v[1] + q.levels * v[2])), q.bits);
         } else {
@@ -328,8 +311,7 @@ void WriteLayer1(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
     }
   float smr[2][32];
   FrameSignalToMask(f, in, model, 12, nch, peak_sf, smr);
-  static thread_local std::vector<Unit> units;  // its room stays from frame to frame
-  units.clear();
+  std::vector<Unit> units;
   for (int sb = 0; sb < 32; ++sb) {
     if (sb < bound || nch == 1) {
       for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, 14, smr[ch][sb], LevelDb(peak_sf[ch][sb])});
@@ -346,8 +328,7 @@ void WriteLayer1(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
     if (u.ch >= 0) alloc[u.ch][u.sb] = u.alloc;
     else alloc[0][u.sb] = alloc[1][u.sb] = u.alloc;
   }
-  static thread_local kiv::BitWriter bw;
-  bw.Clear();
+  kiv::BitWriter bw;
   WriteHeader(bw, f, padding);
   const uint64_t protected_start = bw.BitCount();
   for (int sb = 0; sb < 32; ++sb)
