@@ -358,5 +358,22 @@ TEST_F(FirstRunWizard, CancelOnTheAudioPageAppliesTheOldChoicesAgain) {
   }
 }
 
+// The configuration window's hidden WIZARD... button opens the wizard; the
+// close box cancels it on its first page and changes nothing.
+TEST_F(FirstRunWizard, TheConfigurationWindowsWizardButtonOpensIt) {
+  ConnectWizardButton(config_.get(), &host_);
+  const long old_standard = EngineStandard();
+  bool shown = false;
+  test::AnswerWindow("TfKivFirstRunWizard", [&](HWND h) {
+    shown = true;
+    PostMessageA(h, WM_CLOSE, 0, 0);
+  });
+  config_->sbCallWizard->Click();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(host_.folders_set, 1) << "a cancel gives the main window its old folders back";
+  EXPECT_EQ(host_.film_archive, "C:\\KIV\\FilmArchive\\");
+  EXPECT_EQ(EngineStandard(), old_standard);
+}
+
 }  // namespace
 }  // namespace kiv::app
