@@ -15,6 +15,7 @@
 #include "app/forms/first_run.h"
 #include "app/forms/tests/card_recorder.h"
 #include "app/forms/tests/config_host_double.h"
+#include "app/forms/tests/first_run_host_double.h"
 #include "app/forms/tests/window_driver.h"
 #include "kiv_temp_folder.h"
 #include "platform/forms/actions.h"
@@ -26,30 +27,7 @@ using test::CardRecorder;
 using test::IndexOf;
 using test::TestHost;
 using test::Texts;
-
-// The main window as the wizard sees it.
-class WizardHost : public TKivFirstRunHost {
- public:
-  std::string TimeShiftFolder() const override { return time_shift; }
-  std::string FilmArchiveFolder() const override { return film_archive; }
-  void SetFolders(const std::string& t, const std::string& f) override {
-    time_shift = t;
-    film_archive = f;
-    ++folders_set;
-  }
-  void ApplyLanguage() override {
-    ++languages;
-    if (on_language) on_language();
-  }
-  IAudioMixer* Mixer() const override { return mixer; }
-  TfKivChannels* ChannelWindow() const override { return channels; }
-
-  std::string time_shift = "C:\\KIV\\TimeShift\\", film_archive = "C:\\KIV\\FilmArchive\\";
-  int folders_set = 0, languages = 0;
-  IAudioMixer* mixer = nullptr;
-  TfKivChannels* channels = nullptr;
-  std::function<void()> on_language;
-};
+using test::WizardHost;
 
 std::string SelectedText(const forms::ComboBox* list) {
   return list->ItemIndex() >= 0 ? list->Item(list->ItemIndex()).text : std::string();
@@ -102,12 +80,7 @@ class FirstRunWizard : public kiv::test::ComTest {
     config_host_.on_language = [this] { config_->ApplyLanguage(); };
     config_->ApplyLanguage();
     config_->LoadLocales();
-    config_->FLoadingSettings = true;
-    long video = -1, audio = -1;
-    gRecorder->GetLastDevIndexes(&video, &audio);
-    config_->LoadVideoDevices(gEngine, video, audio);
-    config_->LoadPresets();
-    config_->FLoadingSettings = false;
+    test::ReloadSettings(*config_);
     english_ = config_->cbLocale->ItemIndex();
     ASSERT_GE(english_, 0);
   }
@@ -125,8 +98,7 @@ class FirstRunWizard : public kiv::test::ComTest {
   int RunWizard(const std::function<void(TfKivFirstRunWizard&)>& walk) {
     TfKivFirstRunWizard* shown = nullptr;
     test::AnswerWindow("TfKivFirstRunWizard", [&](HWND h) {
-      for (forms::Form* f : forms::Application::Instance().Forms())
-        if (f->Handle() == h) shown = static_cast<TfKivFirstRunWizard*>(f);
+      shown = test::WizardOf(h);
       if (!shown) return;
       walk(*shown);
       // A walk stopped by a failed assertion still ends the wizard.

@@ -70,12 +70,7 @@ int main(int argc, char** argv) {
     {
       app::TfKivRearWall w(nullptr, &host);
       w.ApplyLanguage();
-      w.FLoadingSettings = true;
-      long video = -1, audio = -1;
-      card.recorder->GetLastDevIndexes(&video, &audio);
-      w.LoadVideoDevices(card.engine, video, audio);
-      w.LoadPresets();
-      w.FLoadingSettings = false;
+      app::test::ReloadSettings(w);
       w.LoadLocales();
       w.cbShowLogOnError->SetChecked(true);
       w.cbStartWizard->SetChecked(true);

@@ -14,6 +14,7 @@
 #include "app/forms/first_run.h"
 #include "app/forms/tests/card_recorder.h"
 #include "app/forms/tests/config_host_double.h"
+#include "app/forms/tests/first_run_host_double.h"
 #include "app/forms/tests/window_driver.h"
 #include "platform/skins/skins.h"
 #include "window_shots.h"
@@ -29,21 +30,6 @@ bool Shot(HWND window, const std::string& folder, const std::string& name) {
   printf("%s %s\n", name.c_str(), ok ? "saved" : "NOT saved");
   return ok;
 }
-
-class ShotsHost : public app::TKivFirstRunHost {
- public:
-  std::string TimeShiftFolder() const override { return time_shift; }
-  std::string FilmArchiveFolder() const override { return film_archive; }
-  void SetFolders(const std::string& t, const std::string& f) override {
-    time_shift = t;
-    film_archive = f;
-  }
-  void ApplyLanguage() override {}
-  IAudioMixer* Mixer() const override { return mixer; }
-  app::TfKivChannels* ChannelWindow() const override { return nullptr; }
-  std::string time_shift = "C:\\KIV\\TimeShift\\", film_archive = "D:\\Films\\";
-  IAudioMixer* mixer = nullptr;
-};
 
 }  // namespace
 
@@ -80,25 +66,19 @@ int main(int argc, char** argv) {
     card.engine->get_Localizer(&app::gLocalizer);
     app::test::TestHost config_host;
     card.recorder->get_AudioMixer(&config_host.mixer);
-    ShotsHost host;
+    app::test::WizardHost host;
+    host.film_archive = "D:\\Films\\";
     host.mixer = config_host.mixer;
     {
       app::TfKivRearWall c(nullptr, &config_host);
       c.ApplyLanguage();
       c.LoadLocales();
-      c.FLoadingSettings = true;
-      long video = -1, audio = -1;
-      card.recorder->GetLastDevIndexes(&video, &audio);
-      c.LoadVideoDevices(card.engine, video, audio);
-      c.LoadPresets();
-      c.FLoadingSettings = false;
+      app::test::ReloadSettings(c);
       static const char* const kNames[] = {"wizard-1-language", "wizard-2-folders", "wizard-3-video",
                                            "wizard-4-audio",    "wizard-5-channels", "wizard-6-preset",
                                            "wizard-7-complete"};
       app::test::AnswerWindow("TfKivFirstRunWizard", [&](HWND h) {
-        app::TfKivFirstRunWizard* w = nullptr;
-        for (forms::Form* f : forms::Application::Instance().Forms())
-          if (f->Handle() == h) w = static_cast<app::TfKivFirstRunWizard*>(f);
+        app::TfKivFirstRunWizard* w = app::test::WizardOf(h);
         if (!w) return;
         for (int page = 0; page <= app::TfKivFirstRunWizard::kComplete; ++page) {
           if (page == app::TfKivFirstRunWizard::kVideo)
