@@ -204,10 +204,12 @@ void TfKivFirstRunWizard::ApplyLanguage() {
 
 void TfKivFirstRunWizard::CopyFromConfig() {
   TfKivRearWall& c = *config_;
-  eTimeShiftFolder->SetText(host_->TimeShiftFolder());
-  eFilmArchiveFolder->SetText(host_->FilmArchiveFolder());
-  c.eTimeShiftFolder->SetText(host_->TimeShiftFolder());
-  c.eFilmArchiveFolder->SetText(host_->FilmArchiveFolder());
+  std::string time_shift, film_archive;
+  host_->GetFolders(time_shift, film_archive);
+  eTimeShiftFolder->SetText(time_shift);
+  eFilmArchiveFolder->SetText(film_archive);
+  c.eTimeShiftFolder->SetText(time_shift);
+  c.eFilmArchiveFolder->SetText(film_archive);
 
   CopyList(c.cbLocale, cbLocale);
   CopyList(c.cbDevicesVideo, cbDevicesVideo);

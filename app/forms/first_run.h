@@ -30,8 +30,7 @@ class TKivFirstRunHost {
   virtual ~TKivFirstRunHost() = default;
   // The main window's current folders, and taking new ones (the main window
   // stores them and re-roots the film archive when the wizard ends with OK).
-  virtual std::string TimeShiftFolder() const = 0;
-  virtual std::string FilmArchiveFolder() const = 0;
+  virtual void GetFolders(std::string& time_shift, std::string& film_archive) const = 0;
   virtual void SetFolders(const std::string& time_shift, const std::string& film_archive) = 0;
   // Re-localises every window of the program.
   virtual void ApplyLanguage() = 0;

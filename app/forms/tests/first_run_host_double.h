@@ -12,8 +12,10 @@ namespace kiv::app::test {
 
 class WizardHost : public TKivFirstRunHost {
  public:
-  std::string TimeShiftFolder() const override { return time_shift; }
-  std::string FilmArchiveFolder() const override { return film_archive; }
+  void GetFolders(std::string& t, std::string& f) const override {
+    t = time_shift;
+    f = film_archive;
+  }
   void SetFolders(const std::string& t, const std::string& f) override {
     time_shift = t;
     film_archive = f;

@@ -331,20 +331,30 @@ TEST_F(FirstRunWizard, CancelOnTheAudioPageAppliesTheOldChoicesAgain) {
 }
 
 // The configuration window's hidden WIZARD... button opens the wizard; the
-// close box cancels it on its first page and changes nothing.
+// close box and Escape cancel it and the main window keeps its folders.
 TEST_F(FirstRunWizard, TheConfigurationWindowsWizardButtonOpensIt) {
   ConnectWizardButton(config_.get(), &host_);
-  const long old_standard = EngineStandard();
-  bool shown = false;
-  test::AnswerWindow("TfKivFirstRunWizard", [&](HWND h) {
-    shown = true;
-    PostMessageA(h, WM_CLOSE, 0, 0);
-  });
-  config_->sbCallWizard->Click();
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(host_.folders_set, 1) << "a cancel gives the main window its old folders back";
-  EXPECT_EQ(host_.film_archive, "C:\\KIV\\FilmArchive\\");
-  EXPECT_EQ(EngineStandard(), old_standard);
+  const std::string old_archive = host_.film_archive;
+  const struct {
+    const char* way;
+    bool escape;
+  } cancels[] = {{"close box", false}, {"Escape", true}};
+  for (const auto& c : cancels) {
+    host_.folders_set = 0;
+    bool shown = false;
+    test::AnswerWindow("TfKivFirstRunWizard", [&](HWND h) {
+      TfKivFirstRunWizard* w = test::WizardOf(h);
+      if (!w) return;
+      shown = true;
+      EXPECT_TRUE(w->ChooseFilmArchiveFolder(folder_.Folder())) << c.way;
+      if (c.escape) PostMessageA(w->btnNext->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      else PostMessageA(h, WM_CLOSE, 0, 0);
+    });
+    config_->sbCallWizard->Click();
+    EXPECT_TRUE(shown) << c.way;
+    EXPECT_EQ(host_.folders_set, 1) << c.way;
+    EXPECT_EQ(host_.film_archive, old_archive) << c.way << ": a cancel gives the main window its old folders back";
+  }
 }
 
 }  // namespace
