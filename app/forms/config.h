@@ -74,8 +74,9 @@ class TfKivRearWall : public forms::Form {
   // ---- General sheet
   // A folder chosen for the film archive: refused inside the Windows folder
   // (1138) and on the Windows drive's root (1139), another root only when
-  // confirmed (1140). True when it became eFilmArchiveFolder's text.
-  bool ChooseFilmArchiveFolder(const std::string& path);
+  // confirmed (1140). True when it became the text of edit (null:
+  // eFilmArchiveFolder; the first-run wizard gives its own).
+  bool ChooseFilmArchiveFolder(const std::string& path, forms::Edit* edit = nullptr);
   void ChooseTimeShiftFolder(const std::string& path);
   // Fills cbLocale with gLocalizer's languages and selects the current one
   // (without changing the language).

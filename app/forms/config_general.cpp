@@ -85,7 +85,7 @@ void TfKivRearWall::ChooseTimeShiftFolder(const std::string& path) {
   if (!path.empty()) eTimeShiftFolder->SetText(path);
 }
 
-bool TfKivRearWall::ChooseFilmArchiveFolder(const std::string& path) {
+bool TfKivRearWall::ChooseFilmArchiveFolder(const std::string& path, forms::Edit* edit) {
   if (path.empty()) return false;
   char windows[MAX_PATH + 1] = {};
   GetWindowsDirectoryA(windows, MAX_PATH);
@@ -107,7 +107,7 @@ bool TfKivRearWall::ChooseFilmArchiveFolder(const std::string& path) {
     case ArchiveFolderCheck::kAccept:
       break;
   }
-  eFilmArchiveFolder->SetText(path);
+  (edit ? edit : eFilmArchiveFolder)->SetText(path);
   return true;
 }
 

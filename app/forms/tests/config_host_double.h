@@ -49,6 +49,17 @@ class TestHost : public TKivConfigHost {
   std::function<void()> on_language;  // what re-localising every window does
 };
 
+// The main window's settings reload: the engine's devices and presets into
+// the window, everything under the loading guard.
+inline void ReloadSettings(TfKivRearWall& w) {
+  w.FLoadingSettings = true;
+  long video = -1, audio = -1;
+  if (gRecorder) gRecorder->GetLastDevIndexes(&video, &audio);
+  w.LoadVideoDevices(gEngine, video, audio);
+  w.LoadPresets();
+  w.FLoadingSettings = false;
+}
+
 // The texts of a list's entries, in order.
 inline std::vector<std::string> Texts(const forms::ComboBox* list) {
   std::vector<std::string> out;

@@ -92,14 +92,7 @@ class ConfigWindow : public kiv::test::ComTest {
     ASSERT_EQ(gRecorder->get_AudioMixer(&host_.mixer), S_OK);
   }
   // The main window's settings reload: everything under the loading guard.
-  void Reload(TfKivRearWall& w) {
-    w.FLoadingSettings = true;
-    long video = -1, audio = -1;
-    gRecorder->GetLastDevIndexes(&video, &audio);
-    w.LoadVideoDevices(gEngine, video, audio);
-    w.LoadPresets();
-    w.FLoadingSettings = false;
-  }
+  void Reload(TfKivRearWall& w) { test::ReloadSettings(w); }
 
   kiv::test::TempFolder folder_{"kivconfig-"};
   HWND preview_ = nullptr;
