@@ -12,6 +12,7 @@
 
 #include "app/components/form_utils.h"
 #include "app/components/frame_rules.h"
+#include "app/forms/config.h"
 #include "app/forms/channels.h"
 #include "app/forms/film_archive.h"
 #include "app/forms/image_controls.h"
@@ -112,35 +113,9 @@ HRESULT TfKivMain::AssignAudioDevice(IDevice* device) {
   return gRecorder ? gRecorder->AssignAudioDevice(device) : E_FAIL;
 }
 
-int TfKivMain::FillPresetList(forms::ComboBox* list) {
-  ClearObjectStrings(list);
-  IPresets* presets = nullptr;
-  if (!gRecorder || FAILED(gRecorder->get_Presets(&presets)) || !presets) return -1;
-  long count = 0;
-  if (FAILED(presets->get_Count(&count))) count = 0;
-  for (long i = 0; i < count; ++i) {
-    IPreset* preset = nullptr;
-    if (FAILED(presets->get_Item(i, &preset)) || !preset) continue;
-    BSTR caption = nullptr;
-    std::string text = SUCCEEDED(preset->get_Caption(&caption)) ? FromBstr(caption) : "Unknown";
-    SysFreeString(caption);
-    list->Add(text, preset);  // the list keeps the reference
-  }
-  long current = -1;
-  if (FAILED(presets->get_CurrentIndex(&current))) current = -1;
-  presets->Release();
-  return static_cast<int>(current);
-}
+int TfKivMain::FillPresetList(forms::ComboBox* list) { return static_cast<int>(app::FillPresetList(gRecorder, list)); }
 
-HRESULT TfKivMain::SaveRecorderSettings() {
-  if (!gRecorder) return E_FAIL;
-  IUnit* unit = nullptr;
-  HRESULT hr = gRecorder->QueryInterface(IID_IUnit, reinterpret_cast<void**>(&unit));
-  if (FAILED(hr)) return hr;
-  hr = unit->SaveSettings();
-  unit->Release();
-  return hr;
-}
+HRESULT TfKivMain::SaveRecorderSettings() { return app::SaveRecorderSettings(gRecorder); }
 
 void TfKivMain::SaveFolders() {
   TRegistryEx reg;
