@@ -123,6 +123,16 @@ long FillPresetList(IRecorder* recorder, forms::ComboBox* list) {
   return current;
 }
 
+HRESULT SaveRecorderSettings(IRecorder* recorder) {
+  if (!recorder) return E_FAIL;
+  IUnit* unit = nullptr;
+  HRESULT hr = recorder->QueryInterface(IID_IUnit, reinterpret_cast<void**>(&unit));
+  if (FAILED(hr)) return hr;
+  hr = unit->SaveSettings();
+  unit->Release();
+  return hr;
+}
+
 TfKivRearWall::TfKivRearWall(forms::Component* owner, TKivConfigHost* host)
     : forms::Form(owner, "TfKivRearWall"), host_(host) {
   SetName("fKivRearWall");

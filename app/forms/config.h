@@ -29,6 +29,9 @@ namespace kiv::app {
 // caption cannot be read). Returns IPresets::CurrentIndex, -1 without a
 // recorder or presets.
 long FillPresetList(IRecorder* recorder, forms::ComboBox* list);
+// IUnit::SaveSettings of recorder: its devices, lines and preset into its
+// settings. E_FAIL without a recorder.
+HRESULT SaveRecorderSettings(IRecorder* recorder);
 
 class TfKivRearWall : public forms::Form {
  public:

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/components/form_utils.h"
+#include "app/forms/config.h"
 #include "app/forms/messages_log.h"
 #include "app/forms/security_dlg.h"
 #include "app/forms/windows.h"
@@ -170,38 +171,6 @@ IUnknown* SelectedObject(forms::ComboBox* combo) {
   return i >= 0 && i < combo->Count() ? static_cast<IUnknown*>(combo->Item(i).object) : nullptr;
 }
 
-// The recorder's presets into the list (each entry holds its IPreset); the
-// recorder's current preset index, or -1.
-int FillPresetList(forms::ComboBox* list) {
-  ClearObjectStrings(list);
-  IPresets* presets = nullptr;
-  if (!gRecorder || FAILED(gRecorder->get_Presets(&presets)) || !presets) return -1;
-  LONG count = 0;
-  presets->get_Count(&count);
-  for (LONG i = 0; i < count; ++i) {
-    IPreset* p = nullptr;
-    if (FAILED(presets->get_Item(i, &p)) || !p) continue;
-    BSTR caption = nullptr;
-    list->Add(SUCCEEDED(p->get_Caption(&caption)) ? FromBstr(caption) : "Unknown", p);
-    SysFreeString(caption);
-  }
-  LONG current = -1;
-  if (FAILED(presets->get_CurrentIndex(&current))) current = -1;
-  presets->Release();
-  return current;
-}
-
-// The recorder writes its devices, lines and preset to its settings.
-HRESULT SaveRecorderSettings() {
-  if (!gRecorder) return E_FAIL;
-  IUnit* unit = nullptr;
-  HRESULT hr = gRecorder->QueryInterface(IID_IUnit, reinterpret_cast<void**>(&unit));
-  if (FAILED(hr)) return hr;
-  hr = unit->SaveSettings();
-  unit->Release();
-  return hr;
-}
-
 double Now() {
   SYSTEMTIME st;
   GetLocalTime(&st);
@@ -324,7 +293,7 @@ TfKivTaskEdit::TfKivTaskEdit(forms::Component* owner, ISchedulerTask* task, ISch
   Create();
   CenterOnScreen();
 
-  SaveRecorderSettings();
+  SaveRecorderSettings(gRecorder);
   if (engine) engine->AddRef();
   FEngine = engine;
   if (scheduler) scheduler->AddRef();
@@ -413,7 +382,7 @@ void TfKivTaskEdit::FillFromTask(bool existing) {
   }
   if (cbDevicesVideo->Count() > 0) {
     cbDevicesVideo->SetItemIndex(0);
-    const int current_preset = FillPresetList(cbPresets);
+    const int current_preset = static_cast<int>(FillPresetList(gRecorder, cbPresets));
     IDevices* sources = nullptr;
     if (gRecorder && SUCCEEDED(gRecorder->get_AudioSources(&sources)) && sources) {
       FillDeviceList(sources, cbDevicesAudio);
