@@ -441,20 +441,25 @@ TEST_F(MainLiveTest, TheConfigurationButtonOpensTheWindowAndTakesItsFolders) {
 // to be switched on while it is off (answered No: nothing is switched).
 TEST_F(MainLiveTest, TheTimerButtonOpensTheTimerListAndAsksForTheScheduler) {
   const bool active = main_->IsSchedulerActive();
-  bool asked = false;
-  if (!active)
-    test::AnswerWindow("TKivSkinMessage", [&](HWND h) {
-      asked = true;
-      PostMessageA(test::FindNamed(h, "btnNo"), BM_CLICK, 0, 0);
-    });
+  int asked = 0;
+  auto answer_no = [&] {
+    if (!active)
+      test::AnswerWindow("TKivSkinMessage", [&](HWND h) {
+        ++asked;
+        PostMessageA(test::FindNamed(h, "btnNo"), BM_CLICK, 0, 0);
+      });
+  };
+  answer_no();
   B("sbEPG")->MouseClick();
   ASSERT_NE(fKivEpgTimer, nullptr);
   EXPECT_TRUE(fKivEpgTimer->Visible());
-  EXPECT_EQ(asked, !active);
+  EXPECT_EQ(asked, active ? 0 : 1);
   EXPECT_EQ(main_->IsSchedulerActive(), active);
   TfKivEpgTimer* list = fKivEpgTimer;
+  answer_no();
   B("sbEPG")->MouseClick();  // the same list again, brought to the front
   EXPECT_EQ(fKivEpgTimer, list);
+  EXPECT_EQ(asked, active ? 0 : 2);
   delete fKivEpgTimer;
 }
 
