@@ -29,7 +29,8 @@ namespace kiv::app {
 // caption cannot be read). Returns IPresets::CurrentIndex, -1 without a
 // recorder or presets.
 long FillPresetList(IRecorder* recorder, forms::ComboBox* list);
-// The recorder writes its devices, lines and preset to its settings.
+// IUnit::SaveSettings of recorder: its devices, lines and preset into its
+// settings. E_FAIL without a recorder.
 HRESULT SaveRecorderSettings(IRecorder* recorder);
 
 class TfKivRearWall : public forms::Form {

@@ -22,10 +22,10 @@ class TKivConfigHost {
   virtual void ExecuteStop() = 0;
   // IRecorder::AssignVideoDevice with new channel and image-control windows
   // for the device; IRecorder::AssignAudioDevice.
-  virtual void AssignVideoDevice(IDevice* device) = 0;
-  virtual void AssignAudioDevice(IDevice* device) = 0;
+  virtual HRESULT AssignVideoDevice(IDevice* device) = 0;
+  virtual HRESULT AssignAudioDevice(IDevice* device) = 0;
   // IUnit::SaveSettings of the recorder.
-  virtual void SaveRecorderSettings() = 0;
+  virtual HRESULT SaveRecorderSettings() = 0;
   // The main window's key handler (F1 opens the help).
   virtual void FormKeyDown(WORD& key, int shift) = 0;
   // The recorder's audio mixer, held by the main window (null: none); not

@@ -12,12 +12,12 @@
 
 #include "app/components/form_utils.h"
 #include "app/components/frame_rules.h"
-#include "app/forms/config.h"
 #include "app/forms/channels.h"
+#include "app/forms/config.h"
 #include "app/forms/film_archive.h"
 #include "app/forms/image_controls.h"
 #include "app/forms/preview.h"
-#include "app/main/configuration_link.h"
+#include "app/forms/timer_list.h"
 #include "app/main/main_window.h"
 #include "app/main/settings_rules.h"
 #include "kiv_names.h"
@@ -42,11 +42,17 @@ std::string CommonStartupFolder() {
   return path;
 }
 
+std::string UpperAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
 }  // namespace
 
 void TfKivMain::BindSettingsControls() {
   aWindowsControlCallIEpgTimer = forms::MakeAction(this, "aWindowsControlCallIEpgTimer", "Timer", "WindowsControl",
-                                                   [this](forms::Action*) { ShowTimerList(this); });
+                                                   [this](forms::Action*) { ShowTimerList(this, gEngine); });
   C<forms::SpeedButton>("sbConfigureToggle")->OnClick = [this](forms::Control*) { sbCallRearWallClick(); };
   C<forms::SpeedButton>("sbEPG")->OnClick = [this](forms::Control*) { sbEPGClick(); };
   C<forms::SpeedButton>("sbHelp")->OnClick = [this](forms::Control*) { sbHelpClick(); };
@@ -58,12 +64,13 @@ HRESULT TfKivMain::LoadActualSettings() {
   if (!gRecorder) return E_FAIL;
   long video = -1, audio = -1;
   gRecorder->GetLastDevIndexes(&video, &audio);
-  HRESULT r = ConfigurationLoadVideoDevices(this, gEngine, video, audio);
+  if (!fKivRearWall) return E_UNEXPECTED;
+  HRESULT r = fKivRearWall->LoadVideoDevices(gEngine, video, audio);
   if (SUCCEEDED(r)) {
     auto* vcr = C<forms::SpeedButton>("sbRecorderToggle");
-    vcr->SetEnabled(ConfigurationVideoDeviceCount() > 0);
+    vcr->SetEnabled(fKivRearWall->cbDevicesVideo->Count() > 0);
     if (vcr->Enabled()) {
-      ConfigurationLoadPresets(this);
+      fKivRearWall->LoadPresets();
       LoadMixer();  // the volume bar, the volume buttons' steps and the mutes kept for the exit
     }
   }
@@ -74,9 +81,12 @@ HRESULT TfKivMain::LoadActualSettings() {
 }
 
 HRESULT TfKivMain::LoadActualSettingsSafe() {
-  ConfigurationSetLoading(true);
+  if (!fKivRearWall) return E_UNEXPECTED;
+  fKivRearWall->FLoadingSettings = true;
   struct Clear {
-    ~Clear() { ConfigurationSetLoading(false); }
+    ~Clear() {
+      if (fKivRearWall) fKivRearWall->FLoadingSettings = false;
+    }
   } clear;
   return LoadActualSettings();
 }
@@ -102,6 +112,9 @@ HRESULT TfKivMain::AssignVideoDevice(IDevice* device) {
     hr = gRecorder->get_Channels(&channels);
     if (SUCCEEDED(hr) && channels) {
       fKivChannels = new TfKivChannels(nullptr, controls, channels);
+      fKivChannels->SetImageControls(fKivImageControls);
+      fKivChannels->SetMultiViewHost(MultiViewHost());
+      fKivChannels->SaveRecorderSettings = [this] { SaveRecorderSettings(); };
       channels->Release();
     }
     controls->Release();
@@ -113,9 +126,19 @@ HRESULT TfKivMain::AssignAudioDevice(IDevice* device) {
   return gRecorder ? gRecorder->AssignAudioDevice(device) : E_FAIL;
 }
 
-int TfKivMain::FillPresetList(forms::ComboBox* list) { return static_cast<int>(app::FillPresetList(gRecorder, list)); }
+long TfKivMain::FillPresetList(forms::ComboBox* list) { return app::FillPresetList(gRecorder, list); }
 
 HRESULT TfKivMain::SaveRecorderSettings() { return app::SaveRecorderSettings(gRecorder); }
+
+void TfKivMain::SetVcrMode(bool on) {
+  auto* vcr = C<forms::SpeedButton>("sbRecorderToggle");
+  if (on) {
+    PressSpeedButton(vcr, true);
+    return;
+  }
+  RaiseSpeedButton(vcr);
+  SetMode(omOff);
+}
 
 void TfKivMain::SaveFolders() {
   TRegistryEx reg;
@@ -126,16 +149,24 @@ void TfKivMain::SaveFolders() {
 
 void TfKivMain::sbCallRearWallClick() {
   EndFullScreen();
-  TConfigurationValues values;
-  values.left = Left();
-  values.top = Top();
-  values.time_shift_folder = TimeShiftFolder;
-  values.film_archive_folder = FilmArchiveFolder;
-  if (ConfigurationSchedulerVisible()) values.scheduler_checked = IsSchedulerActive();
-  ShowConfiguration(this, values);
-  TimeShiftFolder = values.time_shift_folder;
-  const bool archive_changed = values.film_archive_folder != FilmArchiveFolder;
-  FilmArchiveFolder = values.film_archive_folder;
+  if (!fKivRearWall) return;
+  fKivRearWall->SetLeft(Left());
+  fKivRearWall->SetTop(Top());
+  fKivRearWall->eTimeShiftFolder->SetText(TimeShiftFolder);
+  fKivRearWall->eFilmArchiveFolder->SetText(FilmArchiveFolder);
+  if (fKivRearWall->cbEnableScheduler->Visible()) {
+    // Showing the launcher's state does not switch it.
+    forms::CheckBox* box = fKivRearWall->cbEnableScheduler;
+    auto change = std::move(box->OnChange);
+    box->OnChange = nullptr;
+    box->SetChecked(IsSchedulerActive());
+    box->OnChange = std::move(change);
+  }
+  fKivRearWall->ShowModal();
+  TimeShiftFolder = fKivRearWall->eTimeShiftFolder->Text();
+  const std::string archive = fKivRearWall->eFilmArchiveFolder->Text();
+  const bool archive_changed = archive != FilmArchiveFolder;
+  FilmArchiveFolder = archive;
   SaveFolders();
   if (archive_changed && gFilmArchive) {
     BSTR b = ToBstr(FilmArchiveFolder);
@@ -162,12 +193,19 @@ void TfKivMain::FormPlacementStateLoad(TFormPlacement*, TRegistryEx& reg) {
     std::string code;
     if (machine.OpenKeyReadOnly(KIV_HKLM_KEY)) code = ReadStringDef(machine, "Install Language", "");
     std::string locale = code.empty() ? std::string() : LocaleForInstallCode(code);
-    if (!locale.empty()) ConfigurationPreselectLocale(locale);
+    if (!locale.empty() && fKivRearWall) {
+      forms::ComboBox* list = fKivRearWall->cbLocale;
+      for (int i = 0; i < list->Count(); ++i)
+        if (UpperAscii(list->Item(i).text) == locale) {
+          list->SetItemIndex(i);
+          break;
+        }
+    }
   }
   skins::ThemeList& themes = skins::ThemeList::Instance();
   const std::string file = ReadStringDef(reg, "ThemeFile", "");
   if (!file.empty() && FileExists(file) && themes.SetCurrentFile(file)) {
-    ConfigurationShowTheme(themes.Current().name);
+    if (fKivRearWall) fKivRearWall->ThemeSwitcher->Refresh();
     return;
   }
   int index = ReadIntegerDef(reg, "ThemeIndex", 0);

@@ -3,9 +3,9 @@
 // at start when the user wants it, and what each of its actions does.
 #include "app/components/form_utils.h"
 #include "app/forms/author.h"
+#include "app/forms/config.h"
 #include "app/forms/start_actions.h"
 #include "app/main/main_window.h"
-#include "app/main/start_wizard_setting.h"
 
 namespace kiv::app {
 
@@ -48,10 +48,13 @@ bool TfKivMain::RunStartActions(bool& show_at_startup) {
 }
 
 bool TfKivMain::OfferStartActions() {
-  bool show = StartWizardWanted();
+  // The configuration window's box says whether they are wanted; it stores
+  // the box itself.
+  if (!fKivRearWall) return false;
+  bool show = fKivRearWall->cbStartWizard->Checked();
   if (!show) return false;
   bool confirmed = RunStartActions(show);
-  if (confirmed) SetStartWizardWanted(show);
+  if (confirmed) fKivRearWall->cbStartWizard->SetChecked(show);
   return confirmed;
 }
 

@@ -5,12 +5,14 @@
 #include "app/components/form_utils.h"
 #include "app/components/frame_rules.h"
 #include "app/forms/channels.h"
+#include "app/forms/config.h"
 #include "app/forms/image_controls.h"
 #include "app/components/param_strings.h"
 #include "app/forms/film_archive.h"
 #include "app/forms/play_list.h"
 #include "app/forms/preview.h"
 #include "app/forms/splash.h"
+#include "app/forms/timer_list.h"
 #include "app/main/instance.h"
 #include "app/main/main_layout.h"
 #include "kiv_names.h"
@@ -188,9 +190,12 @@ HRESULT TfKivMain::StartEngine() {
   SysFreeString(b);
   if (FAILED(gEngine->get_Localizer(&gLocalizer))) gLocalizer = nullptr;
   if (FAILED(gEngine->get_FilmArchive(&gFilmArchive))) gFilmArchive = nullptr;
-  // The configuration window and the language list it carries come with
-  // that window; the preview is made here.
   fKivPreview = new TfKivPreview(nullptr, this);
+  fKivRearWall = new TfKivRearWall(nullptr, this);
+  fKivRearWall->LoadLocales();
+  ActivateCapturePreset = [](int index) {
+    if (fKivRearWall) fKivRearWall->ActivatePreset(index);
+  };
   ApplyLanguage();
   LogInfo(Localize(1042, "OLE initialized"));
 
@@ -260,6 +265,7 @@ void TfKivMain::DestroyPlayer() {
 
 void TfKivMain::DestroyChildWindows() {
   delete fKivMultiView;  // it tunes through the recorder's channels
+  delete fKivEpgTimer;  // it holds the engine's scheduler
   delete fKivFilmArchive;  // it holds archive objects: they go before the engine
   DestroyPlayer();
   if (FMixer) {
@@ -271,6 +277,8 @@ void TfKivMain::DestroyChildWindows() {
   fKivChannels = nullptr;
   delete fKivImageControls;
   fKivImageControls = nullptr;
+  ActivateCapturePreset = nullptr;
+  delete fKivRearWall;  // its lists hold the engine's devices and presets
   delete fKivPreview;
   delete fKivSplash;
   delete fKivMessagesLog;
@@ -399,6 +407,7 @@ void TfKivMain::ApplyLanguage() {
   if (fKivMessagesLog) fKivMessagesLog->ApplyLanguage();
   if (fKivPreview) fKivPreview->ApplyLanguage();
   if (fKivPlayList) fKivPlayList->ApplyLanguage();
+  if (fKivRearWall) fKivRearWall->ApplyLanguage();
 }
 
 void TfKivMain::CreateDefaultCategories() {

@@ -6,6 +6,7 @@
 
 #include "app/components/event_handler.h"
 #include "app/components/form_placement.h"
+#include "app/forms/config_host.h"
 #include "app/forms/messages_log.h"
 #include "app/forms/multi_view.h"
 #include "app/forms/player_host.h"
@@ -21,7 +22,7 @@ enum TOperatingMode { omOff = 0, omVcr = 1, omDvd = 2, omFile = 3 };
 // meanwhile (through the message processing at a handler's end) is lost.
 extern bool CommandBusy, KeyBusy;
 
-class TfKivMain : public forms::Form, public TKivPlayerHost {
+class TfKivMain : public forms::Form, public TKivPlayerHost, public TKivConfigHost {
  public:
   explicit TfKivMain(forms::Component* owner);
   ~TfKivMain() override;
@@ -41,7 +42,7 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   LRESULT WMStopAndClose(WPARAM wp, LPARAM lp);
   LRESULT WMQueryEndSession(WPARAM wp, LPARAM lp);
 
-  void ApplyLanguage();
+  void ApplyLanguage() override;
   void SetMode(TOperatingMode mode);
   TOperatingMode Mode() const { return FMode; }
   void aCommonStopExecute(forms::Action*);
@@ -85,7 +86,7 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   // The frame as a ".bmp" file image written to stream; S_FALSE when the
   // frame's format gives no picture (nothing written).
   HRESULT GrabFrameToStream(IStream* stream);
-  void UpdateAdDetectorButton(long compression_type);
+  void UpdateAdDetectorButton(long compression_type) override;
   bool IsPathValid(const std::string& path) override;
   void FloatOverFullScreen() override;
   void DockFromFullScreen() override;
@@ -139,12 +140,17 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   // The same with the configuration window's loading flag set throughout.
   HRESULT LoadActualSettingsSafe();
   // E_FAIL without recorder; else the recorder's answer.
-  HRESULT AssignVideoDevice(IDevice* device);
-  HRESULT AssignAudioDevice(IDevice* device);
+  HRESULT AssignVideoDevice(IDevice* device) override;
+  HRESULT AssignAudioDevice(IDevice* device) override;
   // Fills list with the recorder's presets (each item holds one reference);
   // returns the current preset's index, or -1.
-  int FillPresetList(forms::ComboBox* list);
-  HRESULT SaveRecorderSettings();
+  long FillPresetList(forms::ComboBox* list) override;
+  HRESULT SaveRecorderSettings() override;
+  // The rest of what the configuration window asks (TKivConfigHost).
+  bool InVcrMode() const override { return FMode == omVcr; }
+  void SetVcrMode(bool on) override;
+  void ExecuteStop() override { aCommonStop->Execute(); }
+  IAudioMixer* Mixer() const override { return FMixer; }
   void SaveFolders();
   void sbCallRearWallClick();
   void FormPlacementStateLoad(TFormPlacement* sender, TRegistryEx& reg);
@@ -152,7 +158,7 @@ class TfKivMain : public forms::Form, public TKivPlayerHost {
   void OpenManual();
   void sbHelpClick() { OpenManual(); }
   bool IsSchedulerActive();
-  void SetSchedulerActive(bool on);
+  void SetSchedulerActive(bool on) override;
   void sbEPGClick();
   void CheckAspiDriver();
   // Fills the theme list: the program's resources "Theme0".."Theme9" up to

@@ -21,15 +21,18 @@ class TestHost : public TKivConfigHost {
     vcr = on;
   }
   void ExecuteStop() override { calls.push_back("stop"); }
-  void AssignVideoDevice(IDevice* d) override {
+  HRESULT AssignVideoDevice(IDevice* d) override {
     calls.push_back("assign video");
-    if (gRecorder) gRecorder->AssignVideoDevice(d);
+    return gRecorder ? gRecorder->AssignVideoDevice(d) : E_FAIL;
   }
-  void AssignAudioDevice(IDevice* d) override {
+  HRESULT AssignAudioDevice(IDevice* d) override {
     calls.push_back("assign audio");
-    if (gRecorder) gRecorder->AssignAudioDevice(d);
+    return gRecorder ? gRecorder->AssignAudioDevice(d) : E_FAIL;
   }
-  void SaveRecorderSettings() override { calls.push_back("save"); }
+  HRESULT SaveRecorderSettings() override {
+    calls.push_back("save");
+    return S_OK;
+  }
   void FormKeyDown(WORD& key, int) override { calls.push_back("key " + std::to_string(key)); }
   IAudioMixer* Mixer() const override { return mixer; }
   long FillPresetList(forms::ComboBox* list) override { return app::FillPresetList(gRecorder, list); }

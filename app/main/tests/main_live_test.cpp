@@ -7,13 +7,20 @@
 
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "app/components/globals.h"
+#include "app/components/form_utils.h"
 #include "app/components/tests/test_app.h"
+#include "app/forms/channels.h"
+#include "app/forms/config.h"
 #include "app/forms/messages_log.h"
 #include "app/forms/preview.h"
+#include "app/forms/tests/window_driver.h"
+#include "app/forms/timer_list.h"
 #include "app/main/main_window.h"
 #include "app/main/tests/live_card.h"
+#include "app/main/tests/start_actions_off.h"
 #include "app/main/tests/test_paths.h"
 
 namespace kiv::app {
@@ -80,6 +87,7 @@ class MainLiveTest : public ::testing::Test {
     test::InitApp();
     ProgramFolder = BinFolder();
     folders_ = new FolderValues;
+    quiet_ = new test::StartActionsOff("");  // the start goes straight to VCR mode
     main_ = new TfKivMain(nullptr);
     main_->StartUp();
     // The engine makes its filters from the modules beside the host program.
@@ -93,6 +101,7 @@ class MainLiveTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete main_;
     main_ = nullptr;
+    delete quiet_;
     delete folders_;
   }
   void SetUp() override {
@@ -188,10 +197,12 @@ class MainLiveTest : public ::testing::Test {
 
   static TfKivMain* main_;
   static FolderValues* folders_;
+  static test::StartActionsOff* quiet_;
 };
 
 TfKivMain* MainLiveTest::main_ = nullptr;
 FolderValues* MainLiveTest::folders_ = nullptr;
+test::StartActionsOff* MainLiveTest::quiet_ = nullptr;
 
 TEST_F(MainLiveTest, VcrModeShowsTheTunedStationLive) {
   EXPECT_TRUE(B("sbRecorderToggle")->Enabled());
@@ -367,6 +378,147 @@ TEST_F(MainLiveTest, TheAdDetectorButtonFollowsTheRecorder) {
     ASSERT_EQ(gRecorder->get_AdDetectorActive(&active), S_OK);
     EXPECT_EQ(active != 0, down);
   }
+}
+
+// The configuration window the start made and filled: the card's devices and
+// the presets, the loading guard cleared; the reload sets that guard while it
+// fills the lists, so nothing is assigned again.
+TEST_F(MainLiveTest, TheStartFillsTheConfigurationWindowAndTheReloadKeepsTheGuard) {
+  ASSERT_NE(fKivRearWall, nullptr);
+  EXPECT_GT(fKivRearWall->cbDevicesVideo->Count(), 0);
+  EXPECT_GE(fKivRearWall->cbDevicesVideo->ItemIndex(), 0);
+  EXPECT_GT(fKivRearWall->cbCapturePreset->Count(), 0);
+  EXPECT_GT(fKivRearWall->cbLocale->Count(), 0) << "the language list comes with the window";
+  EXPECT_FALSE(fKivRearWall->FLoadingSettings);
+  EXPECT_TRUE(main_->ActivateCapturePreset) << "the multi-channel view's preset switch";
+
+  std::vector<bool> guarded;
+  auto change = fKivRearWall->cbDevicesVideo->OnChange;
+  fKivRearWall->cbDevicesVideo->OnChange = [&](forms::ComboBox* l) {
+    guarded.push_back(fKivRearWall->FLoadingSettings);
+    if (change) change(l);
+  };
+  ClearObjectStrings(fKivRearWall->cbCapturePreset);
+  EXPECT_EQ(main_->LoadActualSettingsSafe(), S_OK) << Log();
+  fKivRearWall->cbDevicesVideo->OnChange = change;
+  EXPECT_EQ(guarded, std::vector<bool>{true}) << "one selection, under the guard";
+  EXPECT_FALSE(fKivRearWall->FLoadingSettings);
+  EXPECT_GT(fKivRearWall->cbCapturePreset->Count(), 0) << "the presets are filled again";
+}
+
+// The configuration button shows the window modally beside the main window
+// with the main window's folders; a folder chosen there becomes the main
+// window's and is stored.
+TEST_F(MainLiveTest, TheConfigurationButtonOpensTheWindowAndTakesItsFolders) {
+  ASSERT_NE(fKivRearWall, nullptr);
+  const std::string old_folder = TimeShiftFolder;
+  const std::string chosen = OutFolder() + "config-shift\\";
+  bool shown = false;
+  std::string shown_folder;
+  RECT at = {};
+  test::AnswerWindow("TfKivRearWall", [&](HWND h) {
+    shown = true;
+    GetWindowRect(h, &at);
+    shown_folder = fKivRearWall->eTimeShiftFolder->Text();
+    fKivRearWall->ChooseTimeShiftFolder(chosen);
+    PostMessageA(h, WM_CLOSE, 0, 0);
+  });
+  B("sbConfigureToggle")->MouseClick();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(shown_folder, old_folder);
+  EXPECT_EQ(at.left, main_->Left());
+  EXPECT_EQ(at.top, main_->Top());
+  EXPECT_FALSE(fKivRearWall->Visible());
+  EXPECT_EQ(TimeShiftFolder, chosen);
+  TRegistryEx reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Brindlecast\\Kiv"));
+  EXPECT_EQ(ReadStringDef(reg, "TimeShiftFolder", ""), chosen);
+  TimeShiftFolder = old_folder;
+  main_->SaveFolders();
+}
+
+// The timer button opens the timer list, then asks whether the scheduler is
+// to be switched on while it is off (answered No: nothing is switched).
+TEST_F(MainLiveTest, TheTimerButtonOpensTheTimerListAndAsksForTheScheduler) {
+  const bool active = main_->IsSchedulerActive();
+  int asked = 0;
+  auto answer_no = [&] {
+    if (!active)
+      test::AnswerWindow("TKivSkinMessage", [&](HWND h) {
+        ++asked;
+        PostMessageA(test::FindNamed(h, "btnNo"), BM_CLICK, 0, 0);
+      });
+  };
+  answer_no();
+  B("sbEPG")->MouseClick();
+  ASSERT_NE(fKivEpgTimer, nullptr);
+  EXPECT_TRUE(fKivEpgTimer->Visible());
+  EXPECT_EQ(asked, active ? 0 : 1);
+  EXPECT_EQ(main_->IsSchedulerActive(), active);
+  TfKivEpgTimer* list = fKivEpgTimer;
+  answer_no();
+  B("sbEPG")->MouseClick();  // the same list again, brought to the front
+  EXPECT_EQ(fKivEpgTimer, list);
+  EXPECT_EQ(asked, active ? 0 : 2);
+  delete fKivEpgTimer;
+}
+
+// The channel window the device assignment made works with the main window:
+// the remote's digits tune through it, its multi-channel view opens over the
+// main window's preview, and its scan saves the recorder's settings.
+TEST_F(MainLiveTest, TheRemotesDigitsTuneThroughTheChannelWindow) {
+  ASSERT_NE(fKivChannels, nullptr);
+  EXPECT_TRUE(fKivChannels->SaveRecorderSettings);
+  ASSERT_EQ(test::TuneToStation(gRecorder, 1), S_OK);  // list channel 2 after the next
+  ASSERT_EQ(test::TuneToStation(gRecorder, 0), S_OK);
+  const int two = card::Stations()[1].marker;
+  IChannels* channels = nullptr;
+  ASSERT_EQ(gRecorder->get_Channels(&channels), S_OK);
+  SendMessageA(main_->Handle(), WM_COMMAND, 50022, 0);  // the remote's "2"
+  EXPECT_TRUE(RunUntil([&] {
+    long current = -1;
+    channels->get_Current(&current);
+    return current == 1;
+  }, 8000));
+  channels->Release();
+  EXPECT_TRUE(RunUntil([&] { return test::LiveMarker(gRecorder) == two; }, 8000));
+
+  fKivChannels->sbMultiview->Click();
+  EXPECT_NE(fKivMultiView, nullptr) << "the view needs the main window as its host";
+  if (fKivMultiView) fKivMultiView->Close();
+  RunFor(500);
+}
+
+// The start-up actions are offered while the configuration window's box is
+// on; OK takes the dialog's box back into it, Cancel leaves it.
+TEST_F(MainLiveTest, TheStartUpActionsFollowTheConfigurationWindowsBox) {
+  ASSERT_NE(fKivRearWall, nullptr);
+  forms::CheckBox* box = fKivRearWall->cbStartWizard;
+  const bool was = box->Checked();
+  int shown = 0;
+  auto answer = [&](const char* button, bool untick) {
+    test::AnswerWindow("TfKivStartActions", [&shown, button, untick](HWND h) {
+      ++shown;
+      if (untick) PostMessageA(test::FindNamed(h, "cbStartWizard"), BM_CLICK, 0, 0);
+      PostMessageA(test::FindNamed(h, button), BM_CLICK, 0, 0);
+    });
+  };
+  box->SetChecked(false);
+  EXPECT_FALSE(main_->OfferStartActions());
+  test::Pump();
+  EXPECT_EQ(shown, 0) << "not offered while the box is off";
+
+  box->SetChecked(true);
+  answer("btnCancel", true);
+  EXPECT_FALSE(main_->OfferStartActions());
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(box->Checked()) << "Cancel changes nothing";
+
+  answer("btnOk", true);
+  EXPECT_TRUE(main_->OfferStartActions());
+  EXPECT_EQ(shown, 2);
+  EXPECT_FALSE(box->Checked()) << "OK with the dialog's box unticked";
+  box->SetChecked(was);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/components/tests/test_app.h"
 #include "app/main/main_window.h"
 #include "app/main/settings_rules.h"
+#include "app/main/tests/start_actions_off.h"
 #include "app/main/tests/test_paths.h"
 #include "kiv_names.h"
 
@@ -304,6 +305,7 @@ BOOL CALLBACK CollectText(HWND h, LPARAM lp) {
 TEST(KivExeAspi, AFilterListWithoutPfcGivesTheSecondMessage) {
   SavedValue filters(HKEY_LOCAL_MACHINE, kCdromClass, "LowerFilters");
   filters.Set(REG_MULTI_SZ, std::string("PxHelp20\0\0", 10));
+  test::StartActionsOff quiet;
   const std::string bin = BinFolder();
   std::string cmd = "\"" + bin + "Kiv.exe\"";
   STARTUPINFOA si = {sizeof si};

@@ -12,6 +12,7 @@
 #include "app/main/instance.h"
 #include "app/main/main_layout.h"
 #include "app/main/main_window.h"
+#include "app/main/tests/start_actions_off.h"
 #include "kiv_names.h"
 
 namespace kiv::app {
@@ -140,6 +141,7 @@ class KivProcess {
   }
 
  private:
+  test::StartActionsOff quiet_;  // Kiv.exe starts without the start-up actions
   bool started_ = false;
   PROCESS_INFORMATION pi_ = {};
 };

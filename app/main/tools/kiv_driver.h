@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main/tests/start_actions_off.h"
 #include "window_shots.h"
 
 namespace kiv::shots {
@@ -160,6 +161,7 @@ inline bool WaitFor(const std::function<bool()>& cond, DWORD ms) {
 // Starts the Kiv.exe of folder bin (g_pid becomes its process) and waits for
 // its main window; null, with a FAIL line, when it does not come.
 inline HWND StartKiv(const std::string& bin, PROCESS_INFORMATION* pi) {
+  static app::test::StartActionsOff quiet;  // these pictures start without the start-up actions
   STARTUPINFOA si = {sizeof si};
   std::string cmd = "\"" + bin + "\\Kiv.exe\"";
   if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, bin.c_str(), &si, pi)) {

@@ -104,5 +104,28 @@ int main(int argc, char** argv) {
   Click(Control(main, "sbTimeShift"));
   Check(WaitFor([&] { return !IsWindowVisible(Control(main, "lTime2")); }, 5000), "back to live");
 
+  // The configuration button opens the configuration window over the card.
+  Click(Control(main, "sbConfigureToggle"));
+  HWND config = WaitTop("TfKivRearWall", nullptr, 10000);
+  Check(config != nullptr, "the configuration button opens the configuration window");
+  if (config) {
+    const std::string device = Text(Control(config, "cbDevicesVideo"));
+    Check(!device.empty(), "it shows the video device: " + device);
+    Sleep(500);
+    Save(GetDesktopWindow(), "configuration-from-main");
+    PostMessageA(config, WM_CLOSE, 0, 0);
+    Check(WaitFor([&] { return !IsWindowVisible(config); }, 5000), "the configuration window closes");
+  }
+
+  // The timer button opens the timer list, then asks about the scheduler.
+  Click(Control(main, "sbEPG"));
+  HWND timers = WaitTop("TfKivEpgTimer", nullptr, 10000);
+  Check(timers != nullptr, "the timer button opens the timer list");
+  if (HWND question = WaitTop("TKivSkinMessage", nullptr, 5000)) {
+    Save(GetDesktopWindow(), "timer-list-from-main");
+    Click(Control(question, "btnNo"));
+  }
+  if (timers) PostMessageA(timers, WM_CLOSE, 0, 0);
+
   return EndKiv(main, pi);
 }
