@@ -32,7 +32,7 @@ const forms::ControlDef kLayout[] = {
     {Make<Panel>, "pIndicator", nullptr, 128, 0, 272, 53, "", 0, 0, "IndicatorPanel"},
     {Make<Label>, "lCaptionTime", "pIndicator", 6, 1, 80, 12, "time", 0, kTransparent, "Caption"},
     {Make<Label>, "lTime1", "pIndicator", 6, 12, 96, 24, "00:00:00", 0, kTransparent, "BigTime"},
-    {Make<Label>, "lTime2", "pIndicator", 6, 36, 60, 12, "00:00:00", 0, kHidden | kTransparent},
+    {Make<Label>, "lTime2", "pIndicator", 6, 24, 60, 12, "00:00:00", 0, kHidden | kTransparent},
     {Make<Label>, "lCaptionMode", "pIndicator", 104, 1, 66, 12, "mode", 0, kTransparent, "Caption"},
     {Make<Label>, "lMode", "pIndicator", 104, 12, 70, 26, "OFF", 0, kTransparent, "Mode"},
     {Make<Label>, "lCaptionChannels", "pIndicator", 178, 1, 90, 12, "channels", 0, kTransparent, "Caption"},

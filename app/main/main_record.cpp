@@ -375,7 +375,11 @@ void TfKivMain::ShowSecondTime(bool on) {
   forms::Font f = big->GetFont();
   f.points = on ? 9 : 18;
   big->SetFont(f);
-  C<forms::Label>("lTime2")->SetVisible(on);
+  // The second time takes the lower part of the big time's box, clear of
+  // the disk time below it.
+  auto* second = C<forms::Label>("lTime2");
+  big->SetHeight((on ? second->Top() : second->Top() + second->Height()) - big->Top());
+  second->SetVisible(on);
 }
 
 void TfKivMain::sbAdDetectorClick() {

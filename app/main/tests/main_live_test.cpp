@@ -250,6 +250,13 @@ TEST_F(MainLiveTest, RecordByHandWatchFromBehindAndStop) {
   EXPECT_TRUE(C<forms::CheckBox>("bcbTimeShift")->Checked());
   EXPECT_TRUE(C("lTime2")->Visible());
   EXPECT_EQ(C("lTime1")->GetFont().points, 9);
+  for (const char* neighbour : {"lTime1", "lDisk", "lFreeDiskTime"}) {
+    const forms::Control* a = C("lTime2");
+    const forms::Control* b = C(neighbour);
+    const bool apart = a->Top() + a->Height() <= b->Top() || b->Top() + b->Height() <= a->Top() ||
+                       a->Left() + a->Width() <= b->Left() || b->Left() + b->Width() <= a->Left();
+    EXPECT_TRUE(apart) << "the second time covers " << neighbour;
+  }
   DsStateType state{};
   RunFor(1500);
   B("sbTimeShift")->MouseClick();
