@@ -19,14 +19,17 @@
 #include "app/forms/tests/window_driver.h"
 #include "app/forms/timer_list.h"
 #include "app/main/main_window.h"
+#include "app/main/tests/folder_values.h"
 #include "app/main/tests/live_card.h"
 #include "app/main/tests/start_actions_off.h"
 #include "app/main/tests/test_paths.h"
+#include "kiv_names.h"
 
 namespace kiv::app {
 namespace {
 
 using test::BinFolder;
+using test::FolderValues;
 using test::OutFolder;
 
 // Lets the window run (its timers and the engine's posted events) for ms.
@@ -51,35 +54,6 @@ long Seconds(const std::string& hhmmss) {
   if (std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
   return h * 3600 + m * 60 + s;
 }
-
-// The folders the main window reads at start-up, set for the test and put
-// back afterwards.
-class FolderValues {
- public:
-  FolderValues() {
-    TRegistryEx reg;
-    if (reg.OpenKey("Software\\Brindlecast\\Kiv", true)) {
-      had_ = reg.ReadString("TimeShiftFolder", &time_shift_) && reg.ReadString("FilmArchiveFolder", &archive_);
-      reg.WriteString("TimeShiftFolder", OutFolder() + "timeshift\\");
-      reg.WriteString("FilmArchiveFolder", OutFolder() + "archive\\");
-    }
-  }
-  ~FolderValues() {
-    TRegistryEx reg;
-    if (!reg.OpenKey("Software\\Brindlecast\\Kiv", true)) return;
-    if (had_) {
-      reg.WriteString("TimeShiftFolder", time_shift_);
-      reg.WriteString("FilmArchiveFolder", archive_);
-    } else {
-      reg.DeleteValue("TimeShiftFolder");
-      reg.DeleteValue("FilmArchiveFolder");
-    }
-  }
-
- private:
-  bool had_ = false;
-  std::string time_shift_, archive_;
-};
 
 class MainLiveTest : public ::testing::Test {
  protected:
@@ -279,6 +253,42 @@ TEST_F(MainLiveTest, RecordByHandWatchFromBehindAndStop) {
   const std::string file = RecordingInCaptureShelf("Recorded~", &files);
   ASSERT_FALSE(file.empty()) << "the recording is a film box of the capture shelf";
   EXPECT_EQ(files, 1) << "the second Record in the first second started no second recording";
+  ListRecording(file, recorded / 1000.0);
+}
+
+// The remote's Record and Stop, posted to the window of class "TfKivMain" as
+// the launcher posts them: a recording into the capture shelf, a second
+// Record while it runs starts nothing else, Stop ends it and the file plays.
+TEST_F(MainLiveTest, TheRemotesRecordAndStopMakeARecording) {
+  DeleteRecordings("Recorded~");
+  PendingShutdownMode = 0;
+  HWND kiv = FindWindowA(KIV_MAIN_WINDOW_CLASS, nullptr);
+  ASSERT_EQ(kiv, main_->Handle());
+  auto remote = [kiv](WPARAM command) { PostMessageA(kiv, WM_COMMAND, command, 0); };
+  DsStateType state{};
+  remote(50005);
+  ASSERT_TRUE(RunUntil([&] { return B("sbRecord")->Down(); }, 3000)) << "Record\n" << Log();
+  ASSERT_EQ(gRecorder->get_StateDs(&state), S_OK);
+  EXPECT_TRUE(state & dsStateRecord) << state;
+  EXPECT_TRUE(C<forms::CheckBox>("bcbRecord")->Checked());
+  ASSERT_TRUE(RunUntil([&] { return B("sbStop")->Enabled(); }, 3000)) << "Stop is usable from the first tick";
+  remote(50005);
+  RunFor(2000);
+  int files = 0;
+  const std::string file = RecordingInCaptureShelf("Recorded~", &files);
+  EXPECT_EQ(files, 1) << "the second Record started nothing else";
+
+  long recorded = 0;
+  gRecorder->get_Position(&recorded);
+  remote(50006);
+  ASSERT_TRUE(RunUntil([&] { return !B("sbRecord")->Down(); }, 3000)) << "Stop\n" << Log();
+  EXPECT_FALSE(B("sbStop")->Enabled());
+  EXPECT_FALSE(C<forms::CheckBox>("bcbRecord")->Checked());
+  ASSERT_EQ(gRecorder->get_StateDs(&state), S_OK);
+  EXPECT_TRUE((state & dsStateShow) && !(state & dsStateRecord)) << "live again: " << state;
+  ASSERT_FALSE(file.empty()) << "the recording is a film box of the capture shelf";
+  EXPECT_EQ(RecordingInCaptureShelf("Recorded~"), file);
+  EXPECT_GT(recorded, 2000);
   ListRecording(file, recorded / 1000.0);
 }
 
