@@ -20,6 +20,7 @@
 #include "app/forms/timer_list.h"
 #include "app/main/main_window.h"
 #include "app/main/tests/folder_values.h"
+#include "app/main/tests/launcher_run.h"
 #include "app/main/tests/live_card.h"
 #include "app/main/tests/start_actions_off.h"
 #include "app/main/tests/test_paths.h"
@@ -256,40 +257,69 @@ TEST_F(MainLiveTest, RecordByHandWatchFromBehindAndStop) {
   ListRecording(file, recorded / 1000.0);
 }
 
-// The remote's Record and Stop, posted to the window of class "TfKivMain" as
-// the launcher posts them: a recording into the capture shelf, a second
-// Record while it runs starts nothing else, Stop ends it and the file plays.
+// The remote's Record and Stop make a recording into the capture shelf; a
+// second Record while it runs starts nothing else, Stop ends it and the file
+// plays. Both as the launcher posts the commands (WM_COMMAND to the window of
+// class "TfKivMain") and through the running launcher from the test card's
+// remote control.
 TEST_F(MainLiveTest, TheRemotesRecordAndStopMakeARecording) {
-  DeleteRecordings("Recorded~");
-  PendingShutdownMode = 0;
   HWND kiv = FindWindowA(KIV_MAIN_WINDOW_CLASS, nullptr);
   ASSERT_EQ(kiv, main_->Handle());
-  auto remote = [kiv](WPARAM command) { PostMessageA(kiv, WM_COMMAND, command, 0); };
-  DsStateType state{};
-  remote(50005);
-  ASSERT_TRUE(RunUntil([&] { return B("sbRecord")->Down(); }, 3000)) << "Record\n" << Log();
-  ASSERT_EQ(gRecorder->get_StateDs(&state), S_OK);
-  EXPECT_TRUE(state & dsStateRecord) << state;
-  EXPECT_TRUE(C<forms::CheckBox>("bcbRecord")->Checked());
-  ASSERT_TRUE(RunUntil([&] { return B("sbStop")->Enabled(); }, 3000)) << "Stop is usable from the first tick";
-  remote(50005);
-  RunFor(2000);
-  int files = 0;
-  const std::string file = RecordingInCaptureShelf("Recorded~", &files);
-  EXPECT_EQ(files, 1) << "the second Record started nothing else";
+  ASSERT_EQ(test::LauncherWindow(), nullptr) << "a launcher runs already";
+  test::LauncherPath path(BinFolder() + "Kiv.exe");
+  struct Launcher {
+    HANDLE process = nullptr;
+    ~Launcher() { test::EndLauncher(process); }  // also after a failed assertion
+  } launcher;
+  const struct Way {
+    const char* name;
+    std::function<void(bool record)> press;
+  } ways[] = {
+      {"posted", [kiv](bool record) { PostMessageA(kiv, WM_COMMAND, record ? 50005 : 50006, 0); }},
+      {"remote control",
+       [&launcher](bool record) {
+         if (!launcher.process) {
+           launcher.process = test::StartLauncher();
+           ASSERT_TRUE(RunUntil([] { return test::LauncherWindow() != nullptr; }, 15000));
+           RunFor(1000);  // its receiver starts polling
+         }
+         ASSERT_EQ(test::PressRemoteKeys(record ? "75" : "68"), 0);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    DeleteRecordings("Recorded~");
+    PendingShutdownMode = 0;
+    DsStateType state{};
+    way.press(true);
+    ASSERT_TRUE(RunUntil([&] { return B("sbRecord")->Down(); }, 5000)) << "Record\n" << Log();
+    ASSERT_EQ(gRecorder->get_StateDs(&state), S_OK);
+    EXPECT_TRUE(state & dsStateRecord) << state;
+    EXPECT_TRUE(C<forms::CheckBox>("bcbRecord")->Checked());
+    ASSERT_TRUE(RunUntil([&] { return B("sbStop")->Enabled(); }, 3000)) << "Stop is usable from the first tick";
+    way.press(true);
+    RunFor(2000);
+    int files = 0;
+    const std::string file = RecordingInCaptureShelf("Recorded~", &files);
+    EXPECT_EQ(files, 1) << "the second Record started nothing else";
 
-  long recorded = 0;
-  gRecorder->get_Position(&recorded);
-  remote(50006);
-  ASSERT_TRUE(RunUntil([&] { return !B("sbRecord")->Down(); }, 3000)) << "Stop\n" << Log();
-  EXPECT_FALSE(B("sbStop")->Enabled());
-  EXPECT_FALSE(C<forms::CheckBox>("bcbRecord")->Checked());
-  ASSERT_EQ(gRecorder->get_StateDs(&state), S_OK);
-  EXPECT_TRUE((state & dsStateShow) && !(state & dsStateRecord)) << "live again: " << state;
-  ASSERT_FALSE(file.empty()) << "the recording is a film box of the capture shelf";
-  EXPECT_EQ(RecordingInCaptureShelf("Recorded~"), file);
-  EXPECT_GT(recorded, 2000);
-  ListRecording(file, recorded / 1000.0);
+    long recorded = 0;
+    gRecorder->get_Position(&recorded);
+    way.press(false);
+    ASSERT_TRUE(RunUntil([&] { return !B("sbRecord")->Down(); }, 5000)) << "Stop\n" << Log();
+    EXPECT_FALSE(B("sbStop")->Enabled());
+    EXPECT_FALSE(C<forms::CheckBox>("bcbRecord")->Checked());
+    ASSERT_EQ(gRecorder->get_StateDs(&state), S_OK);
+    EXPECT_TRUE((state & dsStateShow) && !(state & dsStateRecord)) << "live again: " << state;
+    ASSERT_FALSE(file.empty()) << "the recording is a film box of the capture shelf";
+    EXPECT_EQ(RecordingInCaptureShelf("Recorded~"), file);
+    EXPECT_GT(recorded, 2000);
+    ListRecording(file, recorded / 1000.0);
+    // The live picture is back before the next way records.
+    ASSERT_TRUE(RunUntil([] { return test::LiveMarker(gRecorder) >= 0; }, 8000));
+  }
+  EXPECT_TRUE(test::EndLauncher(launcher.process)) << "the launcher did not end";
+  launcher.process = nullptr;
 }
 
 TEST_F(MainLiveTest, TheEngineEndingARecordingStopsItThroughTimerOff) {
