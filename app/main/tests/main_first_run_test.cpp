@@ -13,6 +13,7 @@
 #include "app/components/tests/test_app.h"
 #include "app/forms/config.h"
 #include "app/forms/first_run.h"
+#include "app/forms/preview.h"
 #include "app/forms/tests/first_run_host_double.h"
 #include "app/forms/tests/window_driver.h"
 #include "app/main/main_window.h"
@@ -89,6 +90,8 @@ class FirstStartTest : public ::testing::Test {
     BSTR host = ToBstr(ProgramFolder + "Kiv.exe");
     if (gEngine) gEngine->put_HostAppPath(host);
     SysFreeString(host);
+    // Smaller than the picture: a first launch brings it to the picture's size.
+    if (fKivPreview) fKivPreview->SetClientSize(160, 120);
     main_->Create();  // its OnCreate runs the first launch
     main_->ShowForm();
     test::Pump(20);
@@ -143,6 +146,13 @@ TEST_F(FirstStartTest, FinishingTheWizardStoresItsFoldersAndTheNextStartOpensNon
   ExpectCategoriesIn(archive);
   EXPECT_FALSE(IsFolder(old_folders.Archive() + kCategories[0])) << "not in the old root";
   EXPECT_EQ(main_->Mode(), omVcr) << "the start goes on to VCR mode";
+  ASSERT_NE(fKivPreview, nullptr);
+  EXPECT_TRUE(test::PumpUntil([] {
+    return fKivPreview->OriginalWidth() > 160 && fKivPreview->pScreenHolder->Width() == fKivPreview->OriginalWidth() &&
+           fKivPreview->pScreenHolder->Height() == fKivPreview->OriginalHeight();
+  })) << "the first picture at its own size: " << fKivPreview->pScreenHolder->Width() << "x"
+      << fKivPreview->pScreenHolder->Height() << " for " << fKivPreview->OriginalWidth() << "x"
+      << fKivPreview->OriginalHeight();
   Stop();
   {
     TRegistryEx reg;
