@@ -2,11 +2,11 @@
 # Drives Kiv.exe through VCR mode with the test card under Xvfb and saves what
 # a person sees, for a person to look at:
 #   scripts/live_screenshots.sh [folder]   (default build/screenshots/live)
-# The live picture (the station's marker read from the preview's pixels), a
-# recording and a time-shift, with one "ok"/"FAIL" line per check. Like the
-# other screenshot scripts it works in a copy of the project's Wine prefix
-# that uses the X11 driver. The exit code is the tool's: the number of failed
-# checks.
+# The first-run wizard of the first start, the live picture (the station's
+# marker read from the preview's pixels), a recording and a time-shift, with
+# one "ok"/"FAIL" line per check. Like the other screenshot scripts it works
+# in a copy of the project's Wine prefix that uses the X11 driver. The exit
+# code is the tool's: the number of failed checks.
 set -euo pipefail
 . "$(dirname "$0")/wine-env.sh"
 . "$(dirname "$0")/shots.sh"

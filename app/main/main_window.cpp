@@ -193,6 +193,7 @@ HRESULT TfKivMain::StartEngine() {
   fKivPreview = new TfKivPreview(nullptr, this);
   fKivRearWall = new TfKivRearWall(nullptr, this);
   fKivRearWall->LoadLocales();
+  ConnectWizardButton(fKivRearWall, this);
   ActivateCapturePreset = [](int index) {
     if (fKivRearWall) fKivRearWall->ActivatePreset(index);
   };
@@ -334,8 +335,20 @@ void TfKivMain::StartTask() {
 }
 
 void TfKivMain::FormCreate(forms::Form*) {
-  if (!FTaskFile.empty() && gRecorder) StartTask();
-  else if (!OfferStartActions()) PressSpeedButton(C<forms::SpeedButton>("sbRecorderToggle"), true);  // the live picture
+  if (!FTaskFile.empty() && gRecorder) {
+    StartTask();
+    return;
+  }
+  if (IsFirstLaunch) RunFirstLaunch();
+  if (OfferStartActions()) return;
+  forms::SpeedButton* vcr = C<forms::SpeedButton>("sbRecorderToggle");
+  if (!vcr->Enabled()) return;
+  PressSpeedButton(vcr, true);  // the live picture
+  if (IsFirstLaunch && fKivPreview) {
+    // The first picture at the card's own size.
+    fKivPreview->aGoToOriginalSize->Execute();
+    TimerService->SetEnabled(true);
+  }
 }
 
 void TfKivMain::FormCloseQuery(forms::Form*, bool& can_close) {

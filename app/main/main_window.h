@@ -7,6 +7,7 @@
 #include "app/components/event_handler.h"
 #include "app/components/form_placement.h"
 #include "app/forms/config_host.h"
+#include "app/forms/first_run.h"
 #include "app/forms/messages_log.h"
 #include "app/forms/multi_view.h"
 #include "app/forms/player_host.h"
@@ -22,7 +23,7 @@ enum TOperatingMode { omOff = 0, omVcr = 1, omDvd = 2, omFile = 3 };
 // meanwhile (through the message processing at a handler's end) is lost.
 extern bool CommandBusy, KeyBusy;
 
-class TfKivMain : public forms::Form, public TKivPlayerHost, public TKivConfigHost {
+class TfKivMain : public forms::Form, public TKivPlayerHost, public TKivConfigHost, public TKivFirstRunHost {
  public:
   explicit TfKivMain(forms::Component* owner);
   ~TfKivMain() override;
@@ -58,6 +59,14 @@ class TfKivMain : public forms::Form, public TKivPlayerHost, public TKivConfigHo
   void DestroyPlayer();
   void DestroyChildWindows();
   void CreateDefaultCategories();
+  // The first launch (main_first_run.cpp): the first-run wizard, then, unless
+  // it was cancelled, the folders stored and the film archive re-rooted on
+  // them; the default categories in either case.
+  void RunFirstLaunch();
+  // What the first-run wizard asks besides ApplyLanguage and Mixer.
+  void GetFolders(std::string& time_shift, std::string& film_archive) const override;
+  void SetFolders(const std::string& time_shift, const std::string& film_archive) override;
+  TfKivChannels* ChannelWindow() const override;
   // Program folder + "config\".
   std::string GetConfigFolder() const override;
 

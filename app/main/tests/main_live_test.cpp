@@ -19,14 +19,18 @@
 #include "app/forms/tests/window_driver.h"
 #include "app/forms/timer_list.h"
 #include "app/main/main_window.h"
+#include "app/main/tests/folder_values.h"
+#include "app/main/tests/launcher_run.h"
 #include "app/main/tests/live_card.h"
 #include "app/main/tests/start_actions_off.h"
 #include "app/main/tests/test_paths.h"
+#include "kiv_names.h"
 
 namespace kiv::app {
 namespace {
 
 using test::BinFolder;
+using test::FolderValues;
 using test::OutFolder;
 
 // Lets the window run (its timers and the engine's posted events) for ms.
@@ -51,35 +55,6 @@ long Seconds(const std::string& hhmmss) {
   if (std::sscanf(hhmmss.c_str(), "%d:%d:%d", &h, &m, &s) != 3) return -1;
   return h * 3600 + m * 60 + s;
 }
-
-// The folders the main window reads at start-up, set for the test and put
-// back afterwards.
-class FolderValues {
- public:
-  FolderValues() {
-    TRegistryEx reg;
-    if (reg.OpenKey("Software\\Brindlecast\\Kiv", true)) {
-      had_ = reg.ReadString("TimeShiftFolder", &time_shift_) && reg.ReadString("FilmArchiveFolder", &archive_);
-      reg.WriteString("TimeShiftFolder", OutFolder() + "timeshift\\");
-      reg.WriteString("FilmArchiveFolder", OutFolder() + "archive\\");
-    }
-  }
-  ~FolderValues() {
-    TRegistryEx reg;
-    if (!reg.OpenKey("Software\\Brindlecast\\Kiv", true)) return;
-    if (had_) {
-      reg.WriteString("TimeShiftFolder", time_shift_);
-      reg.WriteString("FilmArchiveFolder", archive_);
-    } else {
-      reg.DeleteValue("TimeShiftFolder");
-      reg.DeleteValue("FilmArchiveFolder");
-    }
-  }
-
- private:
-  bool had_ = false;
-  std::string time_shift_, archive_;
-};
 
 class MainLiveTest : public ::testing::Test {
  protected:
@@ -287,6 +262,71 @@ TEST_F(MainLiveTest, RecordByHandWatchFromBehindAndStop) {
   ASSERT_FALSE(file.empty()) << "the recording is a film box of the capture shelf";
   EXPECT_EQ(files, 1) << "the second Record in the first second started no second recording";
   ListRecording(file, recorded / 1000.0);
+}
+
+// The remote's Record and Stop make a recording into the capture shelf; a
+// second Record while it runs starts nothing else, Stop ends it and the file
+// plays. Both as the launcher posts the commands (WM_COMMAND to the window of
+// class "TfKivMain") and through the running launcher from the test card's
+// remote control.
+TEST_F(MainLiveTest, TheRemotesRecordAndStopMakeARecording) {
+  HWND kiv = FindWindowA(KIV_MAIN_WINDOW_CLASS, nullptr);
+  ASSERT_EQ(kiv, main_->Handle());
+  ASSERT_EQ(test::LauncherWindow(), nullptr) << "a launcher runs already";
+  test::LauncherPath path(BinFolder() + "Kiv.exe");
+  struct Launcher {
+    HANDLE process = nullptr;
+    ~Launcher() { test::EndLauncher(process); }  // also after a failed assertion
+  } launcher;
+  const struct Way {
+    const char* name;
+    std::function<void(bool record)> press;
+  } ways[] = {
+      {"posted", [kiv](bool record) { PostMessageA(kiv, WM_COMMAND, record ? 50005 : 50006, 0); }},
+      {"remote control",
+       [&launcher](bool record) {
+         if (!launcher.process) {
+           launcher.process = test::StartLauncher();
+           ASSERT_TRUE(RunUntil([] { return test::LauncherWindow() != nullptr; }, 15000));
+           RunFor(1000);  // its receiver starts polling
+         }
+         ASSERT_EQ(test::PressRemoteKeys(record ? "75" : "68"), 0);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    DeleteRecordings("Recorded~");
+    PendingShutdownMode = 0;
+    DsStateType state{};
+    way.press(true);
+    ASSERT_TRUE(RunUntil([&] { return B("sbRecord")->Down(); }, 5000)) << "Record\n" << Log();
+    ASSERT_EQ(gRecorder->get_StateDs(&state), S_OK);
+    EXPECT_TRUE(state & dsStateRecord) << state;
+    EXPECT_TRUE(C<forms::CheckBox>("bcbRecord")->Checked());
+    ASSERT_TRUE(RunUntil([&] { return B("sbStop")->Enabled(); }, 3000)) << "Stop is usable from the first tick";
+    way.press(true);
+    RunFor(2000);
+    int files = 0;
+    const std::string file = RecordingInCaptureShelf("Recorded~", &files);
+    EXPECT_EQ(files, 1) << "the second Record started nothing else";
+
+    long recorded = 0;
+    gRecorder->get_Position(&recorded);
+    way.press(false);
+    ASSERT_TRUE(RunUntil([&] { return !B("sbRecord")->Down(); }, 5000)) << "Stop\n" << Log();
+    EXPECT_FALSE(B("sbStop")->Enabled());
+    EXPECT_FALSE(C<forms::CheckBox>("bcbRecord")->Checked());
+    ASSERT_EQ(gRecorder->get_StateDs(&state), S_OK);
+    EXPECT_TRUE((state & dsStateShow) && !(state & dsStateRecord)) << "live again: " << state;
+    ASSERT_FALSE(file.empty()) << "the recording is a film box of the capture shelf";
+    EXPECT_EQ(RecordingInCaptureShelf("Recorded~"), file);
+    EXPECT_GT(recorded, 2000);
+    ListRecording(file, recorded / 1000.0);
+    // The live picture is back before the next way records.
+    ASSERT_TRUE(RunUntil([] { return test::LiveMarker(gRecorder) >= 0; }, 8000));
+  }
+  EXPECT_TRUE(test::EndLauncher(launcher.process)) << "the launcher did not end";
+  launcher.process = nullptr;
 }
 
 TEST_F(MainLiveTest, TheEngineEndingARecordingStopsItThroughTimerOff) {

@@ -118,9 +118,20 @@ BOOL CALLBACK CollectText(HWND h, LPARAM lp) {
   return TRUE;
 }
 
+// Kiv.exe's main window key, where "FirstLaunch" is stored.
+constexpr const char* kKivMainKey = "Software\\Brindlecast\\Kiv\\fKivMain";
+
 class KivProcess {
  public:
-  KivProcess() {
+  // first_start: as the first start after installation (the main window's
+  // key there without "FirstLaunch").
+  explicit KivProcess(bool first_start = false) {
+    HKEY key = nullptr;
+    if (first_start && RegCreateKeyExA(HKEY_CURRENT_USER, kKivMainKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                       nullptr) == ERROR_SUCCESS) {
+      RegDeleteValueA(key, "FirstLaunch");
+      RegCloseKey(key);
+    }
     std::string cmd = "\"" + BinFolder() + "Kiv.exe\"";
     STARTUPINFOA si = {sizeof si};
     started_ = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, BinFolder().c_str(), &si, &pi_);
@@ -276,6 +287,36 @@ TEST(KivExe, ForeignAndHungWindowsNeitherBlockNorDie) {
 TEST(KivExe, StartsAndEndsCleanly) {
   KivProcess kiv;
   ExpectCleanStart(kiv);
+}
+
+// The first start opens the first-run wizard before the main window; after
+// the wizard the main window comes, and its exit ends the first launch.
+TEST(KivExe, TheFirstStartOpensTheWizardFirst) {
+  KivProcess kiv(true);
+  ASSERT_TRUE(kiv.Started());
+  HWND wizard = nullptr;
+  for (int i = 0; i < 600 && !wizard; ++i, Sleep(50)) wizard = WindowOf(kiv.Pid(), "TfKivFirstRunWizard");
+  ASSERT_NE(wizard, nullptr) << "no wizard at the first start";
+  char title[64] = {};
+  GetWindowTextA(wizard, title, sizeof title);
+  EXPECT_STREQ(title, "KIV CONFIGURATION WIZARD");
+  EXPECT_EQ(WindowOf(kiv.Pid(), KIV_MAIN_WINDOW_CLASS), nullptr) << "the main window comes after it";
+  PostMessageA(wizard, WM_CLOSE, 0, 0);  // the close box cancels
+  HWND main = nullptr;
+  for (int i = 0; i < 600 && !main; ++i, Sleep(50)) main = WindowOf(kiv.Pid(), KIV_MAIN_WINDOW_CLASS);
+  ASSERT_NE(main, nullptr) << "no main window after the wizard";
+  EXPECT_FALSE(IsWindow(wizard));
+  PostMessageA(main, WM_CLOSE, 0, 0);
+  DWORD code = 99;
+  ASSERT_TRUE(kiv.Ended(15000, &code));
+  EXPECT_EQ(code, 0u);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kKivMainKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  DWORD first = 1, size = sizeof first;
+  EXPECT_EQ(RegQueryValueExA(key, "FirstLaunch", nullptr, nullptr, reinterpret_cast<BYTE*>(&first), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(first, 0u) << "the next start is no first launch";
+  RegCloseKey(key);
 }
 
 }  // namespace

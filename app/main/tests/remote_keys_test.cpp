@@ -11,6 +11,7 @@
 #include "app/forms/channels.h"
 #include "app/forms/tests/card_recorder.h"
 #include "app/main/main_window.h"
+#include "app/main/tests/launcher_run.h"
 #include "kiv_names.h"
 #include "kiv_temp_folder.h"
 
@@ -18,26 +19,6 @@ namespace kiv::app {
 namespace {
 
 using test::CardRecorder;
-
-// A Windows path of the folder named by a variable holding a Linux path.
-std::string FolderOf(const char* variable) {
-  char linux_path[MAX_PATH] = {};
-  GetEnvironmentVariableA(variable, linux_path, MAX_PATH);
-  std::string p = std::string("Z:") + linux_path + "\\";
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-HANDLE Start(const std::string& command_line) {
-  std::string cmd = command_line;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return nullptr;
-  CloseHandle(pi.hThread);
-  return pi.hProcess;
-}
 
 // Lets this process's windows run until done() or ms have passed.
 bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
@@ -52,58 +33,15 @@ LONG Current(IChannels* channels) {
   return current;
 }
 
-// The launcher's setting of where the main program is, set for the test and
-// put back after.
-class LauncherPath {
- public:
-  explicit LauncherPath(const std::string& path) {
-    RegCreateKeyExA(HKEY_LOCAL_MACHINE, KIV_HKLM_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-    DWORD size = sizeof old_;
-    had_ = RegQueryValueExA(key_, KIV_VALUE_APPLICATION_PATH, nullptr, nullptr, reinterpret_cast<BYTE*>(old_), &size) ==
-           ERROR_SUCCESS;
-    RegSetValueExA(key_, KIV_VALUE_APPLICATION_PATH, 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                   DWORD(path.size() + 1));
-  }
-  ~LauncherPath() {
-    if (had_)
-      RegSetValueExA(key_, KIV_VALUE_APPLICATION_PATH, 0, REG_SZ, reinterpret_cast<const BYTE*>(old_),
-                     DWORD(strlen(old_) + 1));
-    else
-      RegDeleteValueA(key_, KIV_VALUE_APPLICATION_PATH);
-    RegCloseKey(key_);
-  }
-
- private:
-  HKEY key_ = nullptr;
-  bool had_ = false;
-  char old_[MAX_PATH] = {};
-};
-
 class RemoteKeys : public test::CardTest {
  protected:
   void SetUp() override {
     CardTest::SetUp();
-    ASSERT_EQ(FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE), nullptr) << "a launcher runs already";
+    ASSERT_EQ(test::LauncherWindow(), nullptr) << "a launcher runs already";
   }
   void TearDown() override {
-    if (launcher_) {
-      if (HWND w = FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE)) PostMessageA(w, WM_CLOSE, 0, 0);
-      if (WaitForSingleObject(launcher_, 10000) == WAIT_TIMEOUT) {
-        ADD_FAILURE() << "the launcher did not end";
-        TerminateProcess(launcher_, 1);
-      }
-      CloseHandle(launcher_);
-    }
+    EXPECT_TRUE(test::EndLauncher(launcher_)) << "the launcher did not end";
     CardTest::TearDown();
-  }
-  int Press(const std::string& keys) {
-    HANDLE tool = Start("\"" + FolderOf("KIV_TOOLS_DIR") + "kivremote.exe\" " + keys);
-    if (!tool) return -1;
-    WaitForSingleObject(tool, 30000);
-    DWORD code = 1;
-    GetExitCodeProcess(tool, &code);
-    CloseHandle(tool);
-    return int(code);
   }
 
   kiv::test::TempFolder folder_{"kivremotekeys-"};
@@ -133,12 +71,12 @@ TEST_F(RemoteKeys, OneThenTwoTunesListChannelTwelve) {
     main.SetMode(omVcr);
     ASSERT_EQ(card.MarkerAfterSwitch(one), one);
 
-    LauncherPath path(FolderOf("KIV_BIN_DIR") + "Kiv.exe");
-    launcher_ = Start("\"" + FolderOf("KIV_BIN_DIR") + "Kivstart.exe\"");
+    test::LauncherPath path(test::BinFolder() + "Kiv.exe");
+    launcher_ = test::StartLauncher();
     ASSERT_NE(launcher_, nullptr);
-    ASSERT_TRUE(PumpUntil([] { return FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE) != nullptr; }, 15000));
+    ASSERT_TRUE(PumpUntil([] { return test::LauncherWindow() != nullptr; }, 15000));
     CardRecorder::Pump(1000);  // its receiver starts polling
-    ASSERT_EQ(Press("4 5"), 0) << "the remote's keys 1 and 2";
+    ASSERT_EQ(test::PressRemoteKeys("4 5"), 0) << "the remote's keys 1 and 2";
     EXPECT_TRUE(PumpUntil([&] { return Current(channels) == 11; }, 8000)) << "now " << Current(channels);
     EXPECT_EQ(card.MarkerAfterSwitch(two), two);
     EXPECT_EQ(fKivChannels->sgChannels->Selected(), CellOfChannel(11));
@@ -146,7 +84,7 @@ TEST_F(RemoteKeys, OneThenTwoTunesListChannelTwelve) {
     // The remote's mute key toggles the main window's mute button.
     auto* mute = main.Find<forms::SpeedButton>("sbMute");
     const bool muted = mute->Down();
-    ASSERT_EQ(Press("111"), 0);
+    ASSERT_EQ(test::PressRemoteKeys("111"), 0);
     EXPECT_TRUE(PumpUntil([&] { return mute->Down() != muted; }, 5000));
     delete fKivChannels;
   }

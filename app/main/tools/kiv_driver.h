@@ -49,12 +49,17 @@ inline BOOL CALLBACK TopOfKiv(HWND h, LPARAM lp) {
   return TRUE;
 }
 
+// A visible top-level window of Kiv.exe of that class (null: any) whose
+// title contains title (null: any).
+inline HWND FindTop(const char* cls, const char* title) {
+  Search s = {cls, title, nullptr};
+  EnumWindows(TopOfKiv, reinterpret_cast<LPARAM>(&s));
+  return s.found;
+}
+
 inline HWND WaitTop(const char* cls, const char* title, DWORD ms) {
-  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100)) {
-    Search s = {cls, title, nullptr};
-    EnumWindows(TopOfKiv, reinterpret_cast<LPARAM>(&s));
-    if (s.found) return s.found;
-  }
+  for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(100))
+    if (HWND h = FindTop(cls, title)) return h;
   return nullptr;
 }
 
@@ -158,20 +163,51 @@ inline bool WaitFor(const std::function<bool()>& cond, DWORD ms) {
   return cond();
 }
 
-// Starts the Kiv.exe of folder bin (g_pid becomes its process) and waits for
-// its main window; null, with a FAIL line, when it does not come.
-inline HWND StartKiv(const std::string& bin, PROCESS_INFORMATION* pi) {
-  static app::test::StartActionsOff quiet;  // these pictures start without the start-up actions
+// These pictures start without the start-up actions (stored off at the
+// first call, put back when the tool ends).
+inline void QuietStarts() { static app::test::StartActionsOff quiet; }
+
+// Starts the Kiv.exe of folder bin (g_pid becomes its process) without the
+// start-up actions; false, with a FAIL line, when it cannot be started.
+inline bool LaunchKiv(const std::string& bin, PROCESS_INFORMATION* pi) {
+  QuietStarts();
   STARTUPINFOA si = {sizeof si};
   std::string cmd = "\"" + bin + "\\Kiv.exe\"";
   if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, bin.c_str(), &si, pi)) {
     Check(false, "Kiv.exe cannot be started");
-    return nullptr;
+    return false;
   }
   g_pid = pi->dwProcessId;
+  return true;
+}
+
+inline HWND WaitMainWindow() {
   HWND main = WaitTop("TfKivMain", "KIV", 90000);
   Check(main != nullptr, "Kiv.exe shows its main window");
   return main;
+}
+
+// Starts Kiv.exe as LaunchKiv does and waits for its main window; null, with
+// a FAIL line, when it does not come.
+inline HWND StartKiv(const std::string& bin, PROCESS_INFORMATION* pi) {
+  return LaunchKiv(bin, pi) ? WaitMainWindow() : nullptr;
+}
+
+// Starts Kiv.exe as at its first start after installation (its main window's
+// key there, without "FirstLaunch") and waits for the first-run wizard, which
+// comes before the main window; null, with a FAIL line, when it does not.
+inline HWND StartKivFirstTime(const std::string& bin, PROCESS_INFORMATION* pi) {
+  QuietStarts();  // before the key is there: it would store "FirstLaunch" off
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Brindlecast\\Kiv\\fKivMain", 0, nullptr, 0, KEY_ALL_ACCESS,
+                      nullptr, &key, nullptr) == ERROR_SUCCESS) {
+    RegDeleteValueA(key, "FirstLaunch");
+    RegCloseKey(key);
+  }
+  if (!LaunchKiv(bin, pi)) return nullptr;
+  HWND wizard = WaitTop("TfKivFirstRunWizard", nullptr, 90000);
+  Check(wizard != nullptr, "the first start opens the first-run wizard");
+  return wizard;
 }
 
 // Closes Kiv.exe as a user does (killed when it does not end within 20 s),

@@ -1,7 +1,8 @@
 // Drives Kiv.exe through VCR mode as a person does, under Xvfb with Wine's
 // X11 driver (scripts/live_screenshots.sh), and saves what is seen:
 //   live_shots <out folder> <program folder>
-// Kiv.exe starts in VCR mode with the test card: the preview shows the tuned
+// Kiv.exe starts for the first time (the first-run wizard, walked with Next
+// and closed), then in VCR mode with the test card: the preview shows the tuned
 // station (its marker read from the preview's pixels); Record, a few seconds,
 // Stop; then live television paused by a time-shift (the still picture) and
 // played on behind live (two times). Every check prints "ok" or "FAIL"; the
@@ -56,7 +57,24 @@ int main(int argc, char** argv) {
   g_out = argv[1];
   const std::string bin = argv[2];
   PROCESS_INFORMATION pi = {};
-  HWND main = StartKiv(bin, &pi);
+  // The first start after installation: the first-run wizard, walked to its
+  // end with Next and closed; then the main window.
+  HWND wizard = StartKivFirstTime(bin, &pi);
+  if (!wizard) return 1;
+  Sleep(1500);
+  Check(!FindTop("TfKivMain", "KIV"), "the main window comes after the wizard");
+  Check(LitSamples(wizard) > 8, "the wizard shows its first page");
+  Save(GetDesktopWindow(), "first-start-wizard");
+  HWND next = Control(wizard, "btnNext");
+  for (int page = 1; page <= 6 && Text(next) != "Close"; ++page) {
+    Click(next);
+    Sleep(400);
+  }
+  Check(Text(next) == "Close" && !IsWindowEnabled(Control(wizard, "btnCancel")),
+        "the last page: \"Close\" and no Cancel");
+  Save(GetDesktopWindow(), "first-start-wizard-complete");
+  Click(next);
+  HWND main = WaitMainWindow();
   if (!main) return 1;
   Check(WaitFor([&] { return Text(Control(main, "lMode")) == "REC"; }, 30000), "it starts in VCR mode");
   HWND preview = WaitTop("TfKivPreview", nullptr, 10000);
