@@ -87,12 +87,6 @@ void Menu(HWND panel, const std::vector<WORD>& keys) {
   Sleep(1500);
 }
 
-SIZE ClientOf(HWND h) {
-  RECT r;
-  GetClientRect(h, &r);
-  return {r.right, r.bottom};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
