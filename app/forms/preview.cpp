@@ -90,10 +90,6 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
   ImageStatic = Find<forms::Image>("ImageStatic");
   ImageStatic->SetStretch(true);
   epMoveFormBack = Find<TqoMoveForm>("epMoveFormBack");
-  // Siblings overlap here: the video panel in front of the background, the
-  // dragging area in front of the still.
-  SetWindowPos(PanelBack->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(epMoveFormBack->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   pControls = Find<forms::Panel>("pControls");
   pBottomIndicator = Find<forms::Panel>("pBottomIndicator");
   epMoveForm = Find<TqoMoveForm>("epMoveForm");
@@ -165,6 +161,10 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
   FormPlacement->OnStateSave = [this](TFormPlacement*, TRegistryEx& r) { SaveState(r); };
   SetClientSize(352, 288);
   Create();
+  // Siblings overlap here: the video panel in front of the background, the
+  // dragging area in front of the still.
+  SetWindowPos(PanelBack->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(epMoveFormBack->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ApplyLanguage();
 }
 

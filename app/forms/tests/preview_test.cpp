@@ -170,6 +170,11 @@ TEST_F(PreviewTest, TheStillCoversTheVideoPanelsPlace) {
   test::Pump();
   EXPECT_TRUE(same_place()) << "at the first size";
   EXPECT_TRUE(behind_video());
+  // A drag on the still moves the window: its dragging area lies in front.
+  preview->ImageStatic->Show();
+  const POINT centre = {preview->PanelBack->Width() / 2, preview->PanelBack->Height() / 2};
+  EXPECT_EQ(ChildWindowFromPointEx(preview->PanelBack->Handle(), centre, CWP_SKIPINVISIBLE),
+            preview->epMoveFormBack->Handle());
   preview->aAspectRatio16_9->Execute();
   SetWindowPos(preview->Handle(), nullptr, 0, 0, preview->Width() + 200, preview->Height(), SWP_NOMOVE | SWP_NOZORDER);
   test::Pump();

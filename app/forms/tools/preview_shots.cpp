@@ -5,8 +5,9 @@
 // the main window shows a grabbed frame while a time-shift starts: in the
 // window at 4:3, larger at 16:9, and in full screen letter-boxed. The
 // screen's pixels must show the frame over the whole video panel (each
-// corner of the panel in its quarter's colour) and black around it; once the
-// live picture runs again the still is gone. Every check prints "ok" or
+// corner of the panel in its quarter's colour) and black around it; a drag
+// on the still moves the window; once the live picture runs again the still
+// is gone. Every check prints "ok" or
 // "FAIL"; the exit code counts the failures.
 #include <cstdio>
 #include <string>
@@ -150,6 +151,27 @@ int main(int argc, char** argv) {
               std::to_string(preview.pScreenHolder->Height()));
     CheckStillFills(panel, "16:9 in the window");
     kiv::test::SaveWindow(preview.Handle(), out + "\\preview-still-16x9.bmp");
+
+    // A drag on the still moves the window, as one on the live picture does.
+    RECT before, after;
+    GetWindowRect(preview.Handle(), &before);
+    const POINT grip = {(panel.left + panel.right) / 2, (panel.top + panel.bottom) / 2};
+    SetCursorPos(grip.x, grip.y);
+    Settle(preview);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &in, sizeof in);
+    Settle(preview);
+    SetCursorPos(grip.x + 40, grip.y + 25);
+    Settle(preview);
+    in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in, sizeof in);
+    Settle(preview);
+    GetWindowRect(preview.Handle(), &after);
+    Check(after.left - before.left == 40 && after.top - before.top == 25,
+          "a drag on the still moves the window by (" + std::to_string(after.left - before.left) + "," +
+              std::to_string(after.top - before.top) + ")");
 
     // Full screen: letter-boxed like the video, black bars.
     preview.aFullScreen->Execute();
