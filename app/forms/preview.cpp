@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/components/globals.h"
+#include "app/forms/video_panel.h"
 #include "platform/forms/layout.h"
 
 namespace kiv::app {
@@ -15,10 +16,13 @@ const forms::ControlDef kLayout[] = {
     {Make<forms::Panel>, "pControls", nullptr, 0, 265, 352, 23, "", 0, forms::kAlignBottom, "HeaderPanel"},
     {Make<forms::Label>, "LabelInfo", "pControls", 2, 4, 200, 15, "", 0, forms::kTransparent},
     {Make<forms::SpeedButton>, "sbFullScreen", "pControls", 326, 1, 24, 21, "[ ]", 0, 0, "Button"},
-    {Make<forms::Panel>, "pBottomIndicator", nullptr, 0, 264, 352, 1, "", 0, forms::kAlignBottom | forms::kHidden, "VideoPanel"},
-    {Make<forms::Panel>, "pScreenHolder", nullptr, 0, 0, 352, 265, "", 0, forms::kAlignClient, "VideoPanel"},
+    {MakeVideoPanel, "pBottomIndicator", nullptr, 0, 264, 352, 1, "", 0, forms::kAlignBottom | forms::kHidden, "VideoPanel"},
+    {MakeVideoPanel, "pScreenHolder", nullptr, 0, 0, 352, 265, "", 0, forms::kAlignClient, "VideoPanel"},
     {Make<TqoMoveForm>, "epMoveForm", "pScreenHolder", 0, 0, 352, 265, "", 0, forms::kAlignClient},
-    {Make<forms::Image>, "ImageStatic", nullptr, 0, 0, 352, 265, "", 0, forms::kAlignClient | forms::kHidden},
+    // Behind the video panel: the still picture, where the video panel is.
+    {MakeVideoPanel, "PanelBack", nullptr, 0, 0, 352, 265, "", 0, forms::kAlignClient, "VideoPanel"},
+    {Make<TqoMoveForm>, "epMoveFormBack", "PanelBack", 0, 0, 352, 265, "", 0, forms::kAlignClient},
+    {Make<forms::Image>, "ImageStatic", "PanelBack", 0, 0, 352, 265, "", 0, forms::kHidden},
 };
 // clang-format on
 
@@ -82,7 +86,10 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
 
   forms::BuildLayout(*this, kLayout);
   pScreenHolder = Find<forms::Panel>("pScreenHolder");
+  PanelBack = Find<forms::Panel>("PanelBack");
   ImageStatic = Find<forms::Image>("ImageStatic");
+  ImageStatic->SetStretch(true);
+  epMoveFormBack = Find<TqoMoveForm>("epMoveFormBack");
   pControls = Find<forms::Panel>("pControls");
   pBottomIndicator = Find<forms::Panel>("pBottomIndicator");
   epMoveForm = Find<TqoMoveForm>("epMoveForm");
@@ -92,10 +99,10 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
   sbFullScreen->SetCaption("[ ]");
   pScreenHolder->SetThemeObject("VideoPanel");
 
-  auto popup = [this](forms::Control*, int button, int x, int y) {
+  auto popup = [this](forms::Control* c, int button, int x, int y) {
     if (button != 1) return;
     POINT p = {x, y};
-    ClientToScreen(pScreenHolder->Handle(), &p);
+    ClientToScreen(c->Handle(), &p);
     PopupMenu->Popup(Handle(), p.x, p.y);
   };
   auto move = [this](forms::Control*, int, int) {
@@ -107,7 +114,7 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
   auto click = [this](forms::Control*) {
     if (FullScreen()) host_->DockFromFullScreen();
   };
-  for (forms::Control* c : {static_cast<forms::Control*>(pScreenHolder), static_cast<forms::Control*>(epMoveForm)}) {
+  for (forms::Control* c : std::initializer_list<forms::Control*>{pScreenHolder, epMoveForm, PanelBack, epMoveFormBack}) {
     c->OnMouseUp = popup;
     c->OnMouseMove = move;
     c->OnDblClick = dbl;
@@ -154,6 +161,10 @@ TfKivPreview::TfKivPreview(forms::Component* owner, TKivPlayerHost* host)
   FormPlacement->OnStateSave = [this](TFormPlacement*, TRegistryEx& r) { SaveState(r); };
   SetClientSize(352, 288);
   Create();
+  // Siblings overlap here: the video panel in front of the background, the
+  // dragging area in front of the still.
+  SetWindowPos(PanelBack->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(epMoveFormBack->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ApplyLanguage();
 }
 
@@ -275,6 +286,7 @@ void TfKivPreview::aFullScreenExecute(forms::Action*) {
     ApplyFullScreenLayout();
     host_->AttachVideo(true, GetVideoHandle());
     epMoveForm->Hide();
+    epMoveFormBack->Hide();
     pBottomIndicator->SetAlign(forms::Align::kBottom);
     return;
   }
@@ -290,6 +302,7 @@ void TfKivPreview::aFullScreenExecute(forms::Action*) {
   SetFrame(true);
   SetBounds(saved_.left, saved_.top, Width(), Height());
   epMoveForm->Show();
+  epMoveFormBack->Show();
   host_->SetVideoCursorHidden(false);
   forms::Application::Instance().ProcessMessages();
   SkinForm->Update();
@@ -345,6 +358,9 @@ void TfKivPreview::aDeinterlaceExecute(forms::Action*) {
 
 void TfKivPreview::pScreenHolderResize() {
   sbFullScreen->SetLeft(pControls->Width() - sbFullScreen->Width() - 2);  // at the bar's right
+  // The still picture covers what the video covers (letter-boxed in full screen).
+  ImageStatic->SetBounds(pScreenHolder->Left() - PanelBack->Left(), pScreenHolder->Top() - PanelBack->Top(),
+                         pScreenHolder->Width(), pScreenHolder->Height());
   if (Visible()) host_->ParentSizeChanged();
   char text[48];
   std::snprintf(text, sizeof text, "  %dx%d", pScreenHolder->Width(), pScreenHolder->Height());

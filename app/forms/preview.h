@@ -46,10 +46,12 @@ class TfKivPreview : public forms::Form {
   void pScreenHolderResize();
 
   forms::Panel *pScreenHolder, *pControls, *pBottomIndicator;
-  // The still picture that stands in for the video panel while live
-  // television is paused by a time-shift (hidden otherwise).
+  // Behind the video panel, black: the still picture that stands in for the
+  // video while live television is paused by a time-shift (hidden otherwise),
+  // stretched over the video panel's place, and a dragging area over it.
+  forms::Panel* PanelBack;
   forms::Image* ImageStatic;
-  TqoMoveForm* epMoveForm;
+  TqoMoveForm *epMoveForm, *epMoveFormBack;
   forms::Label* LabelInfo;
   forms::SpeedButton* sbFullScreen;
   forms::Timer* TimerCursorHide;

@@ -258,6 +258,13 @@ void TfKivMain::aCommonStopExecute(forms::Action*) {
     f.colour = 0x808080;
     C<forms::Label>("lMode")->SetFont(f);
     if (FMode == omVcr) {
+      // A time-shift ends with the mode, as its button's release ends it: the
+      // still picture goes and the video panel is in front again.
+      auto* time_shift = C<forms::SpeedButton>("sbTimeShift");
+      if (time_shift->Down()) {
+        RaiseSpeedButton(time_shift);
+        sbTimeShiftClick();
+      }
       if (gRecorder) {
         gRecorder->Stop();
         gRecorder->put_VideoWindowVisible(0);

@@ -89,9 +89,33 @@ void Application::Run() {
   terminated_ = true;
 }
 
+namespace {
+
+// True while a menu's modal loop runs on this thread (its handlers got here).
+bool InMenuLoop() {
+  GUITHREADINFO info = {sizeof info};
+  return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE));
+}
+
+// The next waiting message; with spare_input, keyboard and mouse messages
+// are left in the queue for the loop that reads them (an open menu's).
+bool NextMessage(MSG& msg, bool spare_input) {
+  if (!spare_input) return PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+  static const UINT kBetweenInput[][2] = {{0, WM_NCMOUSEMOVE - 1},
+                                          {WM_NCXBUTTONDBLCLK + 1, WM_KEYFIRST - 1},
+                                          {WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
+                                          {WM_MOUSELAST + 1, 0xFFFFFFFF}};
+  for (const auto& range : kBetweenInput)
+    if (PeekMessageA(&msg, nullptr, range[0], range[1], PM_REMOVE)) return true;
+  return false;
+}
+
+}  // namespace
+
 void Application::ProcessMessages() {
   MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  const bool spare_input = InMenuLoop();
+  while (NextMessage(msg, spare_input)) {
     if (msg.message == WM_QUIT) {
       terminated_ = true;
       break;

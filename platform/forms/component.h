@@ -67,7 +67,8 @@ class Application {
 
   // The message loop; returns when Terminate was called (or WM_QUIT came).
   void Run();
-  // Lets the messages that are waiting run ("process messages").
+  // Lets the messages that are waiting run ("process messages"). Called
+  // from inside an open menu, it leaves keyboard and mouse input to the menu.
   void ProcessMessages();
   void Terminate();
   bool Terminated() const { return terminated_; }

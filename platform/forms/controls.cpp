@@ -431,6 +431,17 @@ void Image::SetBitmap(HBITMAP bmp) {
   Invalidate();
 }
 
+void Image::SetStretch(bool on) {
+  stretch_ = on;
+  Invalidate();
+}
+
+void Image::SetBounds(int left, int top, int width, int height) {
+  const bool resized = width != Width() || height != Height();
+  Control::SetBounds(left, top, width, height);
+  if (resized && stretch_) Invalidate();
+}
+
 SIZE Image::BitmapSize() const {
   BITMAP b = {};
   if (bitmap_) GetObjectA(bitmap_, sizeof b, &b);
@@ -449,8 +460,14 @@ bool Image::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT* result) {
     SIZE s = BitmapSize();
     HDC mem = CreateCompatibleDC(d->hDC);
     HGDIOBJ old = SelectObject(mem, bitmap_);
-    int x = (d->rcItem.right - s.cx) / 2, y = (d->rcItem.bottom - s.cy) / 2;
-    BitBlt(d->hDC, x, y, s.cx, s.cy, mem, 0, 0, SRCCOPY);
+    const RECT& r = d->rcItem;
+    if (stretch_) {
+      SetStretchBltMode(d->hDC, HALFTONE);
+      SetBrushOrgEx(d->hDC, 0, 0, nullptr);
+      StretchBlt(d->hDC, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, s.cx, s.cy, SRCCOPY);
+    } else {
+      BitBlt(d->hDC, (r.right - s.cx) / 2, (r.bottom - s.cy) / 2, s.cx, s.cy, mem, 0, 0, SRCCOPY);
+    }
     SelectObject(mem, old);
     DeleteDC(mem);
   }

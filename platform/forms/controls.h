@@ -236,7 +236,8 @@ class ComboBox : public Control {
   int index_ = -1;
 };
 
-// A picture: a bitmap drawn centred (STATIC, owner-drawn).
+// A picture: a bitmap drawn centred, or stretched over the whole control
+// (STATIC, owner-drawn); black where the bitmap leaves room.
 class Image : public Control {
  public:
   using Control::Control;
@@ -248,9 +249,14 @@ class Image : public Control {
   void SetBitmap(HBITMAP bmp);
   HBITMAP Bitmap() const { return bitmap_; }
   SIZE BitmapSize() const;
+  bool Stretch() const { return stretch_; }
+  void SetStretch(bool on);
+  // A stretched picture is drawn anew over its whole new size.
+  void SetBounds(int left, int top, int width, int height) override;
 
  private:
   HBITMAP bitmap_ = nullptr;
+  bool stretch_ = false;
 };
 
 // Pages over a tab control (SysTabControl32). Each page is a Panel child.

@@ -9,6 +9,7 @@
 
 #include "app/components/tests/test_app.h"
 #include "app/forms/play_list.h"
+#include "app/forms/preview.h"
 #include "app/forms/tests/fake_host.h"
 #include "kiv_temp_folder.h"
 
@@ -180,6 +181,38 @@ TEST_F(PlayListTest, ShellDropOfAFolderTreeAndFiles) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{F("tree\\sub\\deep.mpg"), F("loose.avi")}))
       << "folders first, play lists ignored";
   EXPECT_TRUE(list->aPlayItem->Enabled());
+}
+
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+
+// The end of a track may come while the preview's pop-up menu is open: the
+// next entry starts from inside the menu's loop, and the keys typed into the
+// menu stay the menu's; none is handed to the main window's key handling.
+TEST_F(PlayListTest, NextTrackFromInsideAnOpenMenuLeavesItItsKeys) {
+  list->AddEntries({F("one.mpg"), F("two.mpg")}, true);
+  host.playable = {F("one.mpg"), F("two.mpg")};
+  list->Loop = true;
+  TfKivPreview preview(nullptr, &host);
+  preview.ShowPreview();
+  test::Pump();
+  const HWND h = preview.Handle();
+  constexpr UINT kEndOfTrack = WM_APP + 31;
+  preview.Messages[kEndOfTrack] = [&](WPARAM, LPARAM) -> LRESULT {
+    list->aNextTrack->Execute();
+    return 0;
+  };
+  // Down three times to Deinterlace and Enter; the track ends after the first key.
+  PostMessageA(h, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageA(h, kEndOfTrack, 0, 0);
+  for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageA(h, WM_KEYDOWN, key, 0);
+  // A menu whose keys went elsewhere would stay open: closed after 3 s.
+  SetTimer(h, 31, 3000, CloseMenu);
+  preview.PopupMenu->Popup(h, preview.Left() + 40, preview.Top() + 60);
+  KillTimer(h, 31);
+  EXPECT_EQ(host.played.size(), 1u) << "the next entry started while the menu was open";
+  EXPECT_TRUE(host.keys.empty()) << host.keys.size() << " of the menu's keys went to the main window";
+  EXPECT_TRUE(preview.aDeinterlace->Checked()) << "the menu chose Deinterlace";
+  EXPECT_TRUE(host.deinterlace);
 }
 
 }  // namespace

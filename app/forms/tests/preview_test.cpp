@@ -151,5 +151,43 @@ TEST_F(PreviewTest, DeinterlaceKeysAndTheCursor) {
   EXPECT_EQ(host.calls.back(), "mode off");
 }
 
+// The still picture that stands in for live video lies behind the video panel
+// and covers its place, in the window at any size and letter-boxed in full screen.
+TEST_F(PreviewTest, TheStillCoversTheVideoPanelsPlace) {
+  EXPECT_FALSE(preview->ImageStatic->Visible());
+  auto same_place = [&] {
+    RECT still, video;
+    GetWindowRect(preview->ImageStatic->Handle(), &still);
+    GetWindowRect(preview->pScreenHolder->Handle(), &video);
+    return EqualRect(&still, &video) != 0;
+  };
+  auto behind_video = [&] {
+    for (HWND h = preview->pScreenHolder->Handle(); h; h = GetWindow(h, GW_HWNDNEXT))
+      if (h == preview->PanelBack->Handle()) return true;
+    return false;
+  };
+  preview->ShowPreview();
+  test::Pump();
+  EXPECT_TRUE(same_place()) << "at the first size";
+  EXPECT_TRUE(behind_video());
+  // A drag on the still moves the window: its dragging area lies in front.
+  preview->ImageStatic->Show();
+  const POINT centre = {preview->PanelBack->Width() / 2, preview->PanelBack->Height() / 2};
+  EXPECT_EQ(ChildWindowFromPointEx(preview->PanelBack->Handle(), centre, CWP_SKIPINVISIBLE),
+            preview->epMoveFormBack->Handle());
+  preview->aAspectRatio16_9->Execute();
+  SetWindowPos(preview->Handle(), nullptr, 0, 0, preview->Width() + 200, preview->Height(), SWP_NOMOVE | SWP_NOZORDER);
+  test::Pump();
+  EXPECT_TRUE(same_place()) << "larger, at 16:9";
+  preview->aFullScreen->Execute();
+  test::Pump();
+  ASSERT_TRUE(preview->FullScreen());
+  EXPECT_TRUE(same_place()) << "letter-boxed in full screen";
+  EXPECT_LT(preview->pScreenHolder->Height(), preview->PanelBack->Height()) << "black bars around it";
+  preview->aFullScreen->Execute();
+  test::Pump();
+  EXPECT_TRUE(same_place()) << "back in the window";
+}
+
 }  // namespace
 }  // namespace kiv::app

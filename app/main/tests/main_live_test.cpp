@@ -391,6 +391,26 @@ TEST_F(MainLiveTest, PauseLiveTelevisionThenPlayItTimeShifted) {
   EXPECT_TRUE(RunUntil([&] { return test::LiveMarker(gRecorder) >= 0; }, 5000)) << "the live picture is back";
 }
 
+// Leaving VCR mode while the still picture stands in for live television:
+// the next mode's picture is seen, not the still, and VCR mode comes back live.
+TEST_F(MainLiveTest, LeavingVcrModeWhileTimeShiftPausedTakesTheStillAway) {
+  B("sbTimeShift")->MouseClick();
+  ASSERT_TRUE(fKivPreview->ImageStatic->Visible()) << Log();
+  B("sbPlayerToggle")->MouseClick();
+  ASSERT_EQ(main_->Mode(), omFile);
+  EXPECT_FALSE(fKivPreview->ImageStatic->Visible());
+  EXPECT_TRUE(fKivPreview->pScreenHolder->Visible()) << "the player's video goes into the video panel";
+  B("sbRecorderToggle")->MouseClick();
+  ASSERT_EQ(main_->Mode(), omVcr);
+  EXPECT_FALSE(B("sbTimeShift")->Down());
+  EXPECT_FALSE(B("sbPause")->Down());
+  EXPECT_FALSE(C<forms::CheckBox>("bcbTimeShift")->Checked());
+  EXPECT_TRUE(B("sbRecord")->Enabled());
+  EXPECT_TRUE(B("sbChannelUp")->Enabled());
+  EXPECT_TRUE(fKivPreview->pScreenHolder->Visible());
+  EXPECT_TRUE(RunUntil([&] { return test::LiveMarker(gRecorder) >= 0; }, 5000)) << "live again";
+}
+
 TEST_F(MainLiveTest, ARefusedTimeShiftFolderReturnsToLiveAfterTwoSeconds) {
   // A folder below a file cannot be made.
   const std::string blocker = OutFolder() + "not-a-folder";

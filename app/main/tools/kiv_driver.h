@@ -101,6 +101,12 @@ inline long Seconds(const std::string& hhmmss) {
   return h * 3600 + m * 60 + s;
 }
 
+inline SIZE ClientOf(HWND h) {
+  RECT r = {};
+  if (h) GetClientRect(h, &r);
+  return {r.right, r.bottom};
+}
+
 // The window's picture on the screen, 24-bit, bottom row first.
 inline std::vector<unsigned char> Grab(HWND h, int* w, int* ht) {
   RECT r = {};

@@ -39,6 +39,26 @@ int MarkerOnScreen(HWND h) {
   return card::ReadMarker(frame.data(), f, &marker, &counter) ? marker : -1;
 }
 
+// Of a 16 x 16 grid over the big picture, the share (%) of points whose
+// colour is that of the same place in the small picture: the same picture
+// stretched (tile edges may differ).
+int SameScaled(const std::vector<unsigned char>& small, int sw, int sh, const std::vector<unsigned char>& big, int bw,
+               int bh) {
+  if (small.empty() || big.empty()) return 0;
+  const int s_stride = (sw * 3 + 3) & ~3, b_stride = (bw * 3 + 3) & ~3;
+  int same = 0;
+  for (int i = 0; i < 16; ++i)
+    for (int j = 0; j < 16; ++j) {
+      const int bx = (bw * (2 * i + 1)) / 32, by = (bh * (2 * j + 1)) / 32;
+      const unsigned char* b = &big[size_t(by) * b_stride + bx * 3];
+      const unsigned char* s = &small[size_t(by * sh / bh) * s_stride + (bx * sw / bw) * 3];
+      bool alike = true;
+      for (int c = 0; c < 3; ++c) alike = alike && (b[c] > s[c] ? b[c] - s[c] : s[c] - b[c]) < 40;
+      same += alike;
+    }
+  return same * 100 / 256;
+}
+
 void Arrange(HWND main, HWND preview) {
   RECT mr;
   GetWindowRect(main, &mr);
@@ -108,6 +128,22 @@ int main(int argc, char** argv) {
   Check(WaitFor([&] { return IsWindowEnabled(Control(main, "sbPause")); }, 6000), "Pause usable after 3 s");
   Sleep(500);
   Save(GetDesktopWindow(), "time-shift-paused");
+  // The still is stretched over the video panel's place: larger, it shows
+  // the same picture over the whole panel.
+  int sw = 0, sh = 0, bw = 0, bh = 0;
+  const std::vector<unsigned char> small = Grab(still, &sw, &sh);
+  RECT pr = {};
+  if (preview) GetWindowRect(preview, &pr);
+  SetWindowPos(preview, nullptr, 0, 0, (pr.right - pr.left) * 2, pr.bottom - pr.top, SWP_NOMOVE | SWP_NOZORDER);
+  Sleep(1000);
+  const std::vector<unsigned char> big = Grab(still, &bw, &bh);
+  const int share = SameScaled(small, sw, sh, big, bw, bh);
+  Check(share >= 85 && bw == ClientOf(panel).cx && bh == ClientOf(panel).cy && bw > sw,
+        "the still fills the larger panel, " + std::to_string(bw) + "x" + std::to_string(bh) + ": " +
+            std::to_string(share) + "% of the points show the picture stretched");
+  Save(GetDesktopWindow(), "time-shift-paused-larger");
+  SetWindowPos(preview, nullptr, 0, 0, pr.right - pr.left, pr.bottom - pr.top, SWP_NOMOVE | SWP_NOZORDER);
+  Sleep(800);
   Click(Control(main, "sbPause"));
   Check(WaitFor([&] { return IsWindowVisible(Control(main, "lTime2")); }, 5000), "two times shown");
   Check(WaitFor([&] { return LitSamples(panel) > 20 && still && !IsWindowVisible(still); }, 8000),

@@ -87,12 +87,6 @@ void Menu(HWND panel, const std::vector<WORD>& keys) {
   Sleep(1500);
 }
 
-SIZE ClientOf(HWND h) {
-  RECT r;
-  GetClientRect(h, &r);
-  return {r.right, r.bottom};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +148,8 @@ int main(int argc, char** argv) {
   Check(preview != nullptr, "the preview shows");
   HWND panel = preview ? Control(preview, "pScreenHolder") : nullptr;
   HWND time = Control(main, "lTime1"), bar = Control(main, "tbProgress");
-  Check(WaitFor([&] { return Seconds(Text(time)) >= 1; }, 8000), "the time label advances: " + Text(time));
+  const bool advances = WaitFor([&] { return Seconds(Text(time)) >= 1; }, 8000);
+  Check(advances, "the time label advances: " + Text(time));
   Check(SendMessageA(bar, TBM_GETPOS, 0, 0) > 0, "the scrubber advances");
   Check(panel && LitSamples(panel) > 20, "the preview shows a picture");
   Check(FocusedRow(lv) == 0, "the first entry is current");
@@ -189,7 +184,8 @@ int main(int argc, char** argv) {
   SendMessageA(bar, TBM_SETPOS, TRUE, 2000);
   SendMessageA(GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 2000), reinterpret_cast<LPARAM>(bar));
   SendMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-  Check(WaitFor([&] { return Seconds(Text(time)) == 2; }, 3000), "the scrubber seeks to 2 s: " + Text(time));
+  const bool seeks = WaitFor([&] { return Seconds(Text(time)) == 2; }, 3000);
+  Check(seeks, "the scrubber seeks to 2 s: " + Text(time));
 
   // The end of the first starts the second.
   Check(WaitFor([&] { return FocusedRow(lv) == 1; }, 10000), "the end of the first starts the second");
