@@ -118,17 +118,10 @@ bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, i
   return true;
 }
 
-bool TakeSourceMatrices(const std::vector<uint8_t>& sequence, video::EncoderConfig* cfg) {
-  if (sequence.size() < 4) return false;
-  BitReader br(sequence.data() + 4, sequence.size() - 4);
-  videodec::SequenceHeader sh;
-  if (!videodec::ParseSequenceHeader(br, &sh)) return false;
-  const bool standard = std::equal(sh.intra_matrix, sh.intra_matrix + 64, kDefaultIntraMatrix) &&
-                        std::equal(sh.non_intra_matrix, sh.non_intra_matrix + 64, kDefaultNonIntraMatrix);
-  cfg->custom_matrices = !standard;
-  std::copy(sh.intra_matrix, sh.intra_matrix + 64, cfg->intra_matrix);
-  std::copy(sh.non_intra_matrix, sh.non_intra_matrix + 64, cfg->non_intra_matrix);
-  return true;
+void UseMatrices(const MatrixPair& m, video::EncoderConfig* cfg) {
+  cfg->custom_matrices = !m.Standard();
+  std::copy(m.intra, m.intra + 64, cfg->intra_matrix);
+  std::copy(m.non_intra, m.non_intra + 64, cfg->non_intra_matrix);
 }
 
 ReencodeRun::ReencodeRun(const video::EncoderConfig& cfg) : encoder_(cfg) {
