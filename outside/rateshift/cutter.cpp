@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "host_heap.h"
 #include "rateshift_api.h"
 #include "vidcodec_api.h"
 
@@ -22,6 +23,7 @@ Cutter::Cutter(ResourceCallback cb, const VideoEncoderSettings& settings) : sett
 Cutter::~Cutter() = default;
 
 void Cutter::Error(const std::string& text) const {
+  HostHeapScope host_code(nullptr);
   if (err_) err_("Rateshift: %s", text.c_str());
 }
 

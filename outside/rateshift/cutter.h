@@ -20,10 +20,8 @@
 // vbv_delay of the model (0xFFFF for a variable-rate source).
 //
 // Memory: one GOP decoded, the bytes of at most two GOPs, the index and the
-// source's buffer (a few words per frame). Not yet through the host's
-// resource callback: only the instance record comes from its malloc; this
-// working memory and that of the shared decoder and encoder come from the
-// runtime's heap.
+// source's buffer (a few words per frame), all of it, with that of the
+// shared decoder and encoder, from the host's allocator (host_heap.h).
 #ifndef KIV_RATESHIFT_CUTTER_H
 #define KIV_RATESHIFT_CUTTER_H
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "headers.h"
+#include "vlc.h"
 #include "mpeg_video_tables.h"
 #include "mpegparse/video_headers.h"
 #include "video_defaults.h"
@@ -69,6 +70,15 @@ const PlainFrame* GopDecoder::Frame(uint32_t display) const {
     if (k + d < frames_.size() && have_[k + d]) return &frames_[k + d];
   }
   return nullptr;
+}
+
+void PrepareSharedTables() {
+  using namespace videodec;
+  for (const VlcTable* t : {&AddressIncrementTable(), &MbTypeTable(1), &MbTypeTable(2), &MbTypeTable(3),
+                            &MbTypeTable(4), &CodedBlockPatternTable(), &MotionCodeTable(), &DmvectorTable(),
+                            &DcSizeLumaTable(), &DcSizeChromaTable(), &DctTableZeroFirst(), &DctTableZero(),
+                            &DctTableOne()})
+    static_cast<void>(t);
 }
 
 bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, int gop_length, int anchor_distance,

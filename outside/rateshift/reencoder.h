@@ -58,6 +58,10 @@ class GopDecoder {
   std::vector<bool> have_;
 };
 
+// Builds the shared decoder's code tables (built on first use and kept for
+// the process) now, so that they are made outside any instance's heap.
+void PrepareSharedTables();
+
 // Encoder settings for re-encoding this source: the caller's block with
 // the source's own values put in. False (with the problems) when the
 // encoder cannot take them.

@@ -1,5 +1,7 @@
 #include "splice_output.h"
 
+#include "host_heap.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,6 +13,7 @@ void SpliceOutput::Push(std::vector<uint8_t> bytes, bool frame_end) {
 
 bool SpliceOutput::Drain() {
   if (!bs_) return units_.empty();
+  HostHeapScope host_code(nullptr);  // the bufstream is the host's: its memory is its own
   const uint32_t block = std::max<uint32_t>(bs_->block_size ? bs_->block_size(bs_) : 4096, 1);
   while (!units_.empty()) {
     Unit& u = units_.front();

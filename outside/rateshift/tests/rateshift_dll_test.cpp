@@ -11,6 +11,7 @@
 #include "codectest.h"
 #include "cut_harness.h"
 #include "decoder.h"
+#include "heap_checks.h"
 #include "vbv_check.h"
 
 namespace kiv::test {
@@ -137,6 +138,17 @@ TEST(RateshiftDll, CutsOurOwnRecordingsFrameExactly) {
       }
     }
   }
+  FreeLibrary(m);
+}
+
+// The DLL's working memory comes from the host's allocator, all of it given
+// back; a refusing allocator gets an error answer.
+TEST(RateshiftDll, TakesItsMemoryFromTheHost) {
+  HMODULE m = LoadLibraryA("Rateshift.dll");
+  ASSERT_NE(m, nullptr);
+  TempDir dir;
+  ExpectCutsTakeTheirMemoryFromTheHost(DllApi(m), dir.Path("own.m2v"));
+  ExpectARefusingHostGetsAnError(DllApi(m), dir.Path("own.m2v"));
   FreeLibrary(m);
 }
 
