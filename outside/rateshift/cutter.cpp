@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "host_heap.h"
+#include "mpeg_tables.h"
 #include "rateshift_api.h"
 #include "vidcodec_api.h"
 
@@ -164,7 +165,12 @@ void Cutter::PushFrame(std::vector<uint8_t> unit, const IndexedFrame& timing, si
   StartVbv(vbv_.size());
   vbv_.Drop(8.0 * static_cast<double>(stuffing));
   const size_t before = BytesBeforePicture(unit);
-  SetVbvDelays(unit, vbv_.constant() ? vbv_.DelayOfNext(8.0 * static_cast<double>(before)) : 0xffff);
+  const uint16_t delay = vbv_.constant() ? vbv_.DelayOfNext(8.0 * static_cast<double>(before)) : 0xffff;
+  SetVbvDelays(unit, delay);
+  if (vbv_.constant()) {
+    const double frame_rate = mpeg::FrameRateOfCode(index_.info().frame_rate_code);
+    SetSecondFieldDelay(unit, delay, vbv_.rate(), frame_rate > 0 ? 0.5 / frame_rate : 0.02);
+  }
   vbv_.Remove(8.0 * static_cast<double>(unit.size()), DecodeInterval(timing, index_.info()));
   if (stuffing) unit.insert(unit.begin(), stuffing, 0);
   out_.Push(std::move(unit), true);
