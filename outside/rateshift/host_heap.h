@@ -12,10 +12,11 @@
 // a block made inside a scope may be freed outside it and the other way
 // round.
 //
-// Not through the host: the helper threads of the encoder (their few
-// allocations come from the runtime's heap), the C runtime's own buffers
-// (the source file's stdio buffer) and memory that libstdc++ takes with
-// malloc.
+// The shared decoder and encoder run on the calling thread (their helper
+// threads would allocate outside the scope, and could not be stopped by a
+// refused allocation). Not through the host: the C runtime's own buffers
+// (the source file's stdio buffer) and what libstdc++ takes with malloc
+// (exception objects).
 #ifndef KIV_RATESHIFT_HOST_HEAP_H
 #define KIV_RATESHIFT_HOST_HEAP_H
 
