@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bitwriter.h"
 #include "codectest.h"
 #include "cut_harness.h"
 #include "quant_matrices.h"
@@ -76,10 +77,54 @@ bool Encode(const video::EncoderConfig& cfg, int w, int h, int count, int first_
   return true;
 }
 
+// A P field picture whose every macroblock is the macroblock above or below
+// it in the opposite-parity field of the same frame (field prediction, zero
+// vector, nothing coded): the second field of an I/P field pair.
+// intra_dc_precision as in the first field's extension.
+Bytes PredictedField(int w, int h, int temporal_reference, bool top, int intra_dc_precision) {
+  BitWriter bw;
+  bw.StartCode(0x00);
+  bw.Put(static_cast<uint32_t>(temporal_reference), 10);
+  bw.Put(2, 3);        // P
+  bw.Put(0xffff, 16);  // vbv_delay: variable rate
+  bw.PutBit(false);    // full_pel_forward_vector
+  bw.Put(7, 3);        // forward_f_code: 7 in MPEG-2
+  bw.PutBit(false);    // extra_bit_picture
+  bw.StartCode(0xb5);
+  bw.Put(8, 4);  // picture coding extension
+  bw.Put(1, 4);  // f_code[0][0], [0][1]: one, the vectors are zero
+  bw.Put(1, 4);
+  bw.Put(15, 4);  // no backward vectors
+  bw.Put(15, 4);
+  bw.Put(static_cast<uint32_t>(intra_dc_precision), 2);
+  bw.Put(top ? 1 : 2, 2);  // picture_structure
+  bw.Put(0, 8);  // top_field_first .. chroma_420_type: 0 (field DCT and prediction, zigzag)
+  bw.PutBit(false);  // progressive_frame
+  bw.PutBit(false);  // composite_display_flag
+  const int mb_w = (w + 15) / 16, rows = (h / 2 + 15) / 16;
+  for (int row = 0; row < rows; ++row) {
+    bw.StartCode(static_cast<uint8_t>(row + 1));
+    bw.Put(8, 5);      // quantiser_scale_code (nothing is coded)
+    bw.PutBit(false);  // extra_bit_slice
+    for (int mb = 0; mb < mb_w; ++mb) {
+      bw.PutBit(true);     // macroblock_address_increment 1
+      bw.Put(1, 3);        // macroblock_type 001: forward prediction, no coded blocks
+      bw.Put(1, 2);        // field_motion_type: field
+      bw.PutBit(top);      // motion_vertical_field_select: the other parity (1 bottom)
+      bw.PutBit(true);     // motion_code 0, horizontal
+      bw.PutBit(true);     // motion_code 0, vertical
+    }
+  }
+  bw.AlignZero();
+  return bw.Bytes();
+}
+
 }  // namespace
 
-bool MakeFieldPictureRecording(const std::string& path, int w, int h, int frames, bool top_first, bool constant_rate) {
+bool MakeFieldPictureRecording(const std::string& path, int w, int h, int frames, bool top_first, bool constant_rate,
+                               bool predicted_second) {
   constexpr int kGop = 6;
+  if (predicted_second && constant_rate) return false;  // its buffer timing would be another
   // Each field coded alone as an intra picture of half the height at twice
   // the frame rate: an intra macroblock of a frame picture without field
   // DCT is written as in a field picture, and the pictures' buffer timing is
@@ -121,6 +166,11 @@ bool MakeFieldPictureRecording(const std::string& path, int w, int h, int frames
     const size_t x = CodingExtension(pic);
     if (!x) return false;
     const bool top = (i % 2 == 0) == top_first;
+    if (predicted_second && i % 2 == 1) {
+      const Bytes p = PredictedField(w, h, t % kGop, top, (pic[x + 2] >> 2) & 3);
+      out.insert(out.end(), p.begin(), p.end());
+      continue;
+    }
     pic[x + 2] = static_cast<uint8_t>((pic[x + 2] & 0xfc) | (top ? 1 : 2));  // picture_structure
     pic[x + 3] &= 0x3c;  // top_field_first, frame_pred_frame_dct, repeat_first_field, chroma_420_type 0
     pic[x + 4] &= 0x7f;  // progressive_frame 0

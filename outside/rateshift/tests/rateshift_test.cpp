@@ -32,7 +32,7 @@ struct Source {
 
 bool FieldPicturesTopFirst(const std::string& path) { return MakeFieldPictureRecording(path, 352, 288, 130, true, true); }
 bool FieldPicturesBottomFirst(const std::string& path) {
-  return MakeFieldPictureRecording(path, 352, 288, 130, false, false);
+  return MakeFieldPictureRecording(path, 352, 288, 130, false, false, true);
 }
 bool MatrixExtensions(const std::string& path) { return MakeMatrixExtensionRecording(path, 352, 288, 130); }
 
@@ -160,7 +160,8 @@ const Source kSources[] = {
                        "-intra_matrix " MATRIX_RAMP(8) " -inter_matrix " MATRIX_RAMP(16) " -f vob", 2, 1},
     {"ntsc_pulldown", "-f lavfi -i testsrc2=size=720x480:rate=24000/1001 -frames:v 130 -c:v mpeg2video -b:v 6M -g 12 "
                       "-bf 2 -aspect 4:3 -f mpeg2video", 4, 0, true},
-    // Field pictures, top and bottom field first (constant and variable rate).
+    // Field pictures: top field first, both fields intra, constant rate;
+    // bottom field first, I/P field pairs, variable rate.
     {"field_pictures_tff", "", 4, 1, false, &FieldPicturesTopFirst, true, false, "1,0"},
     {"field_pictures_bff", "", 4, 1, false, &FieldPicturesBottomFirst, true, false, "0,0"},
     // Matrices that quant matrix extensions load, some only once for two GOPs.
