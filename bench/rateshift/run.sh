@@ -16,9 +16,10 @@ heavy_seconds=${BENCH_HEAVY_SECONDS:-60}
 mkdir -p "$work"
 C="$root/outside/common"
 R="$root/outside/rateshift"
-g++ -O2 -std=c++20 -msse2 -mfpmath=sse -I"$root/include" -I"$C" -I"$C/bits" -I"$C/videodec" -I"$C/videoenc" -I"$R" \
-  "$here/bench_rateshift.cpp" "$R"/*.cpp "$C"/bits/*.cpp "$C"/videodec/*.cpp "$C"/videoenc/*.cpp "$C"/mpegparse/*.cpp \
-  -lpthread -o "$work/bench_rateshift"
+g++ -O2 -std=c++20 -msse2 -mfpmath=sse -I"$root/include" -I"$C" -I"$C/bits" -I"$C/dsp" -I"$C/tables" -I"$C/videodec" \
+  -I"$C/videoenc" -I"$R" \
+  "$here/bench_rateshift.cpp" "$R"/*.cpp "$C"/bits/*.cpp "$C"/dsp/*.cpp "$C"/tables/*.cpp "$C"/videodec/*.cpp \
+  "$C"/videoenc/*.cpp "$C"/mpegparse/*.cpp -lpthread -o "$work/bench_rateshift"
 
 make_source() {  # $1 seconds, $2 file
   [ -s "$2" ] || ffmpeg -nostdin -v error -y -f lavfi -i "testsrc2=size=720x576:rate=25" -t "$1" \

@@ -1,7 +1,10 @@
 #include "cutter.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "host_heap.h"
+#include "mpeg_tables.h"
 #include "rateshift_api.h"
 #include "vidcodec_api.h"
 
@@ -21,6 +24,7 @@ Cutter::Cutter(ResourceCallback cb, const VideoEncoderSettings& settings) : sett
 Cutter::~Cutter() = default;
 
 void Cutter::Error(const std::string& text) const {
+  HostHeapScope host_code(nullptr);
   if (err_) err_("Rateshift: %s", text.c_str());
 }
 
@@ -161,7 +165,12 @@ void Cutter::PushFrame(std::vector<uint8_t> unit, const IndexedFrame& timing, si
   StartVbv(vbv_.size());
   vbv_.Drop(8.0 * static_cast<double>(stuffing));
   const size_t before = BytesBeforePicture(unit);
-  SetVbvDelays(unit, vbv_.constant() ? vbv_.DelayOfNext(8.0 * static_cast<double>(before)) : 0xffff);
+  const uint16_t delay = vbv_.constant() ? vbv_.DelayOfNext(8.0 * static_cast<double>(before)) : 0xffff;
+  SetVbvDelays(unit, delay);
+  if (vbv_.constant()) {
+    const double frame_rate = mpeg::FrameRateOfCode(index_.info().frame_rate_code);
+    SetSecondFieldDelay(unit, delay, vbv_.rate(), frame_rate > 0 ? 0.5 / frame_rate : 0.02);
+  }
   vbv_.Remove(8.0 * static_cast<double>(unit.size()), DecodeInterval(timing, index_.info()));
   if (stuffing) unit.insert(unit.begin(), stuffing, 0);
   out_.Push(std::move(unit), true);
@@ -202,6 +211,10 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
   size_t same_from = 0;
   const uint64_t base = index_.frames()[gop.first_frame].start;
   bool first = true;
+  // The matrices in force in the output before each piece: a picture that
+  // would meet others than it met in the source (its sequence header or a
+  // quant matrix extension before it left out) loads its own.
+  std::optional<MatrixPair> matrices = out_matrices_;
   for (uint32_t k = gop.first_frame; k < gop.first_frame + gop.frame_count; ++k) {
     const IndexedFrame& f = index_.frames()[k];
     if (f.display < gop.first_display + leading) {
@@ -224,7 +237,12 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
       // after a join (its matrices may differ from a re-encoded run
       // before), and a GOP header with the output's time code.
       const bool continues = last_copied_ >= 0 && last_copied_ + 1 == g;
-      if (had_sequence || !continues) unit = index_.sequences()[gop.sequence];
+      if (had_sequence || !continues) {
+        unit = index_.sequences()[gop.sequence];
+        MatrixPair own;
+        matrices.reset();
+        if (ReadSequenceMatrices(unit.data() + 4, unit.size() - 4, &own)) matrices = own;
+      }
       const bool closed = gop.closed || !gop.leading_b || leading > 0;
       std::vector<uint8_t> gh = MakeGopHeader(out_frames_, index_.info().frame_rate_code, closed, false);
       unit.insert(unit.end(), gh.begin(), gh.end());
@@ -240,6 +258,8 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
     unit.insert(unit.end(), held_.begin() + static_cast<ptrdiff_t>(from - base),
                 held_.begin() + static_cast<ptrdiff_t>(f.start + f.size - base));
     if (leading > 0) LowerTemporalReferences(unit, leading);
+    if (!matrices || !(*matrices == index_.Matrices(f.matrices_in))) LoadPictureMatrices(unit, index_.Matrices(f.matrices));
+    matrices = index_.Matrices(f.matrices_out);
     pieces.push_back(Piece{std::move(unit), k});
   }
   if (pieces.empty()) return RS_OK;
@@ -284,6 +304,7 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
   const uint32_t copied = gop.frame_count - leading;
   out_frames_ += copied;
   last_copied_ = g;
+  out_matrices_ = matrices;
   ++stats_.copied_gops;
   stats_.copied_frames += copied;
   return RS_OK;
@@ -298,13 +319,19 @@ int Cutter::Decode(uint32_t g) {
   }
   decoder_.Begin(gop.first_display, gop.frame_count);
   const auto& seqs = index_.sequences();
-  if (wants_previous && prev_gop_ == g - 1) {
-    const std::vector<uint8_t>& s = seqs[index_.gops()[g - 1].sequence];
+  // The sequence header before the GOP loads the matrices in force where it
+  // starts (a quant matrix extension before it may have changed them).
+  auto context = [&](uint32_t from) {
+    const IndexedGop& c = index_.gops()[from];
+    const std::vector<uint8_t> s =
+        SequenceLoading(seqs[c.sequence], index_.Matrices(index_.frames()[c.first_frame].matrices_in));
     decoder_.FeedContext(s.data(), s.size());
+  };
+  if (wants_previous && prev_gop_ == g - 1) {
+    context(g - 1);
     decoder_.FeedContext(prev_.data(), prev_.size());
   } else {
-    const std::vector<uint8_t>& s = seqs[gop.sequence];
-    decoder_.FeedContext(s.data(), s.size());
+    context(g);
   }
   const uint64_t base = index_.frames()[gop.first_frame].start;
   for (uint32_t k = gop.first_frame; k < gop.first_frame + gop.frame_count; ++k) {
@@ -338,17 +365,26 @@ double Cutter::NextGopVbv(uint32_t g) const {
 template <typename Keep>
 int Cutter::EncodeDecoded(uint32_t g, Keep keep, double vbv_after, bool new_gop) {
   const IndexedGop& gop = index_.gops()[g];
-  if (run_ && run_sequence_ != gop.sequence) {  // other matrices
+  // The GOP is quantised with the matrices its first kept frame was decoded
+  // with; other matrices than the run's end it.
+  uint16_t matrices = 0;
+  for (uint32_t i = 0; i < gop.frame_count; ++i)
+    if (keep(i)) {
+      matrices = index_.frames()[index_.FrameAtDisplay(gop.first_display + i)].matrices;
+      break;
+    }
+  if (run_ && !(index_.Matrices(run_matrices_) == index_.Matrices(matrices))) {
     int r = EndRun();
     if (r != RS_OK) return r;
   }
   if (!run_) {
+    new_gop = true;
     video::EncoderConfig cfg = config_;
-    TakeSourceMatrices(index_.sequences()[gop.sequence], &cfg);
+    UseMatrices(index_.Matrices(matrices), &cfg);
     StartVbv(vbv_.constant() ? SourceVbv(gop.first_frame) : vbv_.size());
     cfg.vbv_start_bits = vbv_.fullness();
     run_ = std::make_unique<ReencodeRun>(cfg);
-    run_sequence_ = gop.sequence;
+    run_matrices_ = matrices;
     run_base_ = out_frames_;
     run_sources_.clear();
     run_gop_first_ = 0;
@@ -393,6 +429,7 @@ int Cutter::EncodeDecoded(uint32_t g, Keep keep, double vbv_after, bool new_gop)
     ++stats_.reencoded_frames;
   }
   last_copied_ = -1;
+  out_matrices_.reset();
   return DrainRun();
 }
 

@@ -20,15 +20,14 @@
 // vbv_delay of the model (0xFFFF for a variable-rate source).
 //
 // Memory: one GOP decoded, the bytes of at most two GOPs, the index and the
-// source's buffer (a few words per frame). Not yet through the host's
-// resource callback: only the instance record comes from its malloc; this
-// working memory and that of the shared decoder and encoder come from the
-// runtime's heap.
+// source's buffer (a few words per frame), all of it, with that of the
+// shared decoder and encoder, from the host's allocator (host_heap.h).
 #ifndef KIV_RATESHIFT_CUTTER_H
 #define KIV_RATESHIFT_CUTTER_H
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,7 +125,8 @@ class Cutter {
   uint32_t run_base_ = 0;  // output frame number of the run's first frame
   std::vector<uint32_t> run_sources_;  // source display of each frame of the run
   uint32_t run_gop_first_ = 0;         // run frame shown first in the encoder's current GOP
-  uint32_t run_sequence_ = 0;          // the source sequence header whose matrices the run uses
+  uint16_t run_matrices_ = 0;          // the matrices the run quantises with
+  std::optional<MatrixPair> out_matrices_;  // in force at the output's end, when known
   VbvModel vbv_;                       // the output's decoder buffer
   std::vector<float> source_vbv_;      // the source's, before each frame (coded order) leaves
   std::vector<float> source_margin_;   // the least the source's holds after a frame leaves, from each frame on

@@ -11,6 +11,9 @@ namespace {
 
 constexpr size_t kHeaderCap = 320;  // header bytes kept per start code (sequence matrices, quant extensions)
 constexpr int64_t kNone = -1;
+// Distinct matrix pairs kept; a stream that changes them on every picture
+// has its later pictures marked damaged (re-encoded, never copied).
+constexpr size_t kMatrixSetCap = 1024;
 
 bool IsSlice(uint8_t code) { return code >= mpeg::kSliceFirst && code <= mpeg::kSliceLast; }
 
@@ -46,6 +49,20 @@ struct FrameIndex::Scan {
   int64_t held_anchor = kNone;
   uint32_t next_display = 0;
   uint64_t damage_seen = 0;
+  MatrixPair matrices = StandardMatrices();  // in force
+  bool matrices_lost = false;  // more distinct pairs than kept
+
+  uint16_t Intern(const MatrixPair& m) {
+    auto& sets = ix.matrix_sets_;
+    for (size_t i = sets.size(); i-- > 0;)
+      if (sets[i] == m) return static_cast<uint16_t>(i);
+    if (sets.size() >= kMatrixSetCap) {
+      matrices_lost = true;
+      return static_cast<uint16_t>(sets.size() - 1);
+    }
+    sets.push_back(m);
+    return static_cast<uint16_t>(sets.size() - 1);
+  }
 
   void Byte(uint8_t b) {
     if (collect) {
@@ -82,6 +99,8 @@ struct FrameIndex::Scan {
       cand.start = static_cast<uint64_t>(pending_start);
       cand.picture = at;
       cand.damaged = reader.damage() != damage_seen;
+      matrices_lost = false;
+      cand.matrices_in = Intern(matrices);
       damage_seen = reader.damage();
       pending_start = kNone;
       have_candidate = true;
@@ -104,6 +123,7 @@ struct FrameIndex::Scan {
           if (!ix.frames_.empty()) ix.frames_.back().damaged = true;
           return;
         }
+        if (!ReadSequenceMatrices(p, n, &matrices)) matrices = StandardMatrices();
         seq_bytes.assign({0, 0, 1, mpeg::kSequenceHeaderCode});
         seq_bytes.insert(seq_bytes.end(), p, p + n);
         seq_building = true;
@@ -137,6 +157,11 @@ struct FrameIndex::Scan {
             in.height |= static_cast<int>(ext.vertical_size_extension << 12);
             in.bit_rate_value |= ext.bit_rate_extension << 18;
             in.vbv_buffer_size |= ext.vbv_buffer_size_extension << 10;
+          }
+        } else if (id == mpeg::kQuantMatrixExtensionId && (have_candidate || !ix.frames_.empty())) {
+          if (hdr_overflow || !ApplyQuantMatrixExtension(p, n, &matrices)) {
+            if (have_candidate) cand.damaged = true;
+            else ix.frames_.back().damaged = true;
           }
         } else if (id == mpeg::kPictureCodingExtensionId && have_candidate) {
           mpeg::PictureCodingExtension pc;
@@ -199,6 +224,7 @@ struct FrameIndex::Scan {
 
   void Resolve() {
     have_candidate = false;
+    const uint16_t coded_with = Intern(matrices);
     const bool usable = cand.type >= kCodingI && cand.type <= kCodingB && cand.structure >= 1 && cand.structure <= 3;
     if (!usable) {
       // A picture we cannot place: its bytes stay with the frame before it.
@@ -207,7 +233,8 @@ struct FrameIndex::Scan {
     }
     if (cand.structure != 3 && open_field != 0 && cand.structure != open_field && !ix.frames_.empty()) {
       open_field = 0;  // the second field of the frame before
-      if (cand.damaged) ix.frames_.back().damaged = true;
+      if (cand.damaged || matrices_lost) ix.frames_.back().damaged = true;
+      ix.frames_.back().matrices_out = coded_with;
       return;
     }
     if (cand.structure != 3) {  // a field pair: the first field coded is the first shown
@@ -215,6 +242,8 @@ struct FrameIndex::Scan {
       cand.repeat_first_field = false;
       cand.progressive_frame = false;
     }
+    cand.matrices = cand.matrices_out = coded_with;
+    cand.damaged = cand.damaged || matrices_lost;
     EndFrameAt(cand.start);
     const bool new_gop = ix.gops_.empty() || pending_gop ||
                          (cand.type == kCodingI && gop_has_i && !ix.gops_.back().has_header);
@@ -255,6 +284,7 @@ FrameIndex::Result FrameIndex::Build(EsReader& reader) {
   frames_.clear();
   gops_.clear();
   sequences_.clear();
+  matrix_sets_.assign(1, StandardMatrices());
   by_display_.clear();
   info_ = SequenceInfo{};
   damaged_frames_ = 0;

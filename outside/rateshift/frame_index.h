@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "es_reader.h"
+#include "quant_matrices.h"
 
 namespace kiv::rateshift {
 
@@ -31,6 +32,10 @@ struct IndexedFrame {
   bool progressive_frame = true;
   uint16_t vbv_delay = 0xffff;  // of its (first) picture, 90 kHz; 0xFFFF: a variable-rate stream
   bool damaged = false;  // the demultiplexer resynchronised inside it, or a header was bad
+  // Quantiser matrices (indexes into FrameIndex::matrix_sets()): in force
+  // before its headers are read, those its (first) picture is decoded
+  // with, and those in force after it (a second field may change them).
+  uint16_t matrices_in = 0, matrices = 0, matrices_out = 0;
 };
 
 struct IndexedGop {
@@ -69,6 +74,9 @@ class FrameIndex {
   // The bytes of each distinct sequence header with its extensions
   // (start codes included), as they are written before a copied GOP.
   const std::vector<std::vector<uint8_t>>& sequences() const { return sequences_; }
+  // Each distinct pair of quantiser matrices met; [0] the standard ones.
+  const std::vector<MatrixPair>& matrix_sets() const { return matrix_sets_; }
+  const MatrixPair& Matrices(uint16_t id) const { return matrix_sets_[id]; }
   const SequenceInfo& info() const { return info_; }
   // Frame index (coded order) of each display position.
   uint32_t FrameAtDisplay(uint32_t display) const { return by_display_[display]; }
@@ -83,6 +91,7 @@ class FrameIndex {
   std::vector<IndexedFrame> frames_;
   std::vector<IndexedGop> gops_;
   std::vector<std::vector<uint8_t>> sequences_;
+  std::vector<MatrixPair> matrix_sets_;
   std::vector<uint32_t> by_display_;
   SequenceInfo info_;
   uint64_t damaged_frames_ = 0;

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cutter.h"
+#include "host_heap.h"
 #include "rateshift_api.h"
 #include "video_defaults.h"
 
@@ -16,10 +17,11 @@ constexpr uint32_t kMagic = 0x52534654;  // "RSFT"
 
 struct RsInstance {
   uint32_t magic = kMagic;
-  res_free_t free_fn = nullptr;
+  kiv::rateshift::HostHeap heap;  // the instance's working memory comes from here
   res_printf_t err = nullptr;
   kiv::rateshift::Cutter cutter;
-  RsInstance(ResourceCallback cb, const VideoEncoderSettings& s) : cutter(cb, s) {
+  RsInstance(ResourceCallback cb, const kiv::rateshift::HostHeap& h, const VideoEncoderSettings& s)
+      : heap(h), cutter(cb, s) {
     if (cb) err = reinterpret_cast<res_printf_t>(cb("err_printf"));
   }
 };
@@ -28,11 +30,15 @@ namespace {
 
 RsInstance* Valid(RsInstance* rs) { return rs && rs->magic == kMagic ? rs : nullptr; }
 
+// Runs an entry's work with the instance's memory from the host; a refused
+// allocation ends it with on_throw.
 template <typename F>
 auto Guard(RsInstance* rs, int32_t on_throw, F f) -> decltype(f()) {
+  kiv::rateshift::HostHeapScope scope(&rs->heap);
   try {
     return f();
   } catch (...) {
+    kiv::rateshift::HostHeapScope host_code(nullptr);
     if (rs->err) rs->err("Rateshift: out of memory.");
     return on_throw;
   }
@@ -83,17 +89,24 @@ RsInstance* rateshift_create(ResourceCallback cb, const VideoEncoderSettings* s,
     malloc_fn = &std::malloc;
     free_fn = &std::free;
   }
+  try {
+    kiv::rateshift::PrepareSharedTables();
+  } catch (...) {
+    if (err) err("Rateshift: out of memory creating the instance.");
+    return nullptr;
+  }
+  const kiv::rateshift::HostHeap heap{malloc_fn, free_fn};
   void* block = malloc_fn(sizeof(RsInstance));
   if (!block) {
     if (err) err("Rateshift: out of memory creating the instance.");
     return nullptr;
   }
+  kiv::rateshift::HostHeapScope scope(&heap);
   try {
-    RsInstance* rs = new (block) RsInstance(cb, *s);
-    rs->free_fn = free_fn;
-    return rs;
+    return new (block) RsInstance(cb, heap, *s);
   } catch (...) {
     free_fn(block);
+    kiv::rateshift::HostHeapScope host_code(nullptr);
     if (err) err("Rateshift: out of memory creating the instance.");
     return nullptr;
   }
@@ -102,6 +115,7 @@ RsInstance* rateshift_create(ResourceCallback cb, const VideoEncoderSettings* s,
 int32_t rateshift_output_attach(RsInstance* inst, bufstream_t* bs, int32_t, int32_t) {
   RsInstance* rs = Valid(inst);
   if (!rs || !bs) return RS_ERR_ARGUMENT;
+  kiv::rateshift::HostHeapScope scope(&rs->heap);
   rs->cutter.AttachOutput(bs);
   return RS_OK;
 }
@@ -128,6 +142,7 @@ int32_t rateshift_finish(RsInstance* inst, int32_t abort) {
 int32_t rateshift_output_detach(RsInstance* inst) {
   RsInstance* rs = Valid(inst);
   if (!rs) return RS_ERR_ARGUMENT;
+  kiv::rateshift::HostHeapScope scope(&rs->heap);
   rs->cutter.DetachOutput();
   return RS_OK;
 }
@@ -135,10 +150,13 @@ int32_t rateshift_output_detach(RsInstance* inst) {
 void rateshift_free(RsInstance* inst) {
   RsInstance* rs = Valid(inst);
   if (!rs) return;
-  res_free_t free_fn = rs->free_fn;
-  rs->magic = 0;
-  rs->~RsInstance();
-  free_fn(rs);
+  const kiv::rateshift::HostHeap heap = rs->heap;
+  {
+    kiv::rateshift::HostHeapScope scope(&heap);
+    rs->magic = 0;
+    rs->~RsInstance();
+  }
+  heap.free_fn(rs);
 }
 
 }  // extern "C"

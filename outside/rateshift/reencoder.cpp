@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "headers.h"
+#include "vlc.h"
 #include "mpeg_video_tables.h"
 #include "mpegparse/video_headers.h"
 #include "video_defaults.h"
@@ -71,6 +72,15 @@ const PlainFrame* GopDecoder::Frame(uint32_t display) const {
   return nullptr;
 }
 
+void PrepareSharedTables() {
+  using namespace videodec;
+  for (const VlcTable* t : {&AddressIncrementTable(), &MbTypeTable(1), &MbTypeTable(2), &MbTypeTable(3),
+                            &MbTypeTable(4), &CodedBlockPatternTable(), &MotionCodeTable(), &DmvectorTable(),
+                            &DcSizeLumaTable(), &DcSizeChromaTable(), &DctTableZeroFirst(), &DctTableZero(),
+                            &DctTableOne()})
+    static_cast<void>(t);
+}
+
 bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, int gop_length, int anchor_distance,
                     bool variable_rate, double average_rate, video::EncoderConfig* cfg,
                     std::vector<std::string>* problems) {
@@ -112,23 +122,20 @@ bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, i
     s.level = src.profile_and_level & 15;
   }
   if (!video::ConfigFromSettings(s, *cfg, problems)) return false;
+  // The run codes on the calling thread: the encoder's helper threads take
+  // their memory from the runtime, not the host, and a picture cannot stop
+  // them when the host refuses memory in its middle.
+  cfg->threads = 1;
   if (src.mpeg2) cfg->profile_and_level = src.profile_and_level;
   // The headers keep the source's rate (the decoder buffer fills at it).
   if (src.bit_rate_value != 0) cfg->header_bit_rate = std::max(cfg->bit_rate, 400.0 * src.bit_rate_value);
   return true;
 }
 
-bool TakeSourceMatrices(const std::vector<uint8_t>& sequence, video::EncoderConfig* cfg) {
-  if (sequence.size() < 4) return false;
-  BitReader br(sequence.data() + 4, sequence.size() - 4);
-  videodec::SequenceHeader sh;
-  if (!videodec::ParseSequenceHeader(br, &sh)) return false;
-  const bool standard = std::equal(sh.intra_matrix, sh.intra_matrix + 64, kDefaultIntraMatrix) &&
-                        std::equal(sh.non_intra_matrix, sh.non_intra_matrix + 64, kDefaultNonIntraMatrix);
-  cfg->custom_matrices = !standard;
-  std::copy(sh.intra_matrix, sh.intra_matrix + 64, cfg->intra_matrix);
-  std::copy(sh.non_intra_matrix, sh.non_intra_matrix + 64, cfg->non_intra_matrix);
-  return true;
+void UseMatrices(const MatrixPair& m, video::EncoderConfig* cfg) {
+  cfg->custom_matrices = !m.Standard();
+  std::copy(m.intra, m.intra + 64, cfg->intra_matrix);
+  std::copy(m.non_intra, m.non_intra + 64, cfg->non_intra_matrix);
 }
 
 ReencodeRun::ReencodeRun(const video::EncoderConfig& cfg) : encoder_(cfg) {

@@ -3,14 +3,15 @@
 // codes kept frames as closed GOPs at the source's size, aspect, frame rate,
 // bit rate and field order.
 //
-// A run takes the quantiser matrices of the source's sequence header and
-// starts its rate control from the decoder buffer the output left (the
+// A run quantises with the matrices the source's pictures were decoded
+// with (a sequence header's or a quant matrix extension's) and starts its rate control from the decoder buffer the output left (the
 // cutter plans each GOP's size and the buffer it must leave for a copy).
 //
 // What the re-encoder does not do yet: field pictures (re-encoded frames are
-// frame pictures; the cutter gives each the field flags of its source frame)
-// and the matrices of quant matrix extensions (those of the sequence header
-// are kept).
+// interlaced frame pictures with a field or frame DCT per macroblock; the
+// cutter gives each the field order of its source frame) and a change of
+// matrices inside a GOP (a GOP of a run quantises with the matrices of its
+// first source frame).
 #ifndef KIV_RATESHIFT_REENCODER_H
 #define KIV_RATESHIFT_REENCODER_H
 
@@ -23,6 +24,7 @@
 #include "decoder.h"
 #include "video_encoder.h"
 #include "frame_index.h"
+#include "quant_matrices.h"
 
 namespace kiv::rateshift {
 
@@ -56,6 +58,10 @@ class GopDecoder {
   std::vector<bool> have_;
 };
 
+// Builds the shared decoder's code tables (built on first use and kept for
+// the process) now, so that they are made outside any instance's heap.
+void PrepareSharedTables();
+
 // Encoder settings for re-encoding this source: the caller's block with
 // the source's own values put in. False (with the problems) when the
 // encoder cannot take them.
@@ -66,10 +72,8 @@ bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, i
                     bool variable_rate, double average_rate, video::EncoderConfig* cfg,
                     std::vector<std::string>* problems);
 
-// The quantiser matrices a sequence header (its bytes, start code
-// included) loads into cfg; the standard ones leave cfg as it is. False when
-// the header cannot be read.
-bool TakeSourceMatrices(const std::vector<uint8_t>& sequence, video::EncoderConfig* cfg);
+// Sets the matrices the run quantises with (and its sequence headers load).
+void UseMatrices(const MatrixPair& m, video::EncoderConfig* cfg);
 
 // One encoder run: kept frames in output order in, coded frames out as
 // units (one per frame, headers before it included).

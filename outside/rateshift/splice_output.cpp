@@ -1,6 +1,9 @@
 #include "splice_output.h"
 
+#include "host_heap.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace kiv::rateshift {
@@ -11,6 +14,7 @@ void SpliceOutput::Push(std::vector<uint8_t> bytes, bool frame_end) {
 
 bool SpliceOutput::Drain() {
   if (!bs_) return units_.empty();
+  HostHeapScope host_code(nullptr);  // the bufstream is the host's: its memory is its own
   const uint32_t block = std::max<uint32_t>(bs_->block_size ? bs_->block_size(bs_) : 4096, 1);
   while (!units_.empty()) {
     Unit& u = units_.front();
@@ -120,6 +124,18 @@ void SetVbvDelays(std::vector<uint8_t>& unit, uint16_t d) {
     unit[i + 6] = static_cast<uint8_t>(d >> 5);
     unit[i + 7] = static_cast<uint8_t>((unit[i + 7] & 0x07) | ((d & 0x1f) << 3));
   });
+}
+
+void SetSecondFieldDelay(std::vector<uint8_t>& unit, uint16_t first_delay, double rate, double field_seconds) {
+  std::vector<size_t> pictures;
+  ForEachStartCode(unit, 0x00, [&](size_t i) { pictures.push_back(i); });
+  if (pictures.size() < 2 || rate <= 0) return;
+  const double arrival = 8.0 * static_cast<double>(pictures[1] - pictures[0]) / rate;
+  const long d = std::lround(first_delay + 90000.0 * (field_seconds - arrival));
+  std::vector<uint8_t> second(unit.begin() + static_cast<ptrdiff_t>(pictures[1]),
+                              unit.begin() + static_cast<ptrdiff_t>(std::min(pictures[1] + 8, unit.size())));
+  SetVbvDelays(second, static_cast<uint16_t>(std::clamp(d, 0l, 0xfffel)));
+  std::copy(second.begin(), second.end(), unit.begin() + static_cast<ptrdiff_t>(pictures[1]));
 }
 
 void LowerTemporalReferences(std::vector<uint8_t>& unit, uint32_t by) {

@@ -70,6 +70,11 @@ int FirstTemporalReference(const std::vector<uint8_t>& unit);
 size_t BytesBeforePicture(const std::vector<uint8_t>& unit);
 // Sets the vbv_delay of every picture header in the unit.
 void SetVbvDelays(std::vector<uint8_t>& unit, uint16_t vbv_delay);
+// A field pair's second picture is decoded a field after the first, its
+// start code arriving later by the bytes of the first field: its vbv_delay
+// is the first's (first_delay, 90 kHz) plus the field time less that
+// arrival time at `rate` bit/s. Nothing for a unit with one picture.
+void SetSecondFieldDelay(std::vector<uint8_t>& unit, uint16_t first_delay, double rate, double field_seconds);
 // Subtracts `by` from the temporal reference of every picture in the unit
 // (modulo 1024, as the field wraps).
 void LowerTemporalReferences(std::vector<uint8_t>& unit, uint32_t by);

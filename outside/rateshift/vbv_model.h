@@ -11,8 +11,8 @@
 // the buffer; a variable-rate one (vbv_delay 0xFFFF) stops filling when it
 // is full. Neither may need a frame before all its bits have arrived.
 //
-// Not modelled: the second field of a field pair keeps its own vbv_delay
-// (the pair leaves the buffer as one frame).
+// A field pair leaves the buffer as one frame; the second field's vbv_delay
+// is written from the first's (SetSecondFieldDelay).
 #ifndef KIV_RATESHIFT_VBV_MODEL_H
 #define KIV_RATESHIFT_VBV_MODEL_H
 

@@ -78,6 +78,7 @@ struct PictureDisplayExtension {
 enum : uint32_t {
   kSequenceExtensionId = 1,
   kSequenceDisplayExtensionId = 2,
+  kQuantMatrixExtensionId = 3,
   kPictureDisplayExtensionId = 7,
   kPictureCodingExtensionId = 8,
 };

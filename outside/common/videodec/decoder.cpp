@@ -181,6 +181,7 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
   BitReader br(data, size);
   if (code >= kSliceFirst && code <= kSliceLast) {
     if (in_picture_) {
+      slices_begun_ = true;
       // MPEG-1 slices may run over several rows: those are decoded in order.
       if (threads_ > 1 && seq_.mpeg2 && !workers_)
         // Each picture waits for its slowest helper: a few threads do best.
@@ -195,8 +196,10 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
     }
     return;
   }
-  // Any other unit ends the picture whose slices came before it.
-  if (in_picture_) FinishPicture();
+  // Any other unit ends the picture whose slices came before it; the
+  // extensions and user data between its coding extension and its first
+  // slice (a quant matrix extension) still belong to it.
+  if (in_picture_ && (slices_begun_ || (code != kExtension && code != kUserData))) FinishPicture();
   switch (code) {
     case kSequenceHeader: {
       SequenceHeader s;
@@ -335,6 +338,7 @@ void VideoDecoder::StartPicture() {
   s.mb_rows = field ? mbh / 2 : mbh;
   s.mb_done.assign(size_t(s.mb_width) * s.mb_rows, 0);
   in_picture_ = true;
+  slices_begun_ = false;
   ++stats_.pictures;
 }
 

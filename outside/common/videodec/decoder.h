@@ -98,6 +98,7 @@ class VideoDecoder {
   std::unique_ptr<Picture> fwd_, bwd_, cur_;  // references and the picture being decoded
   bool cur_is_reference_ = false;
   bool in_picture_ = false;
+  bool slices_begun_ = false;  // the current picture's first slice has come
   bool second_field_ = false;
   bool waiting_for_i_ = true;
   int64_t pending_pts_ = -1;

@@ -30,14 +30,42 @@ void ErrPrintf(const char* format, ...) {
   if (g_errors) g_errors->push_back(text);
 }
 
+HostHeapCounts* g_heap = nullptr;
+
+void* CountingMalloc(size_t size) {
+  HostHeapCounts& h = *g_heap;
+  if (h.refuse_after >= 0 && h.allocations >= static_cast<uint64_t>(h.refuse_after)) {
+    ++h.refused;
+    return nullptr;
+  }
+  ++h.allocations;
+  h.bytes += size;
+  return std::malloc(size);
+}
+
+void CountingFree(void* block) {
+  if (!block) return;
+  if (g_heap) ++g_heap->frees;  // (a block freed after its cut is counted as never given back)
+  std::free(block);
+}
+
 void* Callback(const char* name) {
-  if (!std::strcmp(name, "malloc")) return reinterpret_cast<void*>(&std::malloc);
-  if (!std::strcmp(name, "free")) return reinterpret_cast<void*>(&std::free);
+  if (!std::strcmp(name, "malloc"))
+    return g_heap ? reinterpret_cast<void*>(&CountingMalloc) : reinterpret_cast<void*>(&std::malloc);
+  if (!std::strcmp(name, "free")) return g_heap ? reinterpret_cast<void*>(&CountingFree) : reinterpret_cast<void*>(&std::free);
   if (!std::strcmp(name, "err_printf")) return reinterpret_cast<void*>(&ErrPrintf);
   return nullptr;
 }
 
 }  // namespace
+
+CutResult RunCutCounting(const RateshiftApi& api, const std::string& source, const std::vector<int>& kept,
+                         HostHeapCounts* counts) {
+  g_heap = counts;
+  CutResult r = RunCut(api, source, 2, 1, kept);
+  g_heap = nullptr;
+  return r;
+}
 
 RateshiftApi LinkedApi() {
   RateshiftApi a;

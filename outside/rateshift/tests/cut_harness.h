@@ -4,6 +4,7 @@
 #ifndef KIV_RATESHIFT_TESTS_CUT_HARNESS_H
 #define KIV_RATESHIFT_TESTS_CUT_HARNESS_H
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,18 @@ struct CutResult {
 // finish, detach, free. mpeg_type as the cutter passes it (0-4).
 CutResult RunCut(const RateshiftApi& api, const std::string& source, int mpeg_type, int video_mode,
                  const std::vector<int>& kept, size_t fail_after = 0);
+
+// What a host's allocator saw of one cut (all threads of the instance call
+// it, so the counts are atomic). refuse_after >= 0: every allocation after
+// that many is refused.
+struct HostHeapCounts {
+  std::atomic<uint64_t> allocations{0}, frees{0}, refused{0}, bytes{0};
+  int64_t refuse_after = -1;
+};
+// RunCut (MPEG-2, PAL) with a resource callback whose malloc and free count
+// into *counts.
+CutResult RunCutCounting(const RateshiftApi& api, const std::string& source, const std::vector<int>& kept,
+                         HostHeapCounts* counts);
 
 // The index of a file, as Rateshift makes it.
 bool IndexFile(const std::string& path, rateshift::FrameIndex* index);

@@ -11,6 +11,8 @@
 #include "codectest.h"
 #include "cut_harness.h"
 #include "decoder.h"
+#include "fixtures.h"
+#include "heap_checks.h"
 #include "vbv_check.h"
 
 namespace kiv::test {
@@ -137,6 +139,79 @@ TEST(RateshiftDll, CutsOurOwnRecordingsFrameExactly) {
       }
     }
   }
+  FreeLibrary(m);
+}
+
+// The field order of every frame of an elementary stream, as the shared decoder shows them.
+std::vector<bool> TopFieldFirst(const std::vector<uint8_t>& es) {
+  videodec::VideoDecoder dec;
+  dec.Feed(es.data(), es.size());
+  dec.Flush();
+  std::vector<bool> out;
+  videodec::Frame f;
+  while (dec.GetFrame(&f)) out.push_back(f.top_field_first);
+  return out;
+}
+
+// Field pictures (intra pairs top field first, I/P pairs bottom field
+// first) and matrices loaded by quant matrix extensions, through the DLL.
+TEST(RateshiftDll, CutsFieldPicturesAndMatrixExtensions) {
+  HMODULE m = LoadLibraryA("Rateshift.dll");
+  ASSERT_NE(m, nullptr);
+  const RateshiftApi api = DllApi(m);
+  TempDir dir;
+  struct Source {
+    const char* name;
+    bool (*make)(const std::string& path);
+  } sources[] = {
+      {"field_tff", [](const std::string& p) { return MakeFieldPictureRecording(p, 352, 288, 60, true, true); }},
+      {"field_bff_ip", [](const std::string& p) { return MakeFieldPictureRecording(p, 352, 288, 60, false, false, true); }},
+      {"matrix_extensions", [](const std::string& p) { return MakeMatrixExtensionRecording(p, 352, 288, 72); }}};
+  for (const Source& src : sources) {
+    const std::string path = dir.Path(std::string(src.name) + ".m2v");
+    ASSERT_TRUE(src.make(path)) << src.name;
+    const std::vector<uint8_t> es = ReadFile(path);
+    rateshift::FrameIndex index;
+    ASSERT_TRUE(IndexFile(path, &index)) << src.name;
+    const auto source_frames = DecodeAll(es);
+    const std::vector<bool> source_tff = TopFieldFirst(es);
+    ASSERT_EQ(source_frames.size(), index.display_count()) << src.name;
+    for (const CutCase& c : CutCases()) {
+      SCOPED_TRACE(std::string(src.name) + ": " + c.name);
+      const std::vector<int> kept = c.kept(index);
+      if (kept.empty()) continue;  // no B pictures, or too short
+      CutResult r = RunCut(api, path, VIDEO_TYPE_MPEG2, VIDEO_MODE_PAL, kept);
+      ASSERT_EQ(r.attach, 0u);
+      EXPECT_TRUE(r.puts.empty());
+      EXPECT_EQ(r.finish, 0);
+      const auto out = DecodeAll(r.output);
+      const std::vector<bool> out_tff = TopFieldFirst(r.output);
+      ASSERT_EQ(out.size(), kept.size());
+      const std::vector<bool> copies = MustBeCopies(index, kept);
+      double worst = 1e9;
+      for (size_t i = 0; i < kept.size(); ++i) {
+        const auto& a = source_frames[static_cast<size_t>(kept[i])];
+        ASSERT_EQ(out[i].size(), a.size());
+        EXPECT_EQ(out_tff[i], source_tff[static_cast<size_t>(kept[i])]) << "field order of output frame " << i;
+        if (copies[i]) EXPECT_TRUE(out[i] == a) << "output frame " << i << " is not its copied source frame";
+        else worst = std::min(worst, Psnr(a.data(), out[i].data(), a.size()));
+      }
+      if (worst < 1e9) {
+        EXPECT_GE(worst, 34.0);
+      }
+    }
+  }
+  FreeLibrary(m);
+}
+
+// The DLL's working memory comes from the host's allocator, all of it given
+// back; a refusing allocator gets an error answer.
+TEST(RateshiftDll, TakesItsMemoryFromTheHost) {
+  HMODULE m = LoadLibraryA("Rateshift.dll");
+  ASSERT_NE(m, nullptr);
+  TempDir dir;
+  ExpectCutsTakeTheirMemoryFromTheHost(DllApi(m), dir.Path("own.m2v"));
+  ExpectARefusingHostGetsAnError(DllApi(m), dir.Path("own.m2v"));
   FreeLibrary(m);
 }
 

@@ -12,6 +12,7 @@
 #include "codectest.h"
 #include "cut_harness.h"
 #include "damage.h"
+#include "fixtures.h"
 #include "splice_output.h"
 #include "vbv_check.h"
 
@@ -20,10 +21,20 @@ namespace {
 
 struct Source {
   const char* name;
-  const char* ffmpeg_args;  // empty: our own recording
+  const char* ffmpeg_args;  // empty: our own recording (or made by `make`)
   int mpeg_type, video_mode;
   bool pulldown = false;    // made 3:2 soft telecine after encoding
+  bool (*make)(const std::string& path) = nullptr;
+  bool intra_only = false;  // no B pictures: the cases about them do not apply
+  bool matrix_extensions = false;  // its pictures' matrices are not all the sequence header's
+  const char* field_flags = nullptr;  // field pictures: the frame flags ffprobe shows for each frame
 };
+
+bool FieldPicturesTopFirst(const std::string& path) { return MakeFieldPictureRecording(path, 352, 288, 130, true, true); }
+bool FieldPicturesBottomFirst(const std::string& path) {
+  return MakeFieldPictureRecording(path, 352, 288, 130, false, false, true);
+}
+bool MatrixExtensions(const std::string& path) { return MakeMatrixExtensionRecording(path, 352, 288, 130); }
 
 // Turns a progressive 23.976 MPEG-2 elementary stream into soft telecine:
 // a 29.97 interlaced sequence whose progressive frames carry the
@@ -52,33 +63,82 @@ bool MakeSoftPulldown(const std::string& in, const std::string& out) {
   MATRIX_ROW(b) "," MATRIX_ROW(b) "," MATRIX_ROW(20) "," MATRIX_ROW(24) "," MATRIX_ROW(28) "," MATRIX_ROW(32) "," \
   MATRIX_ROW(36) "," MATRIX_ROW(40)
 
-// The intra and non-intra matrices (raster order) each sequence header of
-// the stream loads, the standard ones where it loads none.
-std::vector<std::vector<uint8_t>> SequenceMatrices(const std::vector<uint8_t>& es) {
-  static const uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+static const uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
                                       12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
                                       35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
                                       58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
-  static const uint8_t kIntra[64] = {8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37,
+static const uint8_t kIntra[64] = {8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37,
                                      19, 22, 26, 27, 29, 34, 34, 38, 22, 22, 26, 27, 29, 34, 37, 40,
                                      22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32, 35, 40, 48, 58,
                                      26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
+
+// Reads loaded matrices from bit `bit` on: for each of the two, a load
+// flag and 64 values in zigzag order into m (intra at 0, non-intra at 64).
+void ReadLoadedMatrices(const std::vector<uint8_t>& es, size_t bit, std::vector<uint8_t>* m) {
+  auto read = [&](int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i, ++bit) v = (v << 1) | (bit / 8 < es.size() ? (es[bit / 8] >> (7 - bit % 8)) & 1 : 0);
+    return v;
+  };
+  for (int which = 0; which < 2; ++which)
+    if (read(1))
+      for (int i = 0; i < 64; ++i) (*m)[static_cast<size_t>(which * 64 + kZigzag[i])] = static_cast<uint8_t>(read(8));
+}
+
+std::vector<uint8_t> StandardPair() {
+  std::vector<uint8_t> m(128, 16);
+  std::copy(kIntra, kIntra + 64, m.begin());
+  return m;
+}
+
+// The intra and non-intra matrices (raster order) each sequence header of
+// the stream loads, the standard ones where it loads none.
+std::vector<std::vector<uint8_t>> SequenceMatrices(const std::vector<uint8_t>& es) {
   std::vector<std::vector<uint8_t>> out;
   rateshift::ForEachStartCode(es, 0xb3, [&](size_t at) {
-    size_t bit = (at + 4) * 8 + 62;
-    auto read = [&](int n) {
-      uint32_t v = 0;
-      for (int i = 0; i < n; ++i, ++bit) v = (v << 1) | ((es[bit / 8] >> (7 - bit % 8)) & 1);
-      return v;
-    };
     if (at + 4 + 8 + 128 > es.size()) return;
-    std::vector<uint8_t> m(128, 16);
-    std::copy(kIntra, kIntra + 64, m.begin());
-    for (int which = 0; which < 2; ++which)
-      if (read(1))
-        for (int i = 0; i < 64; ++i) m[which * 64 + kZigzag[i]] = static_cast<uint8_t>(read(8));
+    std::vector<uint8_t> m = StandardPair();
+    ReadLoadedMatrices(es, (at + 4) * 8 + 62, &m);
     out.push_back(m);
   });
+  return out;
+}
+
+// The matrices each picture of the stream is decoded with, by the offset of
+// its picture start code: a sequence header's, changed by a quant matrix
+// extension for its picture and those after it.
+std::map<size_t, std::vector<uint8_t>> PictureMatrices(const std::vector<uint8_t>& es) {
+  std::map<size_t, std::vector<uint8_t>> out;
+  std::vector<uint8_t> m = StandardPair();
+  size_t picture = SIZE_MAX;  // a picture whose slices have not begun
+  for (size_t i = 0; i + 5 < es.size(); ++i) {
+    if (es[i] || es[i + 1] || es[i + 2] != 1) continue;
+    const uint8_t code = es[i + 3];
+    if (code == 0xb3) {
+      m = StandardPair();
+      ReadLoadedMatrices(es, (i + 4) * 8 + 62, &m);
+    } else if (code == 0x00) {
+      picture = i;
+    } else if (code == 0xb5 && (es[i + 4] >> 4) == 3 && picture != SIZE_MAX) {
+      ReadLoadedMatrices(es, (i + 4) * 8 + 4, &m);
+    } else if (code >= 0x01 && code <= 0xaf && picture != SIZE_MAX) {
+      out[picture] = m;
+      picture = SIZE_MAX;
+    }
+  }
+  return out;
+}
+
+// Per displayed frame, the matrices of its (first) picture.
+std::vector<std::vector<uint8_t>> FrameMatrices(const std::string& path) {
+  rateshift::FrameIndex index;
+  std::vector<std::vector<uint8_t>> out;
+  if (!IndexFile(path, &index)) return out;
+  const std::map<size_t, std::vector<uint8_t>> by_picture = PictureMatrices(ReadFile(path));
+  for (uint32_t d = 0; d < index.display_count(); ++d) {
+    auto it = by_picture.find(static_cast<size_t>(index.frames()[index.FrameAtDisplay(d)].picture));
+    out.push_back(it == by_picture.end() ? std::vector<uint8_t>{} : it->second);
+  }
   return out;
 }
 
@@ -100,6 +160,12 @@ const Source kSources[] = {
                        "-intra_matrix " MATRIX_RAMP(8) " -inter_matrix " MATRIX_RAMP(16) " -f vob", 2, 1},
     {"ntsc_pulldown", "-f lavfi -i testsrc2=size=720x480:rate=24000/1001 -frames:v 130 -c:v mpeg2video -b:v 6M -g 12 "
                       "-bf 2 -aspect 4:3 -f mpeg2video", 4, 0, true},
+    // Field pictures: top field first, both fields intra, constant rate;
+    // bottom field first, I/P field pairs, variable rate.
+    {"field_pictures_tff", "", 4, 1, false, &FieldPicturesTopFirst, true, false, "1,0"},
+    {"field_pictures_bff", "", 4, 1, false, &FieldPicturesBottomFirst, true, false, "0,0"},
+    // Matrices that quant matrix extensions load, some only once for two GOPs.
+    {"matrix_extensions", "", 2, 1, false, &MatrixExtensions, false, true},
 };
 
 class Sources : public ::testing::Test {
@@ -109,7 +175,9 @@ class Sources : public ::testing::Test {
     for (const Source& s : kSources) {
       std::string path = dir_->Path(std::string(s.name) + ".mpg");
       std::string out;
-      if (s.pulldown) {
+      if (s.make) {
+        s.make(path);
+      } else if (s.pulldown) {
         RunCommand(std::string("ffmpeg -v error -y ") + s.ffmpeg_args + " '" + path + ".film'", &out);
         MakeSoftPulldown(path + ".film", path);
       } else if (*s.ffmpeg_args) {
@@ -171,6 +239,10 @@ TEST_F(Sources, EveryCaseGivesExactlyTheKeptFramesDecodableAndFaithful) {
     const size_t frame_bytes = static_cast<size_t>(w) * h * 3 / 2;
     const std::vector<std::string> source_flags = FieldFlags(path);
     ASSERT_EQ(source_flags.size(), index.display_count()) << src.name;
+    if (src.field_flags) {
+      EXPECT_EQ(std::count(source_flags.begin(), source_flags.end(), src.field_flags),
+                static_cast<ptrdiff_t>(source_flags.size())) << "field order of the source's frames";
+    }
     if (src.pulldown) {
       EXPECT_NE(std::find(source_flags.begin(), source_flags.end(), "1,1"), source_flags.end()) << "3:2 pattern made";
     }
@@ -181,10 +253,17 @@ TEST_F(Sources, EveryCaseGivesExactlyTheKeptFramesDecodableAndFaithful) {
     const VbvReport source_vbv = AnalyseVbv(ReadFile(es));
     const std::vector<std::vector<uint8_t>> source_matrices = SequenceMatrices(ReadFile(es));
     ASSERT_FALSE(source_matrices.empty());
+    const std::vector<std::vector<uint8_t>> source_frame_matrices = FrameMatrices(es);
+    ASSERT_EQ(source_frame_matrices.size(), index.display_count());
+    if (src.matrix_extensions) {
+      EXPECT_NE(std::find(source_frame_matrices.begin(), source_frame_matrices.end(), source_matrices.front()),
+                source_frame_matrices.begin()) << "the first picture loads matrices of its own";
+    }
     std::printf("%s: source buffer %s\n", src.name, source_vbv.Text().c_str());
     for (const CutCase& c : CutCases()) {
       SCOPED_TRACE(std::string(src.name) + ": " + c.name);
       std::vector<int> kept = c.kept(index);
+      if (kept.empty() && src.intra_only) continue;
       ASSERT_FALSE(kept.empty());
       CutResult r = RunCut(LinkedApi(), path, src.mpeg_type, src.video_mode, kept);
       ASSERT_EQ(r.attach, 0u);
@@ -211,13 +290,26 @@ TEST_F(Sources, EveryCaseGivesExactlyTheKeptFramesDecodableAndFaithful) {
       // Re-encoded GOPs quantise with the source's matrices and load them.
       const std::vector<std::vector<uint8_t>> matrices = SequenceMatrices(r.output);
       ASSERT_FALSE(matrices.empty());
-      for (const std::vector<uint8_t>& m : matrices) EXPECT_EQ(m, source_matrices.front());
+      if (!src.matrix_extensions) {
+        for (const std::vector<uint8_t>& m : matrices) EXPECT_EQ(m, source_matrices.front());
+      }
+      // Every frame is decoded (copies) or quantised (re-encodes) with the
+      // matrices its source frame was decoded with.
+      const std::vector<std::vector<uint8_t>> out_matrices = FrameMatrices(out);
+      ASSERT_EQ(out_matrices.size(), kept.size());
+      for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_TRUE(out_matrices[i] == source_frame_matrices[static_cast<size_t>(kept[i])]) << "matrices of output frame " << i;
 
       EXPECT_EQ(ProbeCount(out, true), static_cast<int>(kept.size()));
       std::string log;
       EXPECT_EQ(RunCommand("ffmpeg -v error -xerror -i '" + out + "' -f null - 2>&1", &log), 0) << log;
       EXPECT_EQ(log, "");
-      EXPECT_EQ(ProbeStream(out, "field_order"), ProbeStream(path, "field_order"));
+      // (ffprobe reads a stream's field order from its first picture's
+      // top_field_first, which field pictures leave 0; their order is in
+      // the frame flags below.)
+      if (!src.field_flags) {
+        EXPECT_EQ(ProbeStream(out, "field_order"), ProbeStream(path, "field_order"));
+      }
       EXPECT_EQ(ProbeStream(out, "display_aspect_ratio"), ProbeStream(path, "display_aspect_ratio"));
       EXPECT_EQ(ProbeStream(out, "width"), ProbeStream(path, "width"));
       // Field order and repeated fields frame by frame: the interlace never flips at a join.

@@ -18,6 +18,8 @@ struct Picture {
 struct Frame {
   size_t head = 0, at = 0, end = 0;
   uint32_t delay = 0xffff;
+  size_t second_at = 0;  // a field pair's second picture, 0 without one
+  uint32_t second_delay = 0xffff;
   bool rff = false, tff = false, frame_picture = true;
 };
 
@@ -81,6 +83,8 @@ VbvReport AnalyseVbv(const std::vector<uint8_t>& es) {
   for (const Picture& pic : pics) {
     if (pic.structure != 3 && open_field && pic.structure != open_field) {
       open_field = 0;
+      frames.back().second_at = pic.at;
+      frames.back().second_delay = pic.delay;
       continue;
     }
     Frame f;
@@ -107,6 +111,13 @@ VbvReport AnalyseVbv(const std::vector<uint8_t>& es) {
       const double want = (full - 8.0 * (f.at - f.head)) * 90000.0 / r.rate;
       if (f.delay != 0xffff)
         r.worst_delay_error = std::max(r.worst_delay_error, static_cast<int>(std::lround(std::fabs(want - f.delay))));
+      // The second field leaves a field later; its start code came later
+      // by the first field's bytes.
+      if (f.second_at && f.second_delay != 0xffff) {
+        const double second = want + 90000.0 * (t / 2 - 8.0 * (f.second_at - f.at) / r.rate);
+        r.worst_delay_error =
+            std::max(r.worst_delay_error, static_cast<int>(std::lround(std::fabs(second - f.second_delay))));
+      }
     }
     const double bits = 8.0 * (f.end - f.head);
     if (bits > full + 1) ++r.underflows;
