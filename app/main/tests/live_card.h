@@ -79,24 +79,14 @@ inline BSTR Wide(const std::string& s) {
   return SysAllocString(w.c_str());
 }
 
-// Writes task_path: record station 0 of the test card with its sound for
-// seconds into recording (shown in the preview when need_preview), then
+// Fills task (not saved): record station 0 of the test card with its sound
+// for seconds into recording (shown in the preview when need_preview), then
 // after-recording action shutdown_mode. recorder must have the card assigned.
-inline HRESULT WriteDemoTask(IKivComEngine* engine, IRecorder* recorder, const std::string& task_path,
-                             const std::string& recording, long seconds, long shutdown_mode,
-                             bool need_preview = false) {
-  // A task object saves to the file it was loaded from.
-  std::ofstream(task_path, std::ios::binary) << "[Settings]\r\nDuration=" << seconds << "\r\n";
-  IPersistTask* task = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_PersistTask, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistTask,
-                                reinterpret_cast<void**>(&task));
-  if (FAILED(hr)) return hr;
-  BSTR b = Wide(task_path);
-  hr = task->LoadFromFile(b);
-  SysFreeString(b);
+inline HRESULT FillCardTask(IKivComEngine* engine, IRecorder* recorder, IPersistTask* task,
+                            const std::string& recording, long seconds, long shutdown_mode, bool need_preview) {
   IDevices* cards = nullptr;
   IDevice* card_device = nullptr;
-  if (SUCCEEDED(hr)) hr = engine->get_VideoDevices(&cards);
+  HRESULT hr = engine->get_VideoDevices(&cards);
   if (SUCCEEDED(hr)) hr = cards->get_Item(0, &card_device);
   if (cards) cards->Release();
   if (SUCCEEDED(hr)) hr = task->put_VideoDevice(card_device);
@@ -119,9 +109,26 @@ inline HRESULT WriteDemoTask(IKivComEngine* engine, IRecorder* recorder, const s
   if (SUCCEEDED(hr)) hr = task->put_Duration(seconds);
   if (SUCCEEDED(hr)) hr = task->put_ShutdownMode(shutdown_mode);
   if (SUCCEEDED(hr)) hr = task->put_NeedPreview(need_preview ? -1 : 0);
-  b = Wide(recording);
+  BSTR b = Wide(recording);
   if (SUCCEEDED(hr)) hr = task->put_FileNameToRecord(b);
   SysFreeString(b);
+  return hr;
+}
+
+// Writes task_path with FillCardTask's settings.
+inline HRESULT WriteDemoTask(IKivComEngine* engine, IRecorder* recorder, const std::string& task_path,
+                             const std::string& recording, long seconds, long shutdown_mode,
+                             bool need_preview = false) {
+  // A task object saves to the file it was loaded from.
+  std::ofstream(task_path, std::ios::binary) << "[Settings]\r\nDuration=" << seconds << "\r\n";
+  IPersistTask* task = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_PersistTask, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistTask,
+                                reinterpret_cast<void**>(&task));
+  if (FAILED(hr)) return hr;
+  BSTR b = Wide(task_path);
+  hr = task->LoadFromFile(b);
+  SysFreeString(b);
+  if (SUCCEEDED(hr)) hr = FillCardTask(engine, recorder, task, recording, seconds, shutdown_mode, need_preview);
   if (SUCCEEDED(hr)) hr = task->Save();
   task->Release();
   return hr;

@@ -33,6 +33,17 @@ inline std::string OutFolder() {
   return out + "\\";
 }
 
+// The film archive folder Kiv.exe uses with the program folder bin (ending
+// with a backslash): its registry value, else "FilmArchive\" in bin.
+inline std::string MainArchiveFolder(const std::string& bin) {
+  char value[MAX_PATH] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Brindlecast\\Kiv", "FilmArchiveFolder", RRF_RT_REG_SZ, nullptr, value,
+                   &size) == ERROR_SUCCESS && value[0])
+    return value;
+  return bin + "FilmArchive\\";
+}
+
 }  // namespace kiv::app::test
 
 #endif

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/main/tests/live_card.h"
+#include "app/main/tests/test_paths.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ std::string Narrow(BSTR b) {
   std::string s(n > 0 ? n - 1 : 0, '\0');
   if (n > 1) WideCharToMultiByte(CP_ACP, 0, b, -1, s.data(), n, nullptr, nullptr);
   return s;
-}
-
-// The archive folder the main program uses (its registry value or its default).
-std::string ArchiveFolder(const std::string& bin) {
-  char value[MAX_PATH] = {};
-  DWORD size = sizeof value;
-  if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Brindlecast\\Kiv", "FilmArchiveFolder", RRF_RT_REG_SZ, nullptr, value,
-                   &size) == ERROR_SUCCESS && value[0])
-    return value;
-  return bin + "FilmArchive\\";
 }
 
 int Fail(const char* what, HRESULT hr) {
@@ -65,7 +56,7 @@ int main(int argc, char** argv) {
   std::string recording;
   IFilmArchive* archive = nullptr;
   if (SUCCEEDED(engine->get_FilmArchive(&archive)) && archive) {
-    b = Wide(ArchiveFolder(bin));
+    b = Wide(kiv::app::test::MainArchiveFolder(bin));
     archive->put_RootFolder(b);
     SysFreeString(b);
     archive->Refresh();

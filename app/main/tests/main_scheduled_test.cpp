@@ -1,0 +1,298 @@
+// A recording scheduled with Kiv.exe closed, from end to end: the task is
+// saved through the engine's scheduler (its own back-end, whose job records
+// the launcher reads), the real Kivstart.exe starts Kiv.exe at the task's
+// minute, the recording stops after the task's duration, Kiv.exe ends (the
+// after-recording action 1) and the film is in the archive's capture shelf,
+// where ffprobe and the archive's own objects read its length.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/main/tests/live_card.h"
+#include "app/main/tests/test_paths.h"
+#include "engine/library/jobs/jobclock.h"
+#include "kiv_names.h"
+#include "launcher/tests/registry_values.h"
+#include "launcher/tests/wine_helpers.h"
+
+namespace kiv::app {
+namespace {
+
+using test::BinFolder;
+using test::OutFolder;
+using test::Wide;
+
+std::string Narrow(BSTR b) {
+  if (!b) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, b, -1, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_ACP, 0, b, -1, s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// The ids of the running processes whose image is name.
+std::vector<DWORD> ProcessesNamed(const char* name) {
+  std::vector<DWORD> ids;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32 pe = {};
+  pe.dwSize = sizeof pe;
+  for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
+    if (lstrcmpiA(pe.szExeFile, name) == 0) ids.push_back(pe.th32ProcessID);
+  CloseHandle(snap);
+  return ids;
+}
+
+// The files of folder whose names start with prefix (full paths).
+std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> found;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((folder + prefix + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return found;
+  do found.push_back(folder + fd.cFileName);
+  while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return found;
+}
+
+// ffprobe's duration of the file in seconds, or -1. ffprobe is a host
+// program: Wine starts it without a process handle to wait on, so its answer
+// comes through a file that a shell renames into place when it is complete.
+double ProbedSeconds(const std::string& windows_path) {
+  auto host = [](std::string p) {
+    p = p.substr(2);  // the Z: drive is the host's root
+    for (char& c : p)
+      if (c == '\\') c = '/';
+    return p;
+  };
+  const std::string out = OutFolder() + "probe.txt";
+  DeleteFileA(out.c_str());
+  std::string cmd = "Z:\\bin\\sh -c \"ffprobe -v error -show_entries format=duration -of csv=p=0 '" +
+                    host(windows_path) + "' > '" + host(out) + ".tmp' && mv '" + host(out) + ".tmp' '" + host(out) +
+                    "'\"";
+  STARTUPINFOA si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+  if (!WaitFor([&] { return GetFileAttributesA(out.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000)) return -1;
+  std::ifstream f(out);
+  double seconds = -1;
+  f >> seconds;
+  return f ? seconds : -1;
+}
+
+// The film box of the archive's shelf at folder whose path is file: its
+// DirectShow duration in seconds, or -1 when the archive does not list it.
+double ArchiveSeconds(IFilmArchive* archive, const std::string& folder, const std::string& file) {
+  if (FAILED(archive->Refresh())) return -1;
+  LONG shelves = 0;
+  archive->get_ShelvesCount(&shelves);
+  for (LONG i = 0; i < shelves; ++i) {
+    IArchiveShelf* shelf = nullptr;
+    if (FAILED(archive->get_Shelf(i, &shelf)) || !shelf) continue;
+    BSTR b = nullptr;
+    shelf->get_Path(&b);
+    std::string path = Narrow(b);
+    SysFreeString(b);
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    double seconds = -1;
+    if (lstrcmpiA(path.c_str(), folder.c_str()) == 0) {
+      shelf->Refresh();
+      LONG boxes = 0;
+      shelf->get_FilmboxesCount(&boxes);
+      for (LONG j = 0; j < boxes && seconds < 0; ++j) {
+        IFilmBox* box = nullptr;
+        if (FAILED(shelf->get_FilmBox(j, &box)) || !box) continue;
+        box->get_Path(&b);
+        if (lstrcmpiA(Narrow(b).c_str(), file.c_str()) == 0) box->get_DurationDs(&seconds);
+        SysFreeString(b);
+        box->Release();
+      }
+    }
+    shelf->Release();
+    if (seconds >= 0) return seconds;
+  }
+  return -1;
+}
+
+class ScheduledRecording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE), nullptr) << "a launcher runs in this prefix";
+    ASSERT_TRUE(ProcessesNamed("Kiv.exe").empty()) << "Kiv.exe must be closed";
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
+                               reinterpret_cast<void**>(&engine_)),
+              S_OK);
+    // The configuration and archive Kiv.exe itself uses: the launcher reads
+    // the task store in the program folder.
+    BSTR b = Wide(BinFolder() + KIV_CONFIG_FOLDER "\\");
+    engine_->SetConfigRoot(b);
+    SysFreeString(b);
+    b = Wide(BinFolder() + "Kiv.exe");
+    engine_->put_HostAppPath(b);
+    SysFreeString(b);
+    ASSERT_EQ(engine_->get_FilmArchive(&archive_), S_OK);
+    b = Wide(test::MainArchiveFolder(BinFolder()));
+    archive_->put_RootFolder(b);
+    SysFreeString(b);
+    ASSERT_EQ(archive_->Refresh(), S_OK);
+    IUnit* unit = nullptr;
+    ASSERT_EQ(engine_->CreateUnit(ukRecorder, &unit), S_OK);
+    ASSERT_EQ(unit->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(&recorder_)), S_OK);
+    unit->LoadSettings();
+    unit->Release();
+    IDevices* cards = nullptr;
+    IDevice* card = nullptr;
+    ASSERT_EQ(engine_->get_VideoDevices(&cards), S_OK);
+    ASSERT_EQ(cards->get_Item(0, &card), S_OK);
+    cards->Release();
+    EXPECT_EQ(recorder_->AssignVideoDevice(card), S_OK);
+    card->Release();
+    ASSERT_EQ(engine_->get_Scheduler(&scheduler_), S_OK);
+  }
+
+  void TearDown() override {
+    if (launcher_) {
+      if (WaitForSingleObject(launcher_, 0) == WAIT_TIMEOUT) {
+        if (HWND w = FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE)) PostMessageA(w, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(launcher_, 10000) == WAIT_TIMEOUT) {
+          ADD_FAILURE() << "the launcher did not end";
+          TerminateProcess(launcher_, 1);
+        }
+      }
+      CloseHandle(launcher_);
+    }
+    for (DWORD id : ProcessesNamed("Kiv.exe"))
+      if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+        ADD_FAILURE() << "Kiv.exe still runs";
+        TerminateProcess(h, 1);
+        WaitForSingleObject(h, 5000);
+        CloseHandle(h);
+      }
+    if (task_) {
+      EXPECT_EQ(scheduler_->DeleteTask(task_), S_OK);
+      task_->Release();
+    }
+    if (scheduler_) scheduler_->Release();
+    if (recorder_) recorder_->Release();
+    if (archive_) archive_->Release();
+    if (engine_) engine_->Release();
+    CoUninitialize();
+  }
+
+  // A free path in the capture shelf for a recording named after base.
+  std::string CapturePath(const char* base) {
+    BSTR p = Wide(base), m = Wide(""), e = Wide(""), out = nullptr;
+    archive_->ConstructPathToCapture(p, m, e, &out);
+    const std::string path = Narrow(out);
+    for (BSTR s : {p, m, e, out}) SysFreeString(s);
+    return path;
+  }
+
+  // A task of the engine's scheduler under name: the card for seconds into
+  // recording, then Kiv.exe ends; once at the local time due.
+  void SaveTask(const char* name, const std::string& recording, long seconds, uint64_t due) {
+    LONG system = -1;
+    ASSERT_EQ(scheduler_->get_UseSystemService(&system), S_OK);
+    ASSERT_EQ(system, 0) << "the engine's own back-end, whose records the launcher reads";
+    // A task a failed run left behind would make the new name unique.
+    LONG n = 0;
+    scheduler_->get_Count(&n);
+    for (LONG i = n - 1; i >= 0; --i) {
+      ISchedulerTask* t = nullptr;
+      if (FAILED(scheduler_->get_Task(i, &t)) || !t) continue;
+      BSTR old = nullptr;
+      t->get_Name(&old);
+      if (Narrow(old) == name) scheduler_->DeleteTask(t);
+      SysFreeString(old);
+      t->Release();
+    }
+    BSTR b = Wide(name);
+    ASSERT_EQ(scheduler_->CreateTask(b, &task_), S_OK);
+    SysFreeString(b);
+    ASSERT_NE(task_, nullptr);
+    ASSERT_EQ(test::FillCardTask(engine_, recorder_, task_, recording, seconds, 1, false), S_OK);
+    TASK_TRIGGER trigger = OnceAt(due);
+    ASSERT_EQ(task_->SetTrigger(&trigger), S_OK);
+    ASSERT_EQ(task_->Save(), S_OK);
+  }
+
+  IKivComEngine* engine_ = nullptr;
+  IFilmArchive* archive_ = nullptr;
+  IRecorder* recorder_ = nullptr;
+  IScheduler* scheduler_ = nullptr;
+  ISchedulerTask* task_ = nullptr;
+  RegistryValues registry_;
+  HANDLE launcher_ = nullptr;
+};
+
+TEST_F(ScheduledRecording, TheLauncherStartsKivAtTheDueMinuteAndTheFilmLandsInTheCaptureShelf) {
+  constexpr long kSeconds = 5;
+  const std::string recording = CapturePath("scheduled");
+  ASSERT_FALSE(recording.empty()) << "the archive has a capture shelf";
+  const std::string shelf = recording.substr(0, recording.find_last_of('\\') + 1);
+  std::string stem = recording.substr(shelf.size());
+  stem = stem.substr(0, stem.find_last_of('.'));
+  for (const std::string& f : FilesStartingWith(shelf, stem + "~")) DeleteFileA(f.c_str());
+
+  const uint64_t due = NextMinuteAfter(20000);
+  SaveTask("Scheduled news", recording, kSeconds, due);
+  const std::string store = BinFolder() + KIV_CONFIG_FOLDER "\\" KIV_TASK_STORE_FOLDER "\\";
+  ASSERT_NE(GetFileAttributesA((store + "Scheduled news.kjb").c_str()), INVALID_FILE_ATTRIBUTES);
+
+  registry_.SetPath(BinFolder() + "Kiv.exe");
+  registry_.RemoveEnabled();  // on by default
+  std::string cmd = "\"" + BinFolder() + "Kivstart.exe\"";
+  STARTUPINFOA si = {sizeof si};
+  PROCESS_INFORMATION pi = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, BinFolder().c_str(), &si,
+                             &pi));
+  CloseHandle(pi.hThread);
+  launcher_ = pi.hProcess;
+  ASSERT_TRUE(WaitFor([] { return FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE) != nullptr; }, 15000));
+
+  // Kiv.exe appears at the due minute, not before.
+  HANDLE kiv = nullptr;
+  uint64_t started = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::vector<DWORD> ids = ProcessesNamed("Kiv.exe");
+        if (ids.empty()) return false;
+        started = JobLocalNow();
+        kiv = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, ids[0]);
+        return true;
+      },
+      100000))
+      << "the launcher did not start Kiv.exe";
+  EXPECT_GE(started, due) << "started before its time";
+  EXPECT_LE(started, due + 3 * 10000000ULL) << "started more than 3 s late";
+  ASSERT_NE(kiv, nullptr);
+  {
+    SCOPED_TRACE("the recording ends by itself and Kiv.exe ends after it");
+    EXPECT_EQ(WaitForSingleObject(kiv, 90000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    GetExitCodeProcess(kiv, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(kiv);
+  }
+  EXPECT_TRUE(ProcessesNamed("Kiv.exe").empty()) << "the launcher started Kiv.exe once only";
+
+  const std::vector<std::string> films = FilesStartingWith(shelf, stem + "~");
+  ASSERT_EQ(films.size(), 1u) << "one recording, stamped with its start, in " << shelf;
+  const double probed = ProbedSeconds(films[0]);
+  EXPECT_NEAR(probed, kSeconds, 0.5) << "ffprobe's duration of " << films[0];
+  const double listed = ArchiveSeconds(archive_, shelf, films[0]);
+  EXPECT_NEAR(listed, kSeconds, 0.5) << "the capture shelf lists the film with its length";
+}
+
+}  // namespace
+}  // namespace kiv::app
