@@ -1,9 +1,10 @@
 // A recording scheduled with Kiv.exe closed, from end to end: the task is
-// saved through the engine's scheduler (its own back-end, whose job records
-// the launcher reads), the real Kivstart.exe starts Kiv.exe at the task's
+// saved through the engine's scheduler, Kiv.exe is started at the task's
 // minute, the recording stops after the task's duration, Kiv.exe ends (the
 // after-recording action 1) and the film is in the archive's capture shelf,
-// where ffprobe and the archive's own objects read its length.
+// where ffprobe and the archive's own objects read its length. With the
+// engine's own back-end the real Kivstart.exe starts Kiv.exe from the job
+// record; with the system back-end the prefix's Task Scheduler service does.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -123,8 +125,25 @@ double ArchiveSeconds(IFilmArchive* archive, const std::string& folder, const st
   return -1;
 }
 
+// The whole of a file, and whether it was there.
+struct SavedFile {
+  explicit SavedFile(std::string p) : path(std::move(p)) {
+    std::ifstream in(path, std::ios::binary);
+    existed = bool(in);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ~SavedFile() {
+    if (existed) std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    else DeleteFileA(path.c_str());
+  }
+  std::string path, bytes;
+  bool existed = false;
+};
+
 class ScheduledRecording : public ::testing::Test {
  protected:
+  static constexpr long kSeconds = 5;
+
   void SetUp() override {
     ASSERT_EQ(FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE), nullptr) << "a launcher runs in this prefix";
     ASSERT_TRUE(ProcessesNamed("Kiv.exe").empty()) << "Kiv.exe must be closed";
@@ -157,7 +176,6 @@ class ScheduledRecording : public ::testing::Test {
     cards->Release();
     EXPECT_EQ(recorder_->AssignVideoDevice(card), S_OK);
     card->Release();
-    ASSERT_EQ(engine_->get_Scheduler(&scheduler_), S_OK);
   }
 
   void TearDown() override {
@@ -189,21 +207,28 @@ class ScheduledRecording : public ::testing::Test {
     CoUninitialize();
   }
 
-  // A free path in the capture shelf for a recording named after base.
-  std::string CapturePath(const char* base) {
+  // A free path in the capture shelf for a recording named after base; the
+  // films of that name an earlier run left there are deleted.
+  void PrepareRecording(const char* base) {
     BSTR p = Wide(base), m = Wide(""), e = Wide(""), out = nullptr;
     archive_->ConstructPathToCapture(p, m, e, &out);
-    const std::string path = Narrow(out);
+    recording_ = Narrow(out);
     for (BSTR s : {p, m, e, out}) SysFreeString(s);
-    return path;
+    ASSERT_FALSE(recording_.empty()) << "the archive has a capture shelf";
+    shelf_ = recording_.substr(0, recording_.find_last_of('\\') + 1);
+    stem_ = recording_.substr(shelf_.size());
+    stem_ = stem_.substr(0, stem_.find_last_of('.'));
+    for (const std::string& f : FilesStartingWith(shelf_, stem_ + "~")) DeleteFileA(f.c_str());
   }
 
-  // A task of the engine's scheduler under name: the card for seconds into
-  // recording, then Kiv.exe ends; once at the local time due.
-  void SaveTask(const char* name, const std::string& recording, long seconds, uint64_t due) {
-    LONG system = -1;
-    ASSERT_EQ(scheduler_->get_UseSystemService(&system), S_OK);
-    ASSERT_EQ(system, 0) << "the engine's own back-end, whose records the launcher reads";
+  // A task of the engine's scheduler under name (system: the back-end it
+  // must be): the card for kSeconds into the prepared recording, then Kiv.exe
+  // ends; once at the local time due.
+  void SaveTask(const char* name, LONG system, uint64_t due) {
+    ASSERT_EQ(engine_->get_Scheduler(&scheduler_), S_OK);
+    LONG backend = -1;
+    ASSERT_EQ(scheduler_->get_UseSystemService(&backend), S_OK);
+    ASSERT_EQ(backend, system) << "the scheduler's back-end";
     // A task a failed run left behind would make the new name unique.
     LONG n = 0;
     scheduler_->get_Count(&n);
@@ -220,10 +245,47 @@ class ScheduledRecording : public ::testing::Test {
     ASSERT_EQ(scheduler_->CreateTask(b, &task_), S_OK);
     SysFreeString(b);
     ASSERT_NE(task_, nullptr);
-    ASSERT_EQ(test::FillCardTask(engine_, recorder_, task_, recording, seconds, 1, false), S_OK);
+    ASSERT_EQ(test::FillCardTask(engine_, recorder_, task_, recording_, kSeconds, 1, false), S_OK);
     TASK_TRIGGER trigger = OnceAt(due);
     ASSERT_EQ(task_->SetTrigger(&trigger), S_OK);
     ASSERT_EQ(task_->Save(), S_OK);
+  }
+
+  // Kiv.exe appears at the due minute, not before and at most late_s late,
+  // records, ends by itself, and is not started again.
+  void ExpectKivRunsOnceAt(uint64_t due, int late_s) {
+    HANDLE kiv = nullptr;
+    uint64_t started = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          std::vector<DWORD> ids = ProcessesNamed("Kiv.exe");
+          if (ids.empty()) return false;
+          started = JobLocalNow();
+          kiv = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, ids[0]);
+          return true;
+        },
+        100000))
+        << "Kiv.exe was not started";
+    EXPECT_GE(started, due) << "started before its time";
+    EXPECT_LE(started, due + uint64_t(late_s) * 10000000ULL) << "started more than " << late_s << " s late";
+    ASSERT_NE(kiv, nullptr);
+    EXPECT_EQ(WaitForSingleObject(kiv, 90000), WAIT_OBJECT_0) << "the recording ends by itself and Kiv.exe after it";
+    DWORD code = 99;
+    GetExitCodeProcess(kiv, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(kiv);
+    Sleep(2500);  // checks of the second after
+    EXPECT_TRUE(ProcessesNamed("Kiv.exe").empty()) << "Kiv.exe was started once only";
+  }
+
+  // One film of the recording's name, stamped with its start, in the capture
+  // shelf, kSeconds long for ffprobe and for the archive.
+  void ExpectFilmInCaptureShelf() {
+    const std::vector<std::string> films = FilesStartingWith(shelf_, stem_ + "~");
+    ASSERT_EQ(films.size(), 1u) << "one recording, stamped with its start, in " << shelf_;
+    EXPECT_NEAR(ProbedSeconds(films[0]), kSeconds, 0.5) << "ffprobe's duration of " << films[0];
+    EXPECT_NEAR(ArchiveSeconds(archive_, shelf_, films[0]), kSeconds, 0.5)
+        << "the capture shelf lists the film with its length";
   }
 
   IKivComEngine* engine_ = nullptr;
@@ -231,26 +293,20 @@ class ScheduledRecording : public ::testing::Test {
   IRecorder* recorder_ = nullptr;
   IScheduler* scheduler_ = nullptr;
   ISchedulerTask* task_ = nullptr;
-  RegistryValues registry_;
   HANDLE launcher_ = nullptr;
+  std::string recording_, shelf_, stem_;
 };
 
 TEST_F(ScheduledRecording, TheLauncherStartsKivAtTheDueMinuteAndTheFilmLandsInTheCaptureShelf) {
-  constexpr long kSeconds = 5;
-  const std::string recording = CapturePath("scheduled");
-  ASSERT_FALSE(recording.empty()) << "the archive has a capture shelf";
-  const std::string shelf = recording.substr(0, recording.find_last_of('\\') + 1);
-  std::string stem = recording.substr(shelf.size());
-  stem = stem.substr(0, stem.find_last_of('.'));
-  for (const std::string& f : FilesStartingWith(shelf, stem + "~")) DeleteFileA(f.c_str());
-
+  RegistryValues registry;
+  PrepareRecording("scheduled");
   const uint64_t due = NextMinuteAfter(20000);
-  SaveTask("Scheduled news", recording, kSeconds, due);
+  SaveTask("Scheduled news", 0, due);
   const std::string store = BinFolder() + KIV_CONFIG_FOLDER "\\" KIV_TASK_STORE_FOLDER "\\";
   ASSERT_NE(GetFileAttributesA((store + "Scheduled news.kjb").c_str()), INVALID_FILE_ATTRIBUTES);
 
-  registry_.SetPath(BinFolder() + "Kiv.exe");
-  registry_.RemoveEnabled();  // on by default
+  registry.SetPath(BinFolder() + "Kiv.exe");
+  registry.RemoveEnabled();  // on by default
   std::string cmd = "\"" + BinFolder() + "Kivstart.exe\"";
   STARTUPINFOA si = {sizeof si};
   PROCESS_INFORMATION pi = {};
@@ -260,38 +316,50 @@ TEST_F(ScheduledRecording, TheLauncherStartsKivAtTheDueMinuteAndTheFilmLandsInTh
   launcher_ = pi.hProcess;
   ASSERT_TRUE(WaitFor([] { return FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE) != nullptr; }, 15000));
 
-  // Kiv.exe appears at the due minute, not before.
-  HANDLE kiv = nullptr;
-  uint64_t started = 0;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        std::vector<DWORD> ids = ProcessesNamed("Kiv.exe");
-        if (ids.empty()) return false;
-        started = JobLocalNow();
-        kiv = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, ids[0]);
-        return true;
-      },
-      100000))
-      << "the launcher did not start Kiv.exe";
-  EXPECT_GE(started, due) << "started before its time";
-  EXPECT_LE(started, due + 3 * 10000000ULL) << "started more than 3 s late";
-  ASSERT_NE(kiv, nullptr);
-  {
-    SCOPED_TRACE("the recording ends by itself and Kiv.exe ends after it");
-    EXPECT_EQ(WaitForSingleObject(kiv, 90000), WAIT_OBJECT_0);
-    DWORD code = 99;
-    GetExitCodeProcess(kiv, &code);
-    EXPECT_EQ(code, 0u);
-    CloseHandle(kiv);
-  }
-  EXPECT_TRUE(ProcessesNamed("Kiv.exe").empty()) << "the launcher started Kiv.exe once only";
+  ExpectKivRunsOnceAt(due, 3);
+  ExpectFilmInCaptureShelf();
+}
 
-  const std::vector<std::string> films = FilesStartingWith(shelf, stem + "~");
-  ASSERT_EQ(films.size(), 1u) << "one recording, stamped with its start, in " << shelf;
-  const double probed = ProbedSeconds(films[0]);
-  EXPECT_NEAR(probed, kSeconds, 0.5) << "ffprobe's duration of " << films[0];
-  const double listed = ArchiveSeconds(archive_, shelf, films[0]);
-  EXPECT_NEAR(listed, kSeconds, 0.5) << "the capture shelf lists the film with its length";
+// The Task Scheduler service of this prefix, started when it is not running;
+// stopped again at destruction when this started it.
+class SchedulerService {
+ public:
+  SchedulerService() {
+    manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
+    if (manager_) service_ = OpenServiceA(manager_, "Schedule", SERVICE_START | SERVICE_STOP | SERVICE_QUERY_STATUS);
+    if (!service_) return;
+    if (State() != SERVICE_RUNNING) {
+      started_ = StartServiceA(service_, 0, nullptr) != FALSE;
+      WaitFor([this] { return State() == SERVICE_RUNNING; }, 15000);
+    }
+  }
+  ~SchedulerService() {
+    SERVICE_STATUS status;
+    if (started_) ControlService(service_, SERVICE_CONTROL_STOP, &status);
+    if (service_) CloseServiceHandle(service_);
+    if (manager_) CloseServiceHandle(manager_);
+  }
+  DWORD State() {
+    SERVICE_STATUS status = {};
+    return service_ && QueryServiceStatus(service_, &status) ? status.dwCurrentState : 0;
+  }
+
+ private:
+  SC_HANDLE manager_ = nullptr, service_ = nullptr;
+  bool started_ = false;
+};
+
+TEST_F(ScheduledRecording, TheTaskSchedulerServiceStartsKivAtTheDueMinute) {
+  // The system back-end, switched on in the program's common.ini for this test.
+  SavedFile common(BinFolder() + KIV_CONFIG_FOLDER "\\common.ini");
+  std::ofstream(common.path, std::ios::binary | std::ios::trunc) << "[Settings]\r\nUseSystemScheduler=1\r\n";
+  SchedulerService service;
+  ASSERT_EQ(service.State(), DWORD(SERVICE_RUNNING)) << "the Task Scheduler service does not run";
+  PrepareRecording("system-scheduled");
+  const uint64_t due = NextMinuteAfter(20000);
+  SaveTask("System news", 1, due);
+  ExpectKivRunsOnceAt(due, 5);
+  ExpectFilmInCaptureShelf();
 }
 
 }  // namespace
