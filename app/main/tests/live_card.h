@@ -8,12 +8,16 @@
 
 #include <dshow.h>
 
+#include <tlhelp32.h>
+
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "devices/broadcast/marker.h"
 #include "devices/broadcast/stations.h"
 #include "devices/card/card_guids.h"
+#include "app/main/tests/test_paths.h"
 #include "kivcore.h"
 
 namespace kiv::app::test {
@@ -77,6 +81,84 @@ inline BSTR Wide(const std::string& s) {
   std::wstring w(s.size() + 1, L'\0');
   MultiByteToWideChar(CP_ACP, 0, s.c_str(), -1, w.data(), int(w.size()));
   return SysAllocString(w.c_str());
+}
+
+inline std::string Narrow(BSTR b) {
+  if (!b) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, b, -1, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_ACP, 0, b, -1, s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// The engine as Kiv.exe in the program folder bin (ending with a backslash)
+// sets it up: bin's configuration root and bin's Kiv.exe as the host. A new
+// reference, or null.
+inline IKivComEngine* MainEngine(const std::string& bin) {
+  IKivComEngine* engine = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
+                              reinterpret_cast<void**>(&engine))))
+    return nullptr;
+  BSTR b = Wide(bin + "config\\");
+  engine->SetConfigRoot(b);
+  SysFreeString(b);
+  b = Wide(bin + "Kiv.exe");
+  engine->put_HostAppPath(b);
+  SysFreeString(b);
+  return engine;
+}
+
+// The recorder unit with the test card as its video device, its settings
+// read: *unit and *recorder get a reference each (released by the caller
+// also on failure). S_OK or the first failure.
+inline HRESULT MainRecorder(IKivComEngine* engine, IUnit** unit, IRecorder** recorder) {
+  *unit = nullptr;
+  *recorder = nullptr;
+  HRESULT hr = engine->CreateUnit(ukRecorder, unit);
+  if (SUCCEEDED(hr)) hr = (*unit)->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(recorder));
+  if (FAILED(hr)) return hr;
+  (*unit)->LoadSettings();
+  IDevices* cards = nullptr;
+  IDevice* card = nullptr;
+  hr = engine->get_VideoDevices(&cards);
+  if (SUCCEEDED(hr)) hr = cards->get_Item(0, &card);
+  if (cards) cards->Release();
+  if (SUCCEEDED(hr)) hr = (*recorder)->AssignVideoDevice(card);
+  if (card) card->Release();
+  return hr;
+}
+
+// The film archive Kiv.exe in bin uses, read (a new reference), or null.
+inline IFilmArchive* MainArchive(IKivComEngine* engine, const std::string& bin) {
+  IFilmArchive* archive = nullptr;
+  if (FAILED(engine->get_FilmArchive(&archive)) || !archive) return nullptr;
+  BSTR b = Wide(MainArchiveFolder(bin));
+  archive->put_RootFolder(b);
+  SysFreeString(b);
+  archive->Refresh();
+  return archive;
+}
+
+// A free path in the archive's capture shelf for a film named after base;
+// "" when the archive has no capture shelf.
+inline std::string CapturePath(IFilmArchive* archive, const std::string& base) {
+  BSTR p = Wide(base), m = Wide(""), e = Wide(""), out = nullptr;
+  const std::string path = SUCCEEDED(archive->ConstructPathToCapture(p, m, e, &out)) ? Narrow(out) : std::string();
+  for (BSTR s : {p, m, e, out}) SysFreeString(s);
+  return path;
+}
+
+// The ids of the running processes whose image is name (letter case aside).
+inline std::vector<DWORD> ProcessesNamed(const char* name) {
+  std::vector<DWORD> ids;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32 pe = {};
+  pe.dwSize = sizeof pe;
+  for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
+    if (lstrcmpiA(pe.szExeFile, name) == 0) ids.push_back(pe.th32ProcessID);
+  CloseHandle(snap);
+  return ids;
 }
 
 // Fills task (not saved): record station 0 of the test card with its sound

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -28,41 +27,11 @@ namespace kiv::app {
 namespace {
 
 using test::BinFolder;
+using test::FilesStartingWith;
+using test::Narrow;
 using test::OutFolder;
+using test::ProcessesNamed;
 using test::Wide;
-
-std::string Narrow(BSTR b) {
-  if (!b) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, b, -1, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, b, -1, s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-// The ids of the running processes whose image is name.
-std::vector<DWORD> ProcessesNamed(const char* name) {
-  std::vector<DWORD> ids;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snap == INVALID_HANDLE_VALUE) return ids;
-  PROCESSENTRY32 pe = {};
-  pe.dwSize = sizeof pe;
-  for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
-    if (lstrcmpiA(pe.szExeFile, name) == 0) ids.push_back(pe.th32ProcessID);
-  CloseHandle(snap);
-  return ids;
-}
-
-// The files of folder whose names start with prefix (full paths).
-std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
-  std::vector<std::string> found;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((folder + prefix + "*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return found;
-  do found.push_back(folder + fd.cFileName);
-  while (FindNextFileA(h, &fd));
-  FindClose(h);
-  return found;
-}
 
 // ffprobe's duration of the file in seconds, or -1. ffprobe is a host
 // program: Wine starts it without a process handle to wait on, so its answer
@@ -148,34 +117,14 @@ class ScheduledRecording : public ::testing::Test {
     ASSERT_EQ(FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE), nullptr) << "a launcher runs in this prefix";
     ASSERT_TRUE(ProcessesNamed("Kiv.exe").empty()) << "Kiv.exe must be closed";
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
-                               reinterpret_cast<void**>(&engine_)),
-              S_OK);
-    // The configuration and archive Kiv.exe itself uses: the launcher reads
-    // the task store in the program folder.
-    BSTR b = Wide(BinFolder() + KIV_CONFIG_FOLDER "\\");
-    engine_->SetConfigRoot(b);
-    SysFreeString(b);
-    b = Wide(BinFolder() + "Kiv.exe");
-    engine_->put_HostAppPath(b);
-    SysFreeString(b);
-    ASSERT_EQ(engine_->get_FilmArchive(&archive_), S_OK);
-    b = Wide(test::MainArchiveFolder(BinFolder()));
-    archive_->put_RootFolder(b);
-    SysFreeString(b);
-    ASSERT_EQ(archive_->Refresh(), S_OK);
+    engine_ = test::MainEngine(BinFolder());
+    ASSERT_NE(engine_, nullptr);
+    archive_ = test::MainArchive(engine_, BinFolder());
+    ASSERT_NE(archive_, nullptr);
     IUnit* unit = nullptr;
-    ASSERT_EQ(engine_->CreateUnit(ukRecorder, &unit), S_OK);
-    ASSERT_EQ(unit->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(&recorder_)), S_OK);
-    unit->LoadSettings();
-    unit->Release();
-    IDevices* cards = nullptr;
-    IDevice* card = nullptr;
-    ASSERT_EQ(engine_->get_VideoDevices(&cards), S_OK);
-    ASSERT_EQ(cards->get_Item(0, &card), S_OK);
-    cards->Release();
-    EXPECT_EQ(recorder_->AssignVideoDevice(card), S_OK);
-    card->Release();
+    EXPECT_EQ(test::MainRecorder(engine_, &unit, &recorder_), S_OK);
+    if (unit) unit->Release();
+    ASSERT_NE(recorder_, nullptr);
   }
 
   void TearDown() override {
@@ -210,10 +159,7 @@ class ScheduledRecording : public ::testing::Test {
   // A free path in the capture shelf for a recording named after base; the
   // films of that name an earlier run left there are deleted.
   void PrepareRecording(const char* base) {
-    BSTR p = Wide(base), m = Wide(""), e = Wide(""), out = nullptr;
-    archive_->ConstructPathToCapture(p, m, e, &out);
-    recording_ = Narrow(out);
-    for (BSTR s : {p, m, e, out}) SysFreeString(s);
+    recording_ = test::CapturePath(archive_, base);
     ASSERT_FALSE(recording_.empty()) << "the archive has a capture shelf";
     shelf_ = recording_.substr(0, recording_.find_last_of('\\') + 1);
     stem_ = recording_.substr(shelf_.size());

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -41,24 +40,7 @@ void Check(bool ok, const std::string& what) {
 
 void Save(HWND h, const char* name) { Check(kiv::test::SaveWindow(h, g_out + "\\" + name + ".bmp"), name); }
 
-bool KivRuns() {
-  bool found = false;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32 pe = {};
-  pe.dwSize = sizeof pe;
-  for (BOOL more = Process32First(snap, &pe); more && !found; more = Process32Next(snap, &pe))
-    found = lstrcmpiA(pe.szExeFile, "Kiv.exe") == 0;
-  CloseHandle(snap);
-  return found;
-}
-
-std::string Narrow(BSTR b) {
-  if (!b) return {};
-  const int n = WideCharToMultiByte(CP_ACP, 0, b, -1, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, b, -1, s.data(), n, nullptr, nullptr);
-  return s;
-}
+bool KivRuns() { return !app::test::ProcessesNamed("Kiv.exe").empty(); }
 
 // The list's rows as a person reads them.
 std::string Rows(app::TfKivEpgTimer* list) {
@@ -85,54 +67,24 @@ void Show(app::TfKivEpgTimer* list, const char* name) {
 }
 
 int Run(const std::string& bin) {
-  IKivComEngine* engine = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
-                              reinterpret_cast<void**>(&engine))))
-    return 1;
-  BSTR b = Wide(bin + KIV_CONFIG_FOLDER "\\");
-  engine->SetConfigRoot(b);
-  SysFreeString(b);
-  b = Wide(bin + "Kiv.exe");
-  engine->put_HostAppPath(b);
-  SysFreeString(b);
+  IKivComEngine* engine = app::test::MainEngine(bin);
+  if (!engine) return 1;
   std::string recording;
-  IFilmArchive* archive = nullptr;
-  if (SUCCEEDED(engine->get_FilmArchive(&archive)) && archive) {
-    b = Wide(app::test::MainArchiveFolder(bin));
-    archive->put_RootFolder(b);
-    SysFreeString(b);
-    archive->Refresh();
-    BSTR p = Wide("Night news"), m = Wide(""), e = Wide(""), out = nullptr;
-    if (SUCCEEDED(archive->ConstructPathToCapture(p, m, e, &out))) recording = Narrow(out);
-    for (BSTR s : {p, m, e, out}) SysFreeString(s);
+  if (IFilmArchive* archive = app::test::MainArchive(engine, bin)) {
+    recording = app::test::CapturePath(archive, "Night news");
     archive->Release();
   }
   Check(!recording.empty(), "the archive has a capture shelf");
   if (recording.empty()) return 1;
   // Films an earlier run left under that name go first.
-  const std::string stem = recording.substr(0, recording.find_last_of('.'));
   const std::string shelf = recording.substr(0, recording.find_last_of('\\') + 1);
-  WIN32_FIND_DATAA fd;
-  for (HANDLE h = FindFirstFileA((stem + "~*").c_str(), &fd); h != INVALID_HANDLE_VALUE;) {
-    DeleteFileA((shelf + fd.cFileName).c_str());
-    if (!FindNextFileA(h, &fd)) {
-      FindClose(h);
-      break;
-    }
-  }
+  std::string title = recording.substr(shelf.size());
+  title = title.substr(0, title.find_last_of('.')) + "~";
+  for (const std::string& f : app::test::FilesStartingWith(shelf, title)) DeleteFileA(f.c_str());
   IUnit* unit = nullptr;
   IRecorder* recorder = nullptr;
-  IDevices* cards = nullptr;
-  IDevice* card = nullptr;
-  if (FAILED(engine->CreateUnit(ukRecorder, &unit)) ||
-      FAILED(unit->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(&recorder))))
-    return 1;
-  unit->LoadSettings();
-  if (SUCCEEDED(engine->get_VideoDevices(&cards)) && SUCCEEDED(cards->get_Item(0, &card))) {
-    recorder->AssignVideoDevice(card);
-    card->Release();
-  }
-  if (cards) cards->Release();
+  Check(SUCCEEDED(app::test::MainRecorder(engine, &unit, &recorder)), "the recorder with the test card");
+  if (!recorder) return 1;
   app::gEngine = engine;
 
   app::TfKivEpgTimer* list = app::ShowTimerList(nullptr, engine);
@@ -140,7 +92,7 @@ int Run(const std::string& bin) {
   if (!list) return 1;
   const uint64_t due = NextMinuteAfter(25000);
   ISchedulerTask* task = nullptr;
-  b = Wide("Night news");
+  BSTR b = Wide("Night news");
   HRESULT hr = list->Scheduler()->CreateTask(b, &task);
   SysFreeString(b);
   // A minute of the first station, shown in the preview, under the station's name.
@@ -174,12 +126,9 @@ int Run(const std::string& bin) {
   Check(WaitFor([] { return !KivRuns(); }, 90000), "the recording ends and Kiv.exe with it");
   Show(list, "timer-due-after");
   // The main program stamps the film's name with its start: name~stamp.ext.
-  HANDLE found = FindFirstFileA((stem + "~*").c_str(), &fd);
-  Check(found != INVALID_HANDLE_VALUE, "the film is in the capture shelf");
-  if (found != INVALID_HANDLE_VALUE) {
-    std::printf("film: %s%s\n", shelf.c_str(), fd.cFileName);
-    FindClose(found);
-  }
+  const std::vector<std::string> films = app::test::FilesStartingWith(shelf, title);
+  Check(films.size() == 1, "the film is in the capture shelf");
+  for (const std::string& f : films) std::printf("film: %s\n", f.c_str());
 
   if (HWND w = FindWindowA(nullptr, KIV_LAUNCHER_WINDOW_TITLE)) PostMessageA(w, WM_CLOSE, 0, 0);
   if (pi.hProcess) {
@@ -193,7 +142,7 @@ int Run(const std::string& bin) {
   }
   delete list;
   recorder->Release();
-  unit->Release();
+  if (unit) unit->Release();
   app::gEngine = nullptr;
   engine->Release();
   return g_failures;
