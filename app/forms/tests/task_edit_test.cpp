@@ -8,7 +8,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -301,6 +304,89 @@ TEST_F(TasksWindows, EditShowsTheTaskAndTakesTheChangedValues) {
   W()->lvTaskDblClick(W()->lvTask);
   ASSERT_EQ(W()->lvTask->Count(), 1);
   EXPECT_EQ(W()->lvTask->Item(0)->caption, "Late film (short)");
+}
+
+// The captions of the recorder's presets, in its order.
+std::vector<std::string> RecorderPresets() {
+  std::vector<std::string> captions;
+  IPresets* presets = nullptr;
+  if (FAILED(gRecorder->get_Presets(&presets)) || !presets) return captions;
+  LONG n = 0;
+  presets->get_Count(&n);
+  for (LONG i = 0; i < n; ++i) {
+    IPreset* p = nullptr;
+    BSTR b = nullptr;
+    if (SUCCEEDED(presets->get_Item(i, &p)) && p && SUCCEEDED(p->get_Caption(&b))) captions.push_back(FromBstr(b));
+    SysFreeString(b);
+    if (p) p->Release();
+  }
+  presets->Release();
+  return captions;
+}
+
+std::string PresetOf(ISchedulerTask* t) {
+  IPreset* p = nullptr;
+  BSTR b = nullptr;
+  std::string caption = SUCCEEDED(t->get_Preset(&p)) && p && SUCCEEDED(p->get_Caption(&b)) ? FromBstr(b) : "";
+  SysFreeString(b);
+  if (p) p->Release();
+  return caption;
+}
+
+TEST_F(TasksWindows, APresetTheRecorderNoLongerListsIsInsertedSelectedAndKept) {
+  const std::vector<std::string> listed = RecorderPresets();
+  ASSERT_GE(listed.size(), 2u);
+  ASSERT_EQ(std::count(listed.begin(), listed.end(), "MPEG1"), 0) << "the fixture needs a preset the recorder lacks";
+  AddOnce("Old preset", MinutesFromNow(45), 10);
+  // The task file as an older installation left it: an MPEG-1 preset.
+  const std::string file = TaskStore() + "\\Old preset.task";
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const size_t key = text.find("MpegType=");
+  ASSERT_NE(key, std::string::npos) << text;
+  text.replace(key, text.find('\r', key) - key, "MpegType=0");
+  ASSERT_EQ(text.find("Preset_Custom"), std::string::npos) << "a preset of the list's own kind: " << text;
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  // A new timer list reads the store anew.
+  delete fKivEpgTimer;
+  ASSERT_NE(ShowTimerList(nullptr, gEngine), nullptr);
+  ASSERT_EQ(W()->lvTask->Count(), 1);
+  {
+    ISchedulerTask* t = TaskNamed(W()->Scheduler(), "Old preset");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(PresetOf(t), "MPEG1");
+    t->Release();
+  }
+
+  std::vector<std::string> shown;
+  int chosen = -1;
+  test::AnswerWindow("TfKivTaskEdit", [&](HWND h) {
+    TfKivTaskEdit* e = EditorOf(h);
+    ASSERT_NE(e, nullptr);
+    for (int i = 0; i < e->cbPresets->Count(); ++i) shown.push_back(e->cbPresets->Item(i).text);
+    chosen = e->cbPresets->ItemIndex();
+    PostMessageA(e->btnOk->Handle(), BM_CLICK, 0, 0);
+  });
+  W()->lvTaskKeyDown(W()->lvTask, VK_RETURN);
+  std::vector<std::string> expected = listed;
+  expected.insert(expected.end() - 1, "MPEG1");
+  EXPECT_EQ(shown, expected) << "inserted before the last entry";
+  EXPECT_EQ(chosen, int(expected.size()) - 2) << "and chosen";
+
+  // OK saves it back as it was.
+  IScheduler* fresh = nullptr;
+  ASSERT_EQ(gEngine->get_Scheduler(&fresh), S_OK);
+  ISchedulerTask* t = TaskNamed(fresh, "Old preset");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(PresetOf(t), "MPEG1");
+  t->Release();
+  fresh->Release();
+  std::ifstream in(file, std::ios::binary);
+  const std::string saved(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(saved.find("MpegType=0\r\n"), std::string::npos) << saved;
 }
 
 // The texts of a window's children, one a line.

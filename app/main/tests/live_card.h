@@ -8,12 +8,16 @@
 
 #include <dshow.h>
 
+#include <tlhelp32.h>
+
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "devices/broadcast/marker.h"
 #include "devices/broadcast/stations.h"
 #include "devices/card/card_guids.h"
+#include "app/main/tests/test_paths.h"
 #include "kivcore.h"
 
 namespace kiv::app::test {
@@ -79,24 +83,92 @@ inline BSTR Wide(const std::string& s) {
   return SysAllocString(w.c_str());
 }
 
-// Writes task_path: record station 0 of the test card with its sound for
-// seconds into recording (shown in the preview when need_preview), then
-// after-recording action shutdown_mode. recorder must have the card assigned.
-inline HRESULT WriteDemoTask(IKivComEngine* engine, IRecorder* recorder, const std::string& task_path,
-                             const std::string& recording, long seconds, long shutdown_mode,
-                             bool need_preview = false) {
-  // A task object saves to the file it was loaded from.
-  std::ofstream(task_path, std::ios::binary) << "[Settings]\r\nDuration=" << seconds << "\r\n";
-  IPersistTask* task = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_PersistTask, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistTask,
-                                reinterpret_cast<void**>(&task));
-  if (FAILED(hr)) return hr;
-  BSTR b = Wide(task_path);
-  hr = task->LoadFromFile(b);
+inline std::string Narrow(BSTR b) {
+  if (!b) return {};
+  const int n = WideCharToMultiByte(CP_ACP, 0, b, -1, nullptr, 0, nullptr, nullptr);
+  std::string s(n > 0 ? n - 1 : 0, '\0');
+  if (n > 1) WideCharToMultiByte(CP_ACP, 0, b, -1, s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// The engine as Kiv.exe in the program folder bin (ending with a backslash)
+// sets it up: bin's configuration root and bin's Kiv.exe as the host. A new
+// reference, or null.
+inline IKivComEngine* MainEngine(const std::string& bin) {
+  IKivComEngine* engine = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
+                              reinterpret_cast<void**>(&engine))))
+    return nullptr;
+  BSTR b = Wide(bin + "config\\");
+  engine->SetConfigRoot(b);
   SysFreeString(b);
+  b = Wide(bin + "Kiv.exe");
+  engine->put_HostAppPath(b);
+  SysFreeString(b);
+  return engine;
+}
+
+// The recorder unit with the test card as its video device, its settings
+// read: *unit and *recorder get a reference each (released by the caller
+// also on failure). S_OK or the first failure.
+inline HRESULT MainRecorder(IKivComEngine* engine, IUnit** unit, IRecorder** recorder) {
+  *unit = nullptr;
+  *recorder = nullptr;
+  HRESULT hr = engine->CreateUnit(ukRecorder, unit);
+  if (SUCCEEDED(hr)) hr = (*unit)->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(recorder));
+  if (FAILED(hr)) return hr;
+  (*unit)->LoadSettings();
+  IDevices* cards = nullptr;
+  IDevice* card = nullptr;
+  hr = engine->get_VideoDevices(&cards);
+  if (SUCCEEDED(hr)) hr = cards->get_Item(0, &card);
+  if (cards) cards->Release();
+  if (SUCCEEDED(hr)) hr = (*recorder)->AssignVideoDevice(card);
+  if (card) card->Release();
+  return hr;
+}
+
+// The film archive Kiv.exe in bin uses, read (a new reference), or null.
+inline IFilmArchive* MainArchive(IKivComEngine* engine, const std::string& bin) {
+  IFilmArchive* archive = nullptr;
+  if (FAILED(engine->get_FilmArchive(&archive)) || !archive) return nullptr;
+  BSTR b = Wide(MainArchiveFolder(bin));
+  archive->put_RootFolder(b);
+  SysFreeString(b);
+  archive->Refresh();
+  return archive;
+}
+
+// A free path in the archive's capture shelf for a film named after base;
+// "" when the archive has no capture shelf.
+inline std::string CapturePath(IFilmArchive* archive, const std::string& base) {
+  BSTR p = Wide(base), m = Wide(""), e = Wide(""), out = nullptr;
+  const std::string path = SUCCEEDED(archive->ConstructPathToCapture(p, m, e, &out)) ? Narrow(out) : std::string();
+  for (BSTR s : {p, m, e, out}) SysFreeString(s);
+  return path;
+}
+
+// The ids of the running processes whose image is name (letter case aside).
+inline std::vector<DWORD> ProcessesNamed(const char* name) {
+  std::vector<DWORD> ids;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32 pe = {};
+  pe.dwSize = sizeof pe;
+  for (BOOL more = Process32First(snap, &pe); more; more = Process32Next(snap, &pe))
+    if (lstrcmpiA(pe.szExeFile, name) == 0) ids.push_back(pe.th32ProcessID);
+  CloseHandle(snap);
+  return ids;
+}
+
+// Fills task (not saved): record station 0 of the test card with its sound
+// for seconds into recording (shown in the preview when need_preview), then
+// after-recording action shutdown_mode. recorder must have the card assigned.
+inline HRESULT FillCardTask(IKivComEngine* engine, IRecorder* recorder, IPersistTask* task,
+                            const std::string& recording, long seconds, long shutdown_mode, bool need_preview) {
   IDevices* cards = nullptr;
   IDevice* card_device = nullptr;
-  if (SUCCEEDED(hr)) hr = engine->get_VideoDevices(&cards);
+  HRESULT hr = engine->get_VideoDevices(&cards);
   if (SUCCEEDED(hr)) hr = cards->get_Item(0, &card_device);
   if (cards) cards->Release();
   if (SUCCEEDED(hr)) hr = task->put_VideoDevice(card_device);
@@ -119,9 +191,26 @@ inline HRESULT WriteDemoTask(IKivComEngine* engine, IRecorder* recorder, const s
   if (SUCCEEDED(hr)) hr = task->put_Duration(seconds);
   if (SUCCEEDED(hr)) hr = task->put_ShutdownMode(shutdown_mode);
   if (SUCCEEDED(hr)) hr = task->put_NeedPreview(need_preview ? -1 : 0);
-  b = Wide(recording);
+  BSTR b = Wide(recording);
   if (SUCCEEDED(hr)) hr = task->put_FileNameToRecord(b);
   SysFreeString(b);
+  return hr;
+}
+
+// Writes task_path with FillCardTask's settings.
+inline HRESULT WriteDemoTask(IKivComEngine* engine, IRecorder* recorder, const std::string& task_path,
+                             const std::string& recording, long seconds, long shutdown_mode,
+                             bool need_preview = false) {
+  // A task object saves to the file it was loaded from.
+  std::ofstream(task_path, std::ios::binary) << "[Settings]\r\nDuration=" << seconds << "\r\n";
+  IPersistTask* task = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_PersistTask, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistTask,
+                                reinterpret_cast<void**>(&task));
+  if (FAILED(hr)) return hr;
+  BSTR b = Wide(task_path);
+  hr = task->LoadFromFile(b);
+  SysFreeString(b);
+  if (SUCCEEDED(hr)) hr = FillCardTask(engine, recorder, task, recording, seconds, shutdown_mode, need_preview);
   if (SUCCEEDED(hr)) hr = task->Save();
   task->Release();
   return hr;

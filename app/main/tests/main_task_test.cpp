@@ -16,19 +16,8 @@ namespace kiv::app {
 namespace {
 
 using test::BinFolder;
+using test::FilesStartingWith;
 using test::OutFolder;
-
-// The files of folder whose names start with prefix.
-std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
-  std::vector<std::string> found;
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((folder + prefix + "*").c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return found;
-  do found.push_back(folder + fd.cFileName);
-  while (FindNextFileA(h, &fd));
-  FindClose(h);
-  return found;
-}
 
 // Lists a recording for the decode check (as a copy whose name has no
 // blanks, which the check's list cannot carry).
@@ -50,25 +39,12 @@ class KivTaskTest : public ::testing::Test {
 
   // A task file for the card, written through the engine's task object.
   void WriteTask(const std::string& task, const std::string& recording, long seconds, long shutdown_mode) {
-    IKivComEngine* engine = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
-                               reinterpret_cast<void**>(&engine)),
-              S_OK);
-    BSTR b = ToBstr(BinFolder() + KIV_CONFIG_FOLDER "\\");
-    engine->SetConfigRoot(b);
-    SysFreeString(b);
+    IKivComEngine* engine = test::MainEngine(BinFolder());
+    ASSERT_NE(engine, nullptr);
     IUnit* unit = nullptr;
     IRecorder* recorder = nullptr;
-    ASSERT_EQ(engine->CreateUnit(ukRecorder, &unit), S_OK);
-    ASSERT_EQ(unit->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(&recorder)), S_OK);
-    unit->LoadSettings();
-    IDevices* cards = nullptr;
-    IDevice* card_device = nullptr;
-    ASSERT_EQ(engine->get_VideoDevices(&cards), S_OK);
-    ASSERT_EQ(cards->get_Item(0, &card_device), S_OK);
-    EXPECT_EQ(recorder->AssignVideoDevice(card_device), S_OK);
-    card_device->Release();
-    cards->Release();
+    EXPECT_EQ(test::MainRecorder(engine, &unit, &recorder), S_OK);
+    ASSERT_NE(recorder, nullptr);
     EXPECT_EQ(test::WriteDemoTask(engine, recorder, task, recording, seconds, shutdown_mode), S_OK);
     recorder->Release();
     unit->Release();

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace kiv::app::test {
 
@@ -31,6 +32,30 @@ inline std::string OutFolder() {
   std::string out = WindowsPath(Env("KIV_TEST_OUT"));
   CreateDirectoryA(out.c_str(), nullptr);
   return out + "\\";
+}
+
+// The film archive folder Kiv.exe uses with the program folder bin (ending
+// with a backslash): its registry value, else "FilmArchive\" in bin.
+inline std::string MainArchiveFolder(const std::string& bin) {
+  char value[MAX_PATH] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Brindlecast\\Kiv", "FilmArchiveFolder", RRF_RT_REG_SZ, nullptr, value,
+                   &size) == ERROR_SUCCESS && value[0])
+    return value;
+  return bin + "FilmArchive\\";
+}
+
+// The files of folder (ending with a backslash) whose names start with
+// prefix, as full paths.
+inline std::vector<std::string> FilesStartingWith(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> found;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((folder + prefix + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return found;
+  do found.push_back(folder + fd.cFileName);
+  while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return found;
 }
 
 }  // namespace kiv::app::test

@@ -15,24 +15,6 @@
 
 namespace {
 
-std::string Narrow(BSTR b) {
-  if (!b) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, b, -1, nullptr, 0, nullptr, nullptr);
-  std::string s(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, b, -1, s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-// The archive folder the main program uses (its registry value or its default).
-std::string ArchiveFolder(const std::string& bin) {
-  char value[MAX_PATH] = {};
-  DWORD size = sizeof value;
-  if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Brindlecast\\Kiv", "FilmArchiveFolder", RRF_RT_REG_SZ, nullptr, value,
-                   &size) == ERROR_SUCCESS && value[0])
-    return value;
-  return bin + "FilmArchive\\";
-}
-
 int Fail(const char* what, HRESULT hr) {
   std::fprintf(stderr, "demo_task: %s failed: 0x%08lx\n", what, static_cast<unsigned long>(hr));
   return 1;
@@ -49,51 +31,22 @@ int main(int argc, char** argv) {
   if (bin.back() != '\\') bin += '\\';
   const std::string task = argv[2];
   const long seconds = std::atol(argv[3]);
-  using kiv::app::test::Wide;
+  namespace test = kiv::app::test;
   if (FAILED(CoInitialize(nullptr))) return 1;
-  IKivComEngine* engine = nullptr;
-  HRESULT hr = CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
-                                reinterpret_cast<void**>(&engine));
-  if (FAILED(hr)) return Fail("the engine", hr);
-  BSTR b = Wide(bin + "config\\");
-  engine->SetConfigRoot(b);
-  SysFreeString(b);
-  b = Wide(bin + "Kiv.exe");
-  engine->put_HostAppPath(b);
-  SysFreeString(b);
-
+  IKivComEngine* engine = test::MainEngine(bin);
+  if (!engine) return Fail("the engine", E_FAIL);
   std::string recording;
-  IFilmArchive* archive = nullptr;
-  if (SUCCEEDED(engine->get_FilmArchive(&archive)) && archive) {
-    b = Wide(ArchiveFolder(bin));
-    archive->put_RootFolder(b);
-    SysFreeString(b);
-    archive->Refresh();
-    BSTR p = Wide("Demo"), m = Wide(""), e = Wide(""), out = nullptr;
-    if (SUCCEEDED(archive->ConstructPathToCapture(p, m, e, &out))) recording = Narrow(out);
-    SysFreeString(p);
-    SysFreeString(m);
-    SysFreeString(e);
-    SysFreeString(out);
+  if (IFilmArchive* archive = test::MainArchive(engine, bin)) {
+    recording = test::CapturePath(archive, "Demo");
     archive->Release();
   }
   if (recording.empty()) return Fail("the capture shelf's path", E_FAIL);
 
   IUnit* unit = nullptr;
   IRecorder* recorder = nullptr;
-  hr = engine->CreateUnit(ukRecorder, &unit);
-  if (SUCCEEDED(hr)) hr = unit->QueryInterface(IID_IRecorder, reinterpret_cast<void**>(&recorder));
-  if (FAILED(hr)) return Fail("the recorder", hr);
-  unit->LoadSettings();
-  IDevices* cards = nullptr;
-  IDevice* card_device = nullptr;
-  hr = engine->get_VideoDevices(&cards);
-  if (SUCCEEDED(hr)) hr = cards->get_Item(0, &card_device);
-  if (cards) cards->Release();
-  if (SUCCEEDED(hr)) hr = recorder->AssignVideoDevice(card_device);
-  if (card_device) card_device->Release();
-  if (FAILED(hr)) return Fail("the test card", hr);
-  hr = kiv::app::test::WriteDemoTask(engine, recorder, task, recording, seconds, 1, true);
+  HRESULT hr = test::MainRecorder(engine, &unit, &recorder);
+  if (FAILED(hr)) return Fail("the recorder with the test card", hr);
+  hr = test::WriteDemoTask(engine, recorder, task, recording, seconds, 1, true);
   recorder->Release();
   unit->Release();
   engine->Release();

@@ -162,6 +162,10 @@ HRESULT CKivScheduledTask::SaveWorkItem(const std::string& settings_path, bool* 
     return hr;
   }
   work_item_->SetParameters(Wide(std::string(KIV_SWITCH_TASK) + "\"" + settings_path + "\"").c_str());
+  // The host program starts in its own folder, as the launcher starts it: a
+  // work item without a working folder is not run by every Task Scheduler
+  // (Wine's service refuses to start it at all).
+  work_item_->SetWorkingDirectory(Wide(PathFolder(GetHostPath())).c_str());
   LPOLESTR current = nullptr;
   hr = file->GetCurFile(&current);
   if (FAILED(hr) || !current) {

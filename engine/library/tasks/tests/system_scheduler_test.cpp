@@ -15,6 +15,7 @@
 #include "engine/library/tasks/scheduler_backend.h"
 #include "engine_listener.h"
 #include "engine_state.h"
+#include "path_utils.h"
 
 namespace kiv {
 namespace {
@@ -37,6 +38,7 @@ struct Script {
   HRESULT save_completed = E_NOTIMPL;    // as Wine answers
   std::map<std::wstring, std::wstring> apps;  // saved items: name -> application
   std::vector<std::wstring> saved_params;
+  std::vector<std::wstring> saved_folders;  // working folders at each Save
 };
 
 template <class... I>
@@ -177,7 +179,10 @@ class FakeItem : public Unknown<ITask, IPersistFile> {
     *p = CoString(params_);
     return S_OK;
   }
-  STDMETHODIMP SetWorkingDirectory(LPCWSTR) override { return E_NOTIMPL; }
+  STDMETHODIMP SetWorkingDirectory(LPCWSTR d) override {
+    folder_ = d;
+    return S_OK;
+  }
   STDMETHODIMP GetWorkingDirectory(LPWSTR*) override { return E_NOTIMPL; }
   STDMETHODIMP SetPriority(DWORD) override { return E_NOTIMPL; }
   STDMETHODIMP GetPriority(DWORD*) override { return E_NOTIMPL; }
@@ -205,6 +210,7 @@ class FakeItem : public Unknown<ITask, IPersistFile> {
     }
     script_->apps[name_] = app_;
     script_->saved_params.push_back(params_);
+    script_->saved_folders.push_back(folder_);
     return S_OK;
   }
   STDMETHODIMP SaveCompleted(LPCOLESTR) override { return script_->save_completed; }
@@ -217,7 +223,7 @@ class FakeItem : public Unknown<ITask, IPersistFile> {
   std::wstring CurPath() const { return Wide(script_->folder) + L"\\" + name_ + L".job"; }
 
   Script* script_;
-  std::wstring name_, app_, params_, account_;
+  std::wstring name_, app_, params_, folder_, account_;
   DWORD flags_ = 0;
   WORD idle_ = 0, deadline_ = 0;
   bool has_trigger_ = false;
@@ -346,6 +352,8 @@ TEST_F(ScriptedSystemScheduler, CreatesUniqueNamesAndSavesItemThenSettings) {
   EXPECT_TRUE(Exists(Settings("News")));
   ASSERT_EQ(script_.saved_params.size(), 1u);
   EXPECT_EQ(Narrow(script_.saved_params[0]), "/task:\"" + Settings("News") + "\"");
+  ASSERT_EQ(script_.saved_folders.size(), 1u);
+  EXPECT_EQ(Narrow(script_.saved_folders[0]), PathFolder(ThisExe())) << "the host program starts in its folder";
   EXPECT_TRUE(reports_.Has(kMessageInfo, "CKivScheduledTask::SaveTaskData() SUCCESS"));
 
   CKivScheduledTask* second = b->CreateTask("News", &hr);
