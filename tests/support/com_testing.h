@@ -27,6 +27,26 @@ class MtaComTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
   void TearDown() override { CoUninitialize(); }
 };
+// COM for the test's thread and one new object of a registered in-process
+// class for each test, as interface I in object_; at the end the test must
+// have dropped every other reference it took (the last Release answers 0).
+template <class I, const CLSID& kClsid, const IID& kIid>
+class CreatedObjectTest : public ComTest {
+ protected:
+  void SetUp() override {
+    ComTest::SetUp();
+    ASSERT_EQ(CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, kIid, reinterpret_cast<void**>(&object_)),
+              S_OK);
+  }
+  void TearDown() override {
+    if (object_) {
+      EXPECT_EQ(object_->Release(), 0u);
+    }
+    ComTest::TearDown();
+  }
+  I* object_ = nullptr;
+};
+
 class MtaComEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }

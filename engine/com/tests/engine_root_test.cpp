@@ -17,21 +17,9 @@ using kiv::test::RefCount;
 using kiv::test::Outer;
 using kiv::test::Sentinel;
 
-class EngineRootTest : public kiv::test::ComTest {
+class EngineRootTest : public kiv::test::CreatedObjectTest<IKivComEngine, CLSID_KivComEngine, IID_IKivComEngine> {
  protected:
-  void SetUp() override {
-    ComTest::SetUp();
-    ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
-                               reinterpret_cast<void**>(&engine_)),
-              S_OK);
-  }
-  void TearDown() override {
-    if (engine_) {
-      EXPECT_EQ(engine_->Release(), 0u);
-    }
-    ComTest::TearDown();
-  }
-  IKivComEngine* engine_ = nullptr;
+  IKivComEngine*& engine_ = object_;
 };
 
 TEST_F(EngineRootTest, CreatedByEitherProgId) {

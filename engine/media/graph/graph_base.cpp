@@ -190,20 +190,7 @@ HRESULT GraphBase::RemoveDownstream(IBaseFilter* filter) {
   pins->Reset();
   IPin* pin = nullptr;
   while (pins->Next(1, &pin, nullptr) == S_OK) {
-    IPin* connected = nullptr;
-    if (SUCCEEDED(pin->ConnectedTo(&connected)) && connected) {
-      PIN_INFO info = {};
-      if (SUCCEEDED(connected->QueryPinInfo(&info))) {
-        if (info.dir == PINDIR_INPUT && info.pFilter) {
-          RemoveDownstream(info.pFilter);
-          graph_builder_->Disconnect(connected);
-          graph_builder_->Disconnect(pin);
-          graph_builder_->RemoveFilter(info.pFilter);
-        }
-        if (info.pFilter) info.pFilter->Release();
-      }
-      connected->Release();
-    }
+    RemoveDownstreamOfPin(pin);
     pin->Release();
   }
   pins->Release();

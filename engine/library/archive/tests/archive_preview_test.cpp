@@ -14,6 +14,7 @@
 
 #include "archive_test_support.h"
 #include "audio_sink_factory.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace {
 
@@ -29,19 +30,8 @@ std::string StreamFile(const std::string& name) {
 }
 
 // Keeps each event as a line: "begin", "progress <pos>", "end", "ds <code>".
-class Sink : public _ICommonEvents, public _IDsEvents {
+class Sink : public kiv::test::UnitEventSink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents))
-      *ppv = static_cast<_ICommonEvents*>(this);
-    else if (IsEqualIID(riid, IID__IDsEvents))
-      *ppv = static_cast<_IDsEvents*>(this);
-    else
-      return *ppv = nullptr, E_NOINTERFACE;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnStateChange(LONG s) override { return Add("state " + std::to_string(s)); }
   STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override { return Add("begin"); }
   STDMETHODIMP OnProgress(LONG p) override { return Add("progress " + std::to_string(p)); }

@@ -39,21 +39,9 @@ Pairs Items(ICutList* list) {
   return out;
 }
 
-class CutListTest : public kiv::test::ComTest {
+class CutListTest : public kiv::test::CreatedObjectTest<ICutList, CLSID_CutList, IID_ICutList> {
  protected:
-  void SetUp() override {
-    ComTest::SetUp();
-    ASSERT_EQ(CoCreateInstance(CLSID_CutList, nullptr, CLSCTX_INPROC_SERVER, IID_ICutList,
-                               reinterpret_cast<void**>(&list_)),
-              S_OK);
-  }
-  void TearDown() override {
-    if (list_) {
-      EXPECT_EQ(list_->Release(), 0u);
-    }
-    ComTest::TearDown();
-  }
-  ICutList* list_ = nullptr;
+  ICutList*& list_ = object_;
   kivtest::TempFolder tmp_;
 };
 

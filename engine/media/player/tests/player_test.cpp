@@ -17,6 +17,7 @@
 #include "module_loader.h"
 #include "test_filters.h"
 #include "com_testing.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace {
 
@@ -32,18 +33,8 @@ std::string StreamFile(const char* name) {
 }
 
 // Records every event as a line of text.
-class Sink : public _ICommonEvents, public _IDsEvents {
+class Sink : public kiv::test::UnitEventSink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents))
-      *ppv = static_cast<_ICommonEvents*>(this);
-    else if (IsEqualIID(riid, IID__IDsEvents))
-      *ppv = static_cast<_IDsEvents*>(this);
-    else
-      return *ppv = nullptr, E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
   STDMETHODIMP_(ULONG) Release() override { return --refs; }
   STDMETHODIMP OnStateChange(LONG s) override { return Add("state " + std::to_string(s)); }
