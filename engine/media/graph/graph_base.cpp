@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include <uuids.h>
 
+#include "dshow_utils.h"
 #include "filter_factory.h"
 
 namespace kiv {
@@ -184,17 +185,10 @@ HRESULT GraphBase::RemoveAllFilters() {
 HRESULT GraphBase::RemoveDownstream(IBaseFilter* filter) {
   if (!filter) return S_OK;
   if (!graph_builder_) return E_FAIL;
-  IEnumPins* pins = nullptr;
-  HRESULT hr = filter->EnumPins(&pins);
-  if (FAILED(hr)) return hr;
-  pins->Reset();
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
+  return ForEachPin(filter, [this](IPin* pin) {
     RemoveDownstreamOfPin(pin);
-    pin->Release();
-  }
-  pins->Release();
-  return S_OK;
+    return true;
+  });
 }
 
 HRESULT GraphBase::RemoveDownstreamOfPin(IPin* pin) {
