@@ -4,6 +4,12 @@
 // through AddRef, and every event is answered S_OK until the test overrides
 // the events it records.
 #pragma once
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "kivcore.h"
 
 namespace kiv::test {
@@ -41,6 +47,41 @@ class UnitEventSink : public CommonEventSink, public _IDsEvents {
   STDMETHODIMP_(ULONG) AddRef() override { return CommonEventSink::AddRef(); }
   STDMETHODIMP_(ULONG) Release() override { return CommonEventSink::Release(); }
   STDMETHODIMP OnDsMeidaEvent(LONG, LONG, LONG) override { return S_OK; }
+};
+
+// What a sink heard, one line an event, for sinks that the graphs' threads
+// call while the test waits.
+class EventLines {
+ public:
+  HRESULT Add(const std::string& line) {
+    std::lock_guard<std::mutex> hold(lock_);
+    lines_.push_back(line);
+    return S_OK;
+  }
+  // True when a line starts with prefix.
+  bool Has(const std::string& prefix) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const std::string& l : lines_)
+      if (l.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+  }
+  // Waits up to ms milliseconds for such a line.
+  bool WaitFor(const std::string& prefix, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (!Has(prefix)) {
+      if (GetTickCount() - start > ms) return false;
+      Sleep(20);
+    }
+    return true;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> hold(lock_);
+    lines_.clear();
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace kiv::test

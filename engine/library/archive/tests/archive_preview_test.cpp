@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,7 @@ std::string StreamFile(const std::string& name) {
 }
 
 // Keeps each event as a line: "begin", "progress <pos>", "end", "ds <code>".
-class Sink : public kiv::test::UnitEventSink {
+class Sink : public kiv::test::UnitEventSink, public kiv::test::EventLines {
  public:
   STDMETHODIMP OnStateChange(LONG s) override { return Add("state " + std::to_string(s)); }
   STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override { return Add("begin"); }
@@ -40,24 +39,6 @@ class Sink : public kiv::test::UnitEventSink {
   STDMETHODIMP OnInfo(BSTR) override { return Add("info"); }
   STDMETHODIMP OnWarning(BSTR) override { return Add("warning"); }
   STDMETHODIMP OnDsMeidaEvent(LONG code, LONG, LONG) override { return Add("ds " + std::to_string(code)); }
-
-  bool WaitFor(const std::string& prefix, DWORD ms) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20)) {
-      std::lock_guard<std::mutex> hold(lock_);
-      for (const std::string& l : lines_)
-        if (l.compare(0, prefix.size(), prefix) == 0) return true;
-    }
-    return false;
-  }
-
- private:
-  HRESULT Add(const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock_);
-    lines_.push_back(line);
-    return S_OK;
-  }
-  std::mutex lock_;
-  std::vector<std::string> lines_;
 };
 
 class PreviewTest : public kiv::test::ArchiveTest {
