@@ -78,6 +78,44 @@ inline std::string Narrow(BSTR s) {
   return out;
 }
 
+// A late-bound client, as a script host calls an object: a name's dispatch
+// id, and Invoke with the arguments in reverse order (a property put's value
+// named DISPID_PROPERTYPUT); an exception answers its scode.
+class LateBound {
+ public:
+  explicit LateBound(IDispatch* d) : d_(d) {}
+  DISPID Id(const wchar_t* name) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR n = const_cast<LPOLESTR>(name);
+    EXPECT_EQ(d_->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
+    return id;
+  }
+  HRESULT Call(DISPID id, WORD flags, VARIANT* args, UINT n, VARIANT* result) {
+    DISPPARAMS params{args, nullptr, n, 0};
+    DISPID put = DISPID_PROPERTYPUT;
+    if (flags == DISPATCH_PROPERTYPUT) {
+      params.rgdispidNamedArgs = &put;
+      params.cNamedArgs = 1;
+    }
+    EXCEPINFO excep{};
+    UINT arg_err = 0;
+    HRESULT hr = d_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excep, &arg_err);
+    if (hr == DISP_E_EXCEPTION) {
+      SysFreeString(excep.bstrSource);
+      SysFreeString(excep.bstrDescription);
+      SysFreeString(excep.bstrHelpFile);
+      return excep.scode;
+    }
+    return hr;
+  }
+  HRESULT Call(const wchar_t* name, WORD flags, VARIANT* args, UINT n, VARIANT* result) {
+    return Call(Id(name), flags, args, n, result);
+  }
+
+ private:
+  IDispatch* d_;
+};
+
 // The reference count an object reports, without changing it.
 inline ULONG RefCount(IUnknown* p) {
   p->AddRef();

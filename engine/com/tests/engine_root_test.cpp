@@ -180,29 +180,9 @@ TEST_F(EngineRootTest, WebEpgAcceptsAndDoesNothing) {
 // Late binding: the same members through IDispatch give the same results.
 class LateBoundTest : public EngineRootTest {
  protected:
-  DISPID IdOf(const wchar_t* name) {
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR n = const_cast<LPOLESTR>(name);
-    EXPECT_EQ(disp_->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << "name";
-    return id;
-  }
+  DISPID IdOf(const wchar_t* name) { return kiv::test::LateBound(disp_).Id(name); }
   HRESULT Call(DISPID id, WORD flags, VARIANT* args, UINT nargs, VARIANT* result) {
-    DISPPARAMS params{args, nullptr, nargs, 0};
-    DISPID named = DISPID_PROPERTYPUT;
-    if (flags == DISPATCH_PROPERTYPUT) {
-      params.rgdispidNamedArgs = &named;
-      params.cNamedArgs = 1;
-    }
-    EXCEPINFO excep{};
-    UINT arg_err = 0;
-    HRESULT hr = disp_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excep, &arg_err);
-    if (hr == DISP_E_EXCEPTION) {
-      SysFreeString(excep.bstrSource);
-      SysFreeString(excep.bstrDescription);
-      SysFreeString(excep.bstrHelpFile);
-      return excep.scode;
-    }
-    return hr;
+    return kiv::test::LateBound(disp_).Call(id, flags, args, nargs, result);
   }
   void SetUp() override {
     EngineRootTest::SetUp();
