@@ -74,6 +74,15 @@ HRESULT ListPinNames(IBaseFilter* filter, std::vector<std::string>* names, PIN_D
   });
 }
 
+HRESULT LoadSourceFile(IBaseFilter* source, const std::string& name) {
+  IFileSourceFilter* file = nullptr;
+  HRESULT hr = source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file));
+  if (FAILED(hr)) return hr;
+  hr = file->Load(AnsiToWide(name).c_str(), nullptr);
+  file->Release();
+  return hr;
+}
+
 HRESULT FindPinByName(IBaseFilter* filter, IPin** pin, const std::string& name) {
   if (!pin) return E_POINTER;
   *pin = nullptr;

@@ -46,6 +46,10 @@ using ::DeleteMediaType;
 using ::kiv::com::AnsiToWide;
 using ::kiv::com::WideToAnsi;
 
+// Opens the file (an ANSI path) in a source filter through its
+// IFileSourceFilter: the QueryInterface failure, or that of Load.
+HRESULT LoadSourceFile(IBaseFilter* source, const std::string& name);
+
 // Calls visit(pin) for the filter's pins in pin order until visit answers
 // false; the pin is referenced for the call only (visit takes a reference
 // of its own to keep it). S_OK, or the failure of EnumPins (E_FAIL when it
