@@ -1,7 +1,9 @@
 # The two entry points: `make run` and `make test`.
 JOBS ?= $(shell nproc)
-# Seconds each fuzz target runs under `make fuzz`.
+# Seconds each fuzz target runs under `make fuzz`; RUNS=n ends a target
+# sooner, once it has run n inputs.
 SECONDS ?= 60
+RUNS ?=
 WIN  := build/win
 HOST := build/host
 
@@ -32,7 +34,7 @@ run: setup build-win register
 	@scripts/run.sh
 
 fuzz: setup
-	@FUZZ_SECONDS=$(SECONDS) JOBS=$(JOBS) scripts/fuzz.sh
+	@FUZZ_SECONDS=$(SECONDS) FUZZ_RUNS=$(RUNS) JOBS=$(JOBS) scripts/fuzz.sh
 
 clean:
 	rm -rf build/win build/host build/fuzz

@@ -109,8 +109,16 @@ endfunction()
 # seed). Slow targets take a smaller MAX_LEN.
 option(KIV_LIBFUZZER "Build the fuzz targets with clang's libFuzzer" OFF)
 if(KIV_LIBFUZZER AND KIV_HOST)
-  add_compile_options(-fsanitize=fuzzer-no-link
-    -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/tests/fuzz_coverage_ignorelist.txt)
+  # Neither make nor ccache reads the ignore list, so its digest goes into
+  # every object through a forced header (as #ident, which survives
+  # preprocessing): a changed list rebuilds everything, past ccache too.
+  set(ignorelist ${CMAKE_SOURCE_DIR}/tests/fuzz_coverage_ignorelist.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignorelist})
+  file(MD5 ${ignorelist} ignorelist_md5)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/kiv_fuzz_ignorelist.h
+    CONTENT "#ident \"fuzz coverage ignore list ${ignorelist_md5}\"\n")
+  add_compile_options(-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=${ignorelist}
+    "$<$<COMPILE_LANGUAGE:C,CXX>:SHELL:-include ${CMAKE_BINARY_DIR}/kiv_fuzz_ignorelist.h>")
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz_targets.txt "")
   add_custom_target(kiv_fuzz_targets)
 endif()

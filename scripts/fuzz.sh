@@ -8,6 +8,10 @@
 # exits 1 when any target failed. FUZZ_ONLY (an extended regular expression)
 # limits the run to the targets whose names match; FUZZ_FORKS=n runs each
 # target in n processes at once (libFuzzer's fork mode) for slow targets.
+# FUZZ_RUNS=n (`make fuzz RUNS=n`) ends a target once it has run n inputs,
+# so `make fuzz RUNS=1000000 SECONDS=3600` runs each until a million inputs,
+# an hour at the most. Targets that write files do so under a private folder
+# in /dev/shm when there is one (TMPDIR), not on the disk.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # (Not SECONDS itself: bash keeps its own.)
@@ -16,6 +20,7 @@ jobs=${JOBS:-6}
 fuzz_jobs=${FUZZ_JOBS:-4}
 only=${FUZZ_ONLY:-.}
 forks=${FUZZ_FORKS:-1}
+runs=${FUZZ_RUNS:-}
 out=$top/build/fuzz
 
 # One run at a time per tree: a second run's build would relink the targets
@@ -30,18 +35,26 @@ cmake --build "$out" --target kiv_fuzz_targets -j "$jobs"
 mkdir -p "$out/corpus" "$out/artifacts" "$out/logs"
 # A copy of the target list: another run's configure rewrites the original.
 targets=$(mktemp)
-trap 'rm -f "$targets"' EXIT
+scratch=
+trap 'rm -f "$targets"; [ -z "$scratch" ] || rm -rf "$scratch"' EXIT
 cp "$out/fuzz_targets.txt" "$targets"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch=$(mktemp -d /dev/shm/kiv-fuzz-XXXXXX)
+  export TMPDIR=$scratch
+fi
 run_one() {
   local name=$1 exe=$2; shift 2
   mkdir -p "$out/corpus/$name" "$out/artifacts/$name"
   rm -f "$out/artifacts/$name"/*
-  local fork=()
-  [ "$forks" -le 1 ] || fork=(-fork="$forks")
+  local extra=()
+  [ "$forks" -le 1 ] || extra+=(-fork="$forks")
+  [ -z "$runs" ] || extra+=(-runs="$runs")
+  local start=$SECONDS
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$exe" "${fork[@]}" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+    "$exe" "${extra[@]}" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
       -artifact_prefix="$out/artifacts/$name/" "$out/corpus/$name" "$@" \
       >"$out/logs/$name.log" 2>&1 || true
+  echo $((SECONDS - start)) >"$out/logs/$name.seconds"
 }
 
 while IFS=$'\t' read -r -a row; do
@@ -53,7 +66,7 @@ done <"$targets"
 wait
 
 failed=0
-printf '%-28s %14s %8s\n' target executions crashes
+printf '%-28s %14s %8s %8s\n' target executions seconds crashes
 while IFS=$'\t' read -r name exe rest; do
   [ -n "$name" ] || continue
   [[ $name =~ $only ]] || continue
@@ -63,7 +76,8 @@ while IFS=$'\t' read -r name exe rest; do
   [ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9]*\): .*/\1/p' "$log" | tail -1)
   crashes=$(find "$out/artifacts/$name" -type f | wc -l)
   [ -n "$runs" ] || { runs="?"; crashes=$((crashes > 0 ? crashes : 1)); }
-  printf '%-28s %14s %8s\n' "$name" "$runs" "$crashes"
+  took=$(cat "$out/logs/$name.seconds" 2>/dev/null || echo "?")
+  printf '%-28s %14s %8s %8s\n' "$name" "$runs" "$took" "$crashes"
   [ "$crashes" = 0 ] || failed=1
 done <"$targets"
 exit $failed

@@ -21,7 +21,7 @@ ConfigFile::~ConfigFile() { Save(); }
 HRESULT ConfigFile::Load() { return parser_->Load() ? S_OK : E_FAIL; }
 
 HRESULT ConfigFile::Save() {
-  if (!dirty_) return S_OK;
+  if (!dirty_ || parser_->path().empty()) return S_OK;
   HRESULT hr = parser_->Save();
   if (SUCCEEDED(hr)) dirty_ = 0;
   return hr;

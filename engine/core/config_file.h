@@ -31,7 +31,8 @@ class ConfigFile : public FlaggedObject {
   // When dirty: writes the whole content (temporary file, then replace) and
   // clears the flag. S_OK when nothing had to be written or the write
   // succeeded; otherwise the failure, with the file as it was and the flag
-  // still set.
+  // still set. A file object without path is planned in memory only: it is
+  // never written (S_OK, the flag stays).
   virtual HRESULT Save();
 
   // The stored value; `def` when the section or key is missing. A key with an

@@ -37,7 +37,7 @@ HRESULT PageClassObject(HMODULE self, REFCLSID clsid, REFIID riid, void** ppv) {
     // Kept loaded: pages made from it may outlive any one call.
     HMODULE module = LoadLibraryA((FolderOf(self) + page.file).c_str());
     if (!module) return HRESULT_FROM_WIN32(GetLastError());
-    auto get = reinterpret_cast<GetClassObjectFn>(GetProcAddress(module, "DllGetClassObject"));
+    auto get = reinterpret_cast<GetClassObjectFn>(reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
     if (!get) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
     return get(clsid, riid, ppv);
   }

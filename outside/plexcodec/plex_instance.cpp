@@ -47,7 +47,7 @@ mux::MuxKind KindOf(int32_t type) {
 
 }  // namespace
 
-PlexInstance::PlexInstance(ResourceCallback cb, const PlexSettings& s) : cb_(cb), settings_(s) {
+PlexInstance::PlexInstance(ResourceCallback cb, const PlexSettings& s) : cb_(cb) {
   mux::MuxConfig cfg;
   cfg.kind = KindOf(s.mpeg_type);
   cfg.last_item = s.last_item != 0;

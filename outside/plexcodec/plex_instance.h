@@ -43,7 +43,6 @@ class PlexInstance : public mux::MuxSink {
   int32_t Error(const char* what);
 
   ResourceCallback cb_;
-  PlexSettings settings_;
   std::unique_ptr<mux::Multiplexer> mux_;
   bufstream_t* out_ = nullptr;
   std::vector<Input> inputs_;

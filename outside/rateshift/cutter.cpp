@@ -293,10 +293,13 @@ int Cutter::Copy(uint32_t g, bool reencode_leading) {
     return EncodeDecoded(g, [&](uint32_t i) { return i >= leading; }, NextGopVbv(g));
   }
   // A constant-rate stream is stuffed down to the source's content, so the
-  // copied pictures keep the delays they were coded with.
+  // copied pictures keep the delays they were coded with. A damaged header
+  // (a rate far above what its buffer can take) fills the model past the
+  // buffer's size: no more than one buffer is ever stuffed.
   size_t stuffing = 0;
   if (vbv_.constant()) {
-    const double surplus = std::min(sim.fullness() - need - std::max(headers, 0.0), sim.after_last());
+    const double surplus =
+        std::min({sim.fullness() - need - std::max(headers, 0.0), sim.after_last(), vbv_.size()});
     stuffing = surplus > 8 ? static_cast<size_t>(surplus / 8) : 0;
   }
   for (size_t i = 0; i < pieces.size(); ++i)

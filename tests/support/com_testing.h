@@ -27,6 +27,26 @@ class MtaComTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
   void TearDown() override { CoUninitialize(); }
 };
+// COM for the test's thread and one new object of a registered in-process
+// class for each test, as interface I in object_; at the end the test must
+// have dropped every other reference it took (the last Release answers 0).
+template <class I, const CLSID& kClsid, const IID& kIid>
+class CreatedObjectTest : public ComTest {
+ protected:
+  void SetUp() override {
+    ComTest::SetUp();
+    ASSERT_EQ(CoCreateInstance(kClsid, nullptr, CLSCTX_INPROC_SERVER, kIid, reinterpret_cast<void**>(&object_)),
+              S_OK);
+  }
+  void TearDown() override {
+    if (object_) {
+      EXPECT_EQ(object_->Release(), 0u);
+    }
+    ComTest::TearDown();
+  }
+  I* object_ = nullptr;
+};
+
 class MtaComEnvironment : public ::testing::Environment {
  public:
   void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))); }
@@ -57,6 +77,44 @@ inline std::string Narrow(BSTR s) {
   WideCharToMultiByte(CP_ACP, 0, s, static_cast<int>(SysStringLen(s)), out.data(), n, nullptr, nullptr);
   return out;
 }
+
+// A late-bound client, as a script host calls an object: a name's dispatch
+// id, and Invoke with the arguments in reverse order (a property put's value
+// named DISPID_PROPERTYPUT); an exception answers its scode.
+class LateBound {
+ public:
+  explicit LateBound(IDispatch* d) : d_(d) {}
+  DISPID Id(const wchar_t* name) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR n = const_cast<LPOLESTR>(name);
+    EXPECT_EQ(d_->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
+    return id;
+  }
+  HRESULT Call(DISPID id, WORD flags, VARIANT* args, UINT n, VARIANT* result) {
+    DISPPARAMS params{args, nullptr, n, 0};
+    DISPID put = DISPID_PROPERTYPUT;
+    if (flags == DISPATCH_PROPERTYPUT) {
+      params.rgdispidNamedArgs = &put;
+      params.cNamedArgs = 1;
+    }
+    EXCEPINFO excep{};
+    UINT arg_err = 0;
+    HRESULT hr = d_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excep, &arg_err);
+    if (hr == DISP_E_EXCEPTION) {
+      SysFreeString(excep.bstrSource);
+      SysFreeString(excep.bstrDescription);
+      SysFreeString(excep.bstrHelpFile);
+      return excep.scode;
+    }
+    return hr;
+  }
+  HRESULT Call(const wchar_t* name, WORD flags, VARIANT* args, UINT n, VARIANT* result) {
+    return Call(Id(name), flags, args, n, result);
+  }
+
+ private:
+  IDispatch* d_;
+};
 
 // The reference count an object reports, without changing it.
 inline ULONG RefCount(IUnknown* p) {

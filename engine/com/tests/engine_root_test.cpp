@@ -17,21 +17,9 @@ using kiv::test::RefCount;
 using kiv::test::Outer;
 using kiv::test::Sentinel;
 
-class EngineRootTest : public kiv::test::ComTest {
+class EngineRootTest : public kiv::test::CreatedObjectTest<IKivComEngine, CLSID_KivComEngine, IID_IKivComEngine> {
  protected:
-  void SetUp() override {
-    ComTest::SetUp();
-    ASSERT_EQ(CoCreateInstance(CLSID_KivComEngine, nullptr, CLSCTX_INPROC_SERVER, IID_IKivComEngine,
-                               reinterpret_cast<void**>(&engine_)),
-              S_OK);
-  }
-  void TearDown() override {
-    if (engine_) {
-      EXPECT_EQ(engine_->Release(), 0u);
-    }
-    ComTest::TearDown();
-  }
-  IKivComEngine* engine_ = nullptr;
+  IKivComEngine*& engine_ = object_;
 };
 
 TEST_F(EngineRootTest, CreatedByEitherProgId) {
@@ -192,29 +180,9 @@ TEST_F(EngineRootTest, WebEpgAcceptsAndDoesNothing) {
 // Late binding: the same members through IDispatch give the same results.
 class LateBoundTest : public EngineRootTest {
  protected:
-  DISPID IdOf(const wchar_t* name) {
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR n = const_cast<LPOLESTR>(name);
-    EXPECT_EQ(disp_->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << "name";
-    return id;
-  }
+  DISPID IdOf(const wchar_t* name) { return kiv::test::LateBound(disp_).Id(name); }
   HRESULT Call(DISPID id, WORD flags, VARIANT* args, UINT nargs, VARIANT* result) {
-    DISPPARAMS params{args, nullptr, nargs, 0};
-    DISPID named = DISPID_PROPERTYPUT;
-    if (flags == DISPATCH_PROPERTYPUT) {
-      params.rgdispidNamedArgs = &named;
-      params.cNamedArgs = 1;
-    }
-    EXCEPINFO excep{};
-    UINT arg_err = 0;
-    HRESULT hr = disp_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excep, &arg_err);
-    if (hr == DISP_E_EXCEPTION) {
-      SysFreeString(excep.bstrSource);
-      SysFreeString(excep.bstrDescription);
-      SysFreeString(excep.bstrHelpFile);
-      return excep.scode;
-    }
-    return hr;
+    return kiv::test::LateBound(disp_).Call(id, flags, args, nargs, result);
   }
   void SetUp() override {
     EngineRootTest::SetUp();

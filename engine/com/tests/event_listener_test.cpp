@@ -15,6 +15,7 @@
 #include "platform/com/connection_point.h"
 #include "platform/com/object.h"
 #include "com_testing.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace {
 
@@ -44,19 +45,9 @@ class Source : public kiv::com::ObjectBase, public kiv::com::ConnectionPointCont
 };
 
 // Records every event as one line of text and answers with a fixed result.
-class Sink : public _ICommonEvents, public _IDsEvents {
+class Sink : public kiv::test::UnitEventSink {
  public:
   explicit Sink(HRESULT answer = S_OK) : answer_(answer) {}
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents))
-      *ppv = static_cast<_ICommonEvents*>(this);
-    else if (IsEqualIID(riid, IID__IDsEvents))
-      *ppv = static_cast<_IDsEvents*>(this);
-    else
-      return *ppv = nullptr, E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
   STDMETHODIMP_(ULONG) Release() override { return --refs; }
   STDMETHODIMP OnStateChange(LONG s) override { return Log("state " + std::to_string(s)); }

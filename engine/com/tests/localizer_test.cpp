@@ -19,6 +19,7 @@
 namespace {
 
 using kiv::test::Bstr;
+using kiv::test::LateBound;
 using kiv::test::Narrow;
 using kiv::test::RefCount;
 using kiv::test::Sentinel;
@@ -201,38 +202,6 @@ TEST_F(LocalizerTest, BareHostPathReadsLocalesOfTheCurrentFolder) {
 }
 
 // The whole road late bound, as a script host would walk it.
-class LateBound {
- public:
-  explicit LateBound(IDispatch* d) : d_(d) {}
-  DISPID Id(const wchar_t* name) {
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR n = const_cast<LPOLESTR>(name);
-    EXPECT_EQ(d_->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK) << name;
-    return id;
-  }
-  HRESULT Call(const wchar_t* name, WORD flags, VARIANT* args, UINT n, VARIANT* result) {
-    DISPPARAMS params{args, nullptr, n, 0};
-    DISPID put = DISPID_PROPERTYPUT;
-    if (flags == DISPATCH_PROPERTYPUT) {
-      params.rgdispidNamedArgs = &put;
-      params.cNamedArgs = 1;
-    }
-    EXCEPINFO excep{};
-    UINT arg_err = 0;
-    HRESULT hr = d_->Invoke(Id(name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excep, &arg_err);
-    if (hr == DISP_E_EXCEPTION) {
-      SysFreeString(excep.bstrSource);
-      SysFreeString(excep.bstrDescription);
-      SysFreeString(excep.bstrHelpFile);
-      return excep.scode;
-    }
-    return hr;
-  }
-
- private:
-  IDispatch* d_;
-};
-
 TEST_F(LocalizerTest, LateBoundClientSwitchesLanguage) {
   IDispatch* engine_disp = nullptr;
   ASSERT_EQ(engine_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&engine_disp)), S_OK);

@@ -249,5 +249,20 @@ TEST(ConfigFile, SaveReportsFailureAndKeepsTheOldFile) {
   EXPECT_FALSE(kivtest::Exists(tmp.Join("clean.ini")));
 }
 
+TEST(ConfigFile, WithoutPathNothingIsWritten) {
+  kivtest::TempFolder tmp;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(kivtest::Native(tmp.path()));
+  {
+    ConfigFile cfg("");
+    EXPECT_TRUE(cfg.PutString("S", "k", "v", true));
+    EXPECT_EQ(cfg.Save(), S_OK);
+    EXPECT_EQ(cfg.GetString("S", "k", ""), "v");
+  }
+  std::filesystem::current_path(before);
+  // Not even a temporary file beside the empty name.
+  EXPECT_EQ(kivtest::Entries(tmp.path()), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace kiv

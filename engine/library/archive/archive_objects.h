@@ -12,7 +12,7 @@
 // Members of a wrapper without its engine object give E_FAIL; a member that
 // hands out an object writes null into its out-pointer when it fails.
 #pragma once
-#include "engine/comsupport/event_listener.h"
+#include "engine/comsupport/unit_events.h"
 #include "kivcore.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"
@@ -24,7 +24,7 @@ class ArchiveStore;
 class Shelf;
 class FilmEntry;
 
-class FilmArchive : public com::ObjectBase, public com::Dual<IFilmArchive>, public com::ConnectionPointContainer {
+class FilmArchive : public com::ObjectBase, public com::Dual<IFilmArchive>, public UnitEvents {
  public:
   explicit FilmArchive(IUnknown* outer);
   ~FilmArchive() override;
@@ -64,9 +64,6 @@ class FilmArchive : public com::ObjectBase, public com::Dual<IFilmArchive>, publ
   // The live FilmEntry behind a client's film box, or null.
   static FilmEntry* EntryOf(IFilmBox* box);
 
-  com::ConnectionPoint common_;
-  com::ConnectionPoint ds_;
-  EventListener listener_;
   ArchiveStore* store_ = nullptr;
 };
 

@@ -24,21 +24,9 @@ Shelf* CopyOf(Shelf* entry, SearchShelf* search) {
 
 }  // namespace
 
-FilmArchive::FilmArchive(IUnknown* outer)
-    : ObjectBase(outer),
-      common_(ControllingUnknown(), this, IID__ICommonEvents),
-      ds_(ControllingUnknown(), this, IID__IDsEvents),
-      listener_(&common_, &ds_) {
-  AddPoint(&common_);
-  AddPoint(&ds_);
-}
+FilmArchive::FilmArchive(IUnknown* outer) : ObjectBase(outer), UnitEvents(ControllingUnknown()) {}
 
-FilmArchive::~FilmArchive() {
-  if (store_) {
-    store_->SetListener(nullptr);
-    delete store_;
-  }
-}
+FilmArchive::~FilmArchive() { DeleteReporter(store_); }
 
 HRESULT FilmArchive::Construct() {
   store_ = new (std::nothrow) ArchiveStore();
@@ -48,7 +36,7 @@ HRESULT FilmArchive::Construct() {
     store_ = nullptr;
     return E_FAIL;
   }
-  store_->SetListener(&listener_);
+  store_->SetListener(listener());
   return S_OK;
 }
 

@@ -39,7 +39,9 @@ HRESULT MpegPreset::ShowEncoderPages(IBaseFilter* encoder, HWND owner) {
   hr = specify->GetPages(&clsids);
   if (SUCCEEDED(hr) && clsids.cElems == 0) hr = E_FAIL;
   auto get_class_object =
-      SUCCEEDED(hr) ? reinterpret_cast<GetClassObjectFn>(GetProcAddress(encoder_module_, "DllGetClassObject")) : nullptr;
+      SUCCEEDED(hr) ? reinterpret_cast<GetClassObjectFn>(
+                          reinterpret_cast<void*>(GetProcAddress(encoder_module_, "DllGetClassObject")))
+                    : nullptr;
   if (SUCCEEDED(hr) && !get_class_object) hr = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   if (get_class_object) {
     IPropertyPage* pages[kMaxEncoderPages + 1] = {};

@@ -145,13 +145,7 @@ HRESULT CutListScanGraph::BuildGraph() {
   } else if (!builder) {
     hr = E_FAIL;
   } else {
-    IFileSourceFilter* source = nullptr;
-    hr = reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
-    if (SUCCEEDED(hr)) {
-      const std::wstring wide = AnsiToWide(name);
-      hr = source->Load(wide.c_str(), nullptr);
-      source->Release();
-    }
+    hr = LoadSourceFile(reader, name);
     if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, nullptr, reader, nullptr, splitter);
     if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, &MEDIATYPE_Video, splitter, nullptr, vdec);
     if (SUCCEEDED(hr)) hr = vdec ? OfferYuy2Only(vdec) : E_FAIL;

@@ -7,22 +7,10 @@
 
 namespace kiv::engine {
 
-DsFileProcessor::DsFileProcessor(IUnknown* outer)
-    : ObjectBase(outer),
-      common_(ControllingUnknown(), this, IID__ICommonEvents),
-      ds_(ControllingUnknown(), this, IID__IDsEvents),
-      listener_(&common_, &ds_) {
-  AddPoint(&common_);
-  AddPoint(&ds_);
-}
+DsFileProcessor::DsFileProcessor(IUnknown* outer) : ObjectBase(outer), UnitEvents(ControllingUnknown()) {}
 
-DsFileProcessor::~DsFileProcessor() {
-  if (graph_) {
-    graph_->SetListener(nullptr);
-    delete graph_;  // stops the scan and destroys its filter graph
-    graph_ = nullptr;
-  }
-}
+// Stops the scan and destroys its filter graph.
+DsFileProcessor::~DsFileProcessor() { DeleteReporter(graph_); }
 
 HRESULT DsFileProcessor::Construct() {
   graph_ = new (std::nothrow) kiv::CutListScanGraph();
@@ -32,7 +20,7 @@ HRESULT DsFileProcessor::Construct() {
     graph_ = nullptr;
     return E_FAIL;
   }
-  graph_->SetListener(&listener_);
+  graph_->SetListener(listener());
   return S_OK;
 }
 

@@ -4,7 +4,7 @@
 // become _ICommonEvents / _IDsEvents events on the reporting thread, mostly
 // the graph's event thread. Creatable and aggregatable; takes no lock.
 #pragma once
-#include "engine/comsupport/event_listener.h"
+#include "engine/comsupport/unit_events.h"
 #include "kivcore.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"
@@ -18,7 +18,7 @@ namespace kiv::engine {
 
 class DsFileProcessor : public com::ObjectBase,
                         public com::Dual<IDsFileProcessor>,
-                        public com::ConnectionPointContainer {
+                        public UnitEvents {
  public:
   explicit DsFileProcessor(IUnknown* outer);
   ~DsFileProcessor() override;
@@ -41,9 +41,6 @@ class DsFileProcessor : public com::ObjectBase,
   HRESULT QueryInterfaceFor(REFIID riid, void** ppv) override;
 
  private:
-  com::ConnectionPoint common_;
-  com::ConnectionPoint ds_;
-  EventListener listener_;
   kiv::CutListScanGraph* graph_ = nullptr;
 };
 

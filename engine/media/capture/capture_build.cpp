@@ -31,11 +31,8 @@ constexpr CLSID kClsidOverlayMixer = {0xCD8743A1, 0x3736, 0x11D0, {0x9E, 0x69, 0
 
 // True when one of from's output pins is connected to a pin of to.
 bool IsConnectedTo(IBaseFilter* from, IBaseFilter* to) {
-  IEnumPins* pins = nullptr;
-  if (FAILED(from->EnumPins(&pins))) return false;
   bool connected = false;
-  IPin* pin = nullptr;
-  while (!connected && pins->Next(1, &pin, nullptr) == S_OK) {
+  ForEachPin(from, [&](IPin* pin) {
     IPin* peer = nullptr;
     PIN_INFO info = {};
     if (SUCCEEDED(pin->ConnectedTo(&peer)) && peer && SUCCEEDED(peer->QueryPinInfo(&info))) {
@@ -43,9 +40,8 @@ bool IsConnectedTo(IBaseFilter* from, IBaseFilter* to) {
       if (info.pFilter) info.pFilter->Release();
     }
     ReleaseRef(peer);
-    pin->Release();
-  }
-  pins->Release();
+    return !connected;
+  });
   return connected;
 }
 

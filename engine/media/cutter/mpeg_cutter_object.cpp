@@ -9,27 +9,15 @@
 
 namespace kiv::engine {
 
-MpegCutter::MpegCutter(IUnknown* outer)
-    : ObjectBase(outer),
-      common_(ControllingUnknown(), this, IID__ICommonEvents),
-      ds_(ControllingUnknown(), this, IID__IDsEvents),
-      listener_(&common_, &ds_) {
-  AddPoint(&common_);
-  AddPoint(&ds_);
-}
+MpegCutter::MpegCutter(IUnknown* outer) : ObjectBase(outer), UnitEvents(ControllingUnknown()) {}
 
-MpegCutter::~MpegCutter() {
-  if (cutter_) {
-    cutter_->SetListener(nullptr);
-    delete cutter_;  // its preview graph with it
-    cutter_ = nullptr;
-  }
-}
+// Its preview graph with it.
+MpegCutter::~MpegCutter() { DeleteReporter(cutter_); }
 
 HRESULT MpegCutter::Construct() {
   cutter_ = new (std::nothrow) kiv::SdkCutter();
   if (!cutter_) return E_FAIL;
-  cutter_->SetListener(&listener_);
+  cutter_->SetListener(listener());
   return S_OK;
 }
 

@@ -3,7 +3,7 @@
 // cutter's reports become _ICommonEvents / _IDsEvents events: the cut's on the
 // calling thread, the preview's on its graph's event thread.
 #pragma once
-#include "engine/comsupport/event_listener.h"
+#include "engine/comsupport/unit_events.h"
 #include "kivcore.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"
@@ -15,7 +15,7 @@ class SdkCutter;
 
 namespace kiv::engine {
 
-class MpegCutter : public com::ObjectBase, public com::Dual<IMpegCutter>, public com::ConnectionPointContainer {
+class MpegCutter : public com::ObjectBase, public com::Dual<IMpegCutter>, public UnitEvents {
  public:
   explicit MpegCutter(IUnknown* outer);
   ~MpegCutter() override;
@@ -50,9 +50,6 @@ class MpegCutter : public com::ObjectBase, public com::Dual<IMpegCutter>, public
   HRESULT QueryInterfaceFor(REFIID riid, void** ppv) override;
 
  private:
-  com::ConnectionPoint common_;
-  com::ConnectionPoint ds_;
-  EventListener listener_;
   kiv::SdkCutter* cutter_ = nullptr;
 };
 

@@ -100,12 +100,7 @@ HRESULT FrameGrabGraph::BuildGraph() {
   HRESULT hr = S_OK;
   ICaptureGraphBuilder2* builder = capture_builder();
   if (reader) {
-    IFileSourceFilter* source = nullptr;
-    hr = reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
-    if (SUCCEEDED(hr)) {
-      hr = source->Load(AnsiToWide(name).c_str(), nullptr);
-      source->Release();
-    }
+    hr = LoadSourceFile(reader, name);
     if (SUCCEEDED(hr)) hr = builder ? builder->RenderStream(nullptr, nullptr, reader, nullptr, splitter) : E_FAIL;
     if (SUCCEEDED(hr)) hr = builder->RenderStream(nullptr, nullptr, splitter, nullptr, vdec);
     if (SUCCEEDED(hr)) {

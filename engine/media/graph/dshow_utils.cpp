@@ -65,23 +65,22 @@ HRESULT ListPinNames(IBaseFilter* filter, std::vector<std::string>* names, PIN_D
   if (!names) return E_POINTER;
   names->clear();
   if (!filter) return E_POINTER;
-  IEnumPins* pins = nullptr;
-  HRESULT hr = filter->EnumPins(&pins);
-  if (FAILED(hr)) return hr;
-  pins->Reset();
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
+  return ForEachPin(filter, [&](IPin* pin) {
     PIN_INFO info = {};
-    bool ok = SUCCEEDED(pin->QueryPinInfo(&info));
-    if (ok) {
-      if (info.dir == direction) names->push_back(WideToAnsi(info.achName));
-      if (info.pFilter) info.pFilter->Release();
-    }
-    pin->Release();
-    if (!ok) break;
-  }
-  pins->Release();
-  return S_OK;
+    if (FAILED(pin->QueryPinInfo(&info))) return false;
+    if (info.dir == direction) names->push_back(WideToAnsi(info.achName));
+    if (info.pFilter) info.pFilter->Release();
+    return true;
+  });
+}
+
+HRESULT LoadSourceFile(IBaseFilter* source, const std::string& name) {
+  IFileSourceFilter* file = nullptr;
+  HRESULT hr = source->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&file));
+  if (FAILED(hr)) return hr;
+  hr = file->Load(AnsiToWide(name).c_str(), nullptr);
+  file->Release();
+  return hr;
 }
 
 HRESULT FindPinByName(IBaseFilter* filter, IPin** pin, const std::string& name) {
@@ -89,24 +88,17 @@ HRESULT FindPinByName(IBaseFilter* filter, IPin** pin, const std::string& name) 
   *pin = nullptr;
   if (!filter) return E_FAIL;
   std::wstring wide = AnsiToWide(name);
-  IEnumPins* pins = nullptr;
-  if (FAILED(filter->EnumPins(&pins)) || !pins) return E_FAIL;
-  pins->Reset();
   HRESULT hr = E_FAIL;
-  IPin* candidate = nullptr;
-  while (pins->Next(1, &candidate, nullptr) == S_OK) {
+  ForEachPin(filter, [&](IPin* candidate) {
     PIN_INFO info = {};
-    bool ok = SUCCEEDED(candidate->QueryPinInfo(&info));
-    if (ok && info.pFilter) info.pFilter->Release();
-    if (ok && wide == info.achName) {
-      *pin = candidate;
-      hr = S_OK;
-      break;
-    }
-    candidate->Release();
-    if (!ok) break;
-  }
-  pins->Release();
+    if (FAILED(candidate->QueryPinInfo(&info))) return false;
+    if (info.pFilter) info.pFilter->Release();
+    if (wide != info.achName) return true;
+    candidate->AddRef();
+    *pin = candidate;
+    hr = S_OK;
+    return false;
+  });
   return hr;
 }
 

@@ -46,6 +46,31 @@ using ::DeleteMediaType;
 using ::kiv::com::AnsiToWide;
 using ::kiv::com::WideToAnsi;
 
+// Opens the file (an ANSI path) in a source filter through its
+// IFileSourceFilter: the QueryInterface failure, or that of Load.
+HRESULT LoadSourceFile(IBaseFilter* source, const std::string& name);
+
+// Calls visit(pin) for the filter's pins in pin order until visit answers
+// false; the pin is referenced for the call only (visit takes a reference
+// of its own to keep it). S_OK, or the failure of EnumPins (E_FAIL when it
+// gives no enumerator).
+template <class Visit>
+HRESULT ForEachPin(IBaseFilter* filter, Visit visit) {
+  IEnumPins* pins = nullptr;
+  HRESULT hr = filter->EnumPins(&pins);
+  if (FAILED(hr)) return hr;
+  if (!pins) return E_FAIL;
+  pins->Reset();
+  IPin* pin = nullptr;
+  bool more = true;
+  while (more && pins->Next(1, &pin, nullptr) == S_OK) {
+    more = visit(pin);
+    pin->Release();
+  }
+  pins->Release();
+  return S_OK;
+}
+
 // Releases a COM reference held in a slot and clears the slot; an empty
 // slot is left alone.
 template <class T>

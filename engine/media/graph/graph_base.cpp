@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include <uuids.h>
 
+#include "dshow_utils.h"
 #include "filter_factory.h"
 
 namespace kiv {
@@ -184,30 +185,10 @@ HRESULT GraphBase::RemoveAllFilters() {
 HRESULT GraphBase::RemoveDownstream(IBaseFilter* filter) {
   if (!filter) return S_OK;
   if (!graph_builder_) return E_FAIL;
-  IEnumPins* pins = nullptr;
-  HRESULT hr = filter->EnumPins(&pins);
-  if (FAILED(hr)) return hr;
-  pins->Reset();
-  IPin* pin = nullptr;
-  while (pins->Next(1, &pin, nullptr) == S_OK) {
-    IPin* connected = nullptr;
-    if (SUCCEEDED(pin->ConnectedTo(&connected)) && connected) {
-      PIN_INFO info = {};
-      if (SUCCEEDED(connected->QueryPinInfo(&info))) {
-        if (info.dir == PINDIR_INPUT && info.pFilter) {
-          RemoveDownstream(info.pFilter);
-          graph_builder_->Disconnect(connected);
-          graph_builder_->Disconnect(pin);
-          graph_builder_->RemoveFilter(info.pFilter);
-        }
-        if (info.pFilter) info.pFilter->Release();
-      }
-      connected->Release();
-    }
-    pin->Release();
-  }
-  pins->Release();
-  return S_OK;
+  return ForEachPin(filter, [this](IPin* pin) {
+    RemoveDownstreamOfPin(pin);
+    return true;
+  });
 }
 
 HRESULT GraphBase::RemoveDownstreamOfPin(IPin* pin) {

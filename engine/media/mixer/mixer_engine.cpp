@@ -18,6 +18,17 @@ bool IsMuteLike(DWORD type) {
 
 HMIXEROBJ AsObject(HMIXER mixer) { return reinterpret_cast<HMIXEROBJ>(mixer); }
 
+// The details of one control's single value (a LONG, one channel).
+MIXERCONTROLDETAILS OneValue(DWORD control_id, LONG* value) {
+  MIXERCONTROLDETAILS d{};
+  d.cbStruct = sizeof d;
+  d.dwControlID = control_id;
+  d.cChannels = 1;
+  d.cbDetails = sizeof *value;
+  d.paDetails = value;
+  return d;
+}
+
 }  // namespace
 
 // MixerLine
@@ -90,12 +101,7 @@ LONG MixerLine::GetControlValue(DWORD control_type) {
   DWORD id = GetControlId(control_type);
   if (last_result_ != MMSYSERR_NOERROR) return 0;
   LONG value = 0;
-  MIXERCONTROLDETAILS d{};
-  d.cbStruct = sizeof d;
-  d.dwControlID = id;
-  d.cChannels = 1;
-  d.cbDetails = sizeof value;
-  d.paDetails = &value;
+  MIXERCONTROLDETAILS d = OneValue(id, &value);
   last_result_ = CurrentMixerApi().GetControlDetails(AsObject(owner_->handle()), &d,
                                                      MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE);
   return last_result_ == MMSYSERR_NOERROR ? value : 0;
@@ -104,12 +110,7 @@ LONG MixerLine::GetControlValue(DWORD control_type) {
 void MixerLine::SetControlValue(DWORD control_type, LONG value) {
   DWORD id = GetControlId(control_type);
   if (last_result_ != MMSYSERR_NOERROR) return;
-  MIXERCONTROLDETAILS d{};
-  d.cbStruct = sizeof d;
-  d.dwControlID = id;
-  d.cChannels = 1;
-  d.cbDetails = sizeof value;
-  d.paDetails = &value;
+  MIXERCONTROLDETAILS d = OneValue(id, &value);
   last_result_ = CurrentMixerApi().SetControlDetails(AsObject(owner_->handle()), &d,
                                                      MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE);
 }

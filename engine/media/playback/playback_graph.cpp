@@ -209,13 +209,7 @@ HRESULT PlaybackGraph::BuildGraph() {
   HRESULT hr = S_OK;
   ICaptureGraphBuilder2* builder = capture_builder();
   if (reader) {
-    IFileSourceFilter* source = nullptr;
-    hr = reader->QueryInterface(IID_IFileSourceFilter, reinterpret_cast<void**>(&source));
-    if (SUCCEEDED(hr)) {
-      std::wstring wide = AnsiToWide(file_name_);
-      hr = source->Load(wide.c_str(), nullptr);
-      source->Release();
-    }
+    hr = LoadSourceFile(reader, file_name_);
     if (SUCCEEDED(hr)) hr = Render(builder, reader, nullptr, splitter);
     if (SUCCEEDED(hr)) hr = Render(builder, splitter, nullptr, vdec);
     if (SUCCEEDED(hr)) {

@@ -9,27 +9,15 @@ namespace {
 constexpr char kPlayerName[] = "KIV Player";
 }
 
-Player::Player(IUnknown* outer)
-    : ObjectBase(outer),
-      common_(ControllingUnknown(), this, IID__ICommonEvents),
-      ds_(ControllingUnknown(), this, IID__IDsEvents),
-      listener_(&common_, &ds_) {
-  AddPoint(&common_);
-  AddPoint(&ds_);
-}
+Player::Player(IUnknown* outer) : ObjectBase(outer), UnitEvents(ControllingUnknown()) {}
 
-Player::~Player() {
-  if (graph_) {
-    graph_->SetListener(nullptr);
-    delete graph_;  // stops and destroys its filter graph
-    graph_ = nullptr;
-  }
-}
+// Stops and destroys its filter graph.
+Player::~Player() { DeleteReporter(graph_); }
 
 HRESULT Player::Construct() {
   graph_ = kiv::NewPlayerGraph();
   if (!graph_) return E_FAIL;
-  graph_->SetListener(&listener_);
+  graph_->SetListener(listener());
   graph_->SetName(kPlayerName);
   return S_OK;
 }

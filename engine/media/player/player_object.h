@@ -4,7 +4,7 @@
 // the reporting thread (the client's, or the graph's event thread for media
 // events and ticks). Not creatable by CLSID; takes no lock.
 #pragma once
-#include "engine/comsupport/event_listener.h"
+#include "engine/comsupport/unit_events.h"
 #include "kivcore.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"
@@ -19,7 +19,7 @@ namespace kiv::engine {
 class Player : public com::ObjectBase,
                public com::Dual<IPlayer>,
                public IUnit,
-               public com::ConnectionPointContainer {
+               public UnitEvents {
  public:
   explicit Player(IUnknown* outer);
   ~Player() override;
@@ -69,9 +69,6 @@ class Player : public com::ObjectBase,
   HRESULT QueryInterfaceFor(REFIID riid, void** ppv) override;
 
  private:
-  com::ConnectionPoint common_;
-  com::ConnectionPoint ds_;
-  EventListener listener_;
   kiv::PlaybackGraph* graph_ = nullptr;
 };
 

@@ -15,6 +15,20 @@ IPin* PinOf(IBaseFilter* f, int n) {
   return pin;
 }
 
+namespace {
+
+// Connects pin from_pin of from straight to the first pin of to in graph.
+HRESULT ConnectFirstInput(IGraphBuilder* graph, IBaseFilter* from, int from_pin, IBaseFilter* to) {
+  IPin* out = PinOf(from, from_pin);
+  IPin* in = PinOf(to, 0);
+  HRESULT hr = out && in ? graph->ConnectDirect(out, in, nullptr) : E_FAIL;
+  if (out) out->Release();
+  if (in) in->Release();
+  return hr;
+}
+
+}  // namespace
+
 std::string OutputFolder() {
   const char* dir = getenv("KIV_TEST_OUT");
   std::string path = std::string("Z:") + (dir ? dir : "/tmp");
@@ -115,12 +129,7 @@ HRESULT EncoderTest::ConnectInput(TestPushSource* s) {
   if (FAILED(hr)) return hr;
   hr = graph->AddFilter(filter, L"encoder");
   if (FAILED(hr)) return hr;
-  IPin* out = PinOf(s, 0);
-  IPin* in = PinOf(filter, 0);
-  hr = graph->ConnectDirect(out, in, nullptr);
-  out->Release();
-  in->Release();
-  return hr;
+  return ConnectFirstInput(graph, s, 0, filter);
 }
 
 HRESULT EncoderTest::ConnectFileWriter(const std::string& path) {
@@ -138,12 +147,7 @@ HRESULT EncoderTest::ConnectFileWriter(const std::string& path) {
   if (FAILED(hr)) return hr;
   hr = graph->AddFilter(writer, L"File Writer");
   if (FAILED(hr)) return hr;
-  IPin* out = PinOf(filter, 1);
-  IPin* in = PinOf(writer, 0);
-  hr = graph->ConnectDirect(out, in, nullptr);
-  out->Release();
-  in->Release();
-  return hr;
+  return ConnectFirstInput(graph, filter, 1, writer);
 }
 
 bool EncoderTest::RunToCompletion(DWORD ms) {

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "archive_test_support.h"
 #include "audio_sink_factory.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace {
 
@@ -29,19 +29,8 @@ std::string StreamFile(const std::string& name) {
 }
 
 // Keeps each event as a line: "begin", "progress <pos>", "end", "ds <code>".
-class Sink : public _ICommonEvents, public _IDsEvents {
+class Sink : public kiv::test::UnitEventSink, public kiv::test::EventLines {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents))
-      *ppv = static_cast<_ICommonEvents*>(this);
-    else if (IsEqualIID(riid, IID__IDsEvents))
-      *ppv = static_cast<_IDsEvents*>(this);
-    else
-      return *ppv = nullptr, E_NOINTERFACE;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnStateChange(LONG s) override { return Add("state " + std::to_string(s)); }
   STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override { return Add("begin"); }
   STDMETHODIMP OnProgress(LONG p) override { return Add("progress " + std::to_string(p)); }
@@ -50,24 +39,6 @@ class Sink : public _ICommonEvents, public _IDsEvents {
   STDMETHODIMP OnInfo(BSTR) override { return Add("info"); }
   STDMETHODIMP OnWarning(BSTR) override { return Add("warning"); }
   STDMETHODIMP OnDsMeidaEvent(LONG code, LONG, LONG) override { return Add("ds " + std::to_string(code)); }
-
-  bool WaitFor(const std::string& prefix, DWORD ms) {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(20)) {
-      std::lock_guard<std::mutex> hold(lock_);
-      for (const std::string& l : lines_)
-        if (l.compare(0, prefix.size(), prefix) == 0) return true;
-    }
-    return false;
-  }
-
- private:
-  HRESULT Add(const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock_);
-    lines_.push_back(line);
-    return S_OK;
-  }
-  std::mutex lock_;
-  std::vector<std::string> lines_;
 };
 
 class PreviewTest : public kiv::test::ArchiveTest {

@@ -39,21 +39,9 @@ Pairs Items(ICutList* list) {
   return out;
 }
 
-class CutListTest : public kiv::test::ComTest {
+class CutListTest : public kiv::test::CreatedObjectTest<ICutList, CLSID_CutList, IID_ICutList> {
  protected:
-  void SetUp() override {
-    ComTest::SetUp();
-    ASSERT_EQ(CoCreateInstance(CLSID_CutList, nullptr, CLSCTX_INPROC_SERVER, IID_ICutList,
-                               reinterpret_cast<void**>(&list_)),
-              S_OK);
-  }
-  void TearDown() override {
-    if (list_) {
-      EXPECT_EQ(list_->Release(), 0u);
-    }
-    ComTest::TearDown();
-  }
-  ICutList* list_ = nullptr;
+  ICutList*& list_ = object_;
   kivtest::TempFolder tmp_;
 };
 
@@ -210,24 +198,10 @@ TEST_F(CutListTest, EachObjectHasItsOwnStableHandle) {
 TEST_F(CutListTest, MembersReachedThroughIDispatch) {
   IDispatch* disp = nullptr;
   ASSERT_EQ(list_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&disp)), S_OK);
-  auto id_of = [&](const wchar_t* name) {
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR n = const_cast<LPOLESTR>(name);
-    EXPECT_EQ(disp->GetIDsOfNames(IID_NULL, &n, 1, LOCALE_USER_DEFAULT, &id), S_OK);
-    return id;
-  };
+  kiv::test::LateBound late(disp);
+  auto id_of = [&](const wchar_t* name) { return late.Id(name); };
   auto call = [&](DISPID id, WORD flags, VARIANT* args, UINT nargs, VARIANT* result) {
-    DISPPARAMS params{args, nullptr, nargs, 0};
-    EXCEPINFO excep{};
-    UINT arg_err = 0;
-    HRESULT hr = disp->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &excep, &arg_err);
-    if (hr == DISP_E_EXCEPTION) {
-      SysFreeString(excep.bstrSource);
-      SysFreeString(excep.bstrDescription);
-      SysFreeString(excep.bstrHelpFile);
-      return excep.scode;
-    }
-    return hr;
+    return late.Call(id, flags, args, nargs, result);
   };
   EXPECT_EQ(id_of(L"AppendItem"), 4);
   EXPECT_EQ(id_of(L"GetItem"), 7);

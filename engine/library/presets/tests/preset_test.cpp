@@ -57,7 +57,9 @@ TEST_F(PresetTest, CreatePresetGivesTheKindAndDefaultsOfTheType) {
     // The plain kinds have no dialog; the customisable kinds' dialogs (pages
     // sent to a window, the compressor's own) are checked through the
     // recorder's presets object.
-    if (!c.has_settings) EXPECT_EQ(p->DisplayEncoderDialog(0, nullptr, kPal), E_FAIL);
+    if (!c.has_settings) {
+      EXPECT_EQ(p->DisplayEncoderDialog(0, nullptr, kPal), E_FAIL);
+    }
   }
 }
 

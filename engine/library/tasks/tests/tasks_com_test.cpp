@@ -15,6 +15,7 @@
 #include "jobrecord.h"
 #include "kivcore.h"
 #include "com_testing.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace {
 
@@ -465,22 +466,8 @@ TEST_F(TasksTest, MembersAnswerTheirErrors) {
 }
 
 // Keeps the messages of a Scheduler as "info <text>" / "error <hr> <text>".
-class MessageSink : public _ICommonEvents {
+class MessageSink : public kiv::test::CommonEventSink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents)) {
-      *ppv = static_cast<_ICommonEvents*>(this);
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP OnStateChange(LONG) override { return S_OK; }
-  STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override { return S_OK; }
-  STDMETHODIMP OnProgress(LONG) override { return S_OK; }
-  STDMETHODIMP OnProgressEnd() override { return S_OK; }
   STDMETHODIMP OnError(LONG hr, BSTR text) override {
     lines.push_back("error " + std::to_string(hr) + " " + kiv::test::Narrow(text));
     return S_OK;
@@ -489,7 +476,6 @@ class MessageSink : public _ICommonEvents {
     lines.push_back("info " + kiv::test::Narrow(text));
     return S_OK;
   }
-  STDMETHODIMP OnWarning(BSTR) override { return S_OK; }
   std::vector<std::string> lines;
 };
 

@@ -17,6 +17,7 @@
 #include "kivcore.h"
 #include "module_loader.h"
 #include "com_testing.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace {
 
@@ -29,16 +30,8 @@ std::string TempName(const std::string& leaf) {
 }
 
 // Keeps the progress events a client sees.
-class ProgressSink : public _ICommonEvents {
+class ProgressSink : public kiv::test::CommonEventSink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID__ICommonEvents)) return *ppv = nullptr, E_NOINTERFACE;
-    *ppv = this;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP OnStateChange(LONG) override { return S_OK; }
   STDMETHODIMP OnProgressBegin(LONG begin, LONG end, LONG position) override {
     std::lock_guard<std::mutex> hold(lock_);
     begins_.push_back({begin, end, position});
@@ -49,10 +42,6 @@ class ProgressSink : public _ICommonEvents {
     positions_.push_back(position);
     return S_OK;
   }
-  STDMETHODIMP OnProgressEnd() override { return S_OK; }
-  STDMETHODIMP OnError(LONG, BSTR) override { return S_OK; }
-  STDMETHODIMP OnInfo(BSTR) override { return S_OK; }
-  STDMETHODIMP OnWarning(BSTR) override { return S_OK; }
 
   struct Begin {
     LONG begin, end, position;

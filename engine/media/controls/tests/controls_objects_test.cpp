@@ -10,6 +10,7 @@
 #include "card_in_graph.h"
 #include "engine/core/config_file.h"
 #include "engine/media/controls/controls_objects.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace kiv::engine {
 namespace {
@@ -36,16 +37,8 @@ struct Owner : ControlsOwner {
   TunerChannelList* list = nullptr;
 };
 
-class ProgressSink : public _ICommonEvents {
+class ProgressSink : public kiv::test::CommonEventSink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID__ICommonEvents)) return *ppv = nullptr, E_NOINTERFACE;
-    *ppv = this;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP OnStateChange(LONG) override { return S_OK; }
   STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override {
     ++begins;
     return S_OK;
@@ -58,9 +51,6 @@ class ProgressSink : public _ICommonEvents {
     ++ends;
     return S_OK;
   }
-  STDMETHODIMP OnError(LONG, BSTR) override { return S_OK; }
-  STDMETHODIMP OnInfo(BSTR) override { return S_OK; }
-  STDMETHODIMP OnWarning(BSTR) override { return S_OK; }
   int begins = 0, ends = 0;
   std::vector<LONG> positions;
   size_t cancel_after = static_cast<size_t>(-1);

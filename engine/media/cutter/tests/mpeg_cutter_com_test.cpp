@@ -29,6 +29,7 @@
 #include "kivcore.h"
 #include "module_loader.h"
 #include "com_testing.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace {
 
@@ -48,16 +49,8 @@ std::string OutputFolder() {
 bool Exists(const std::string& p) { return GetFileAttributesA(p.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // What a client sees of a cut.
-class Events : public _ICommonEvents {
+class Events : public kiv::test::CommonEventSink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID__ICommonEvents)) return *ppv = nullptr, E_NOINTERFACE;
-    *ppv = this;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP OnStateChange(LONG) override { return S_OK; }
   STDMETHODIMP OnProgressBegin(LONG begin, LONG end, LONG position) override {
     begins.push_back({begin, end, position});
     return cancel ? E_FAIL : S_OK;
@@ -78,7 +71,6 @@ class Events : public _ICommonEvents {
     infos.push_back(Narrow(text));
     return S_OK;
   }
-  STDMETHODIMP OnWarning(BSTR) override { return S_OK; }
   void Clear() { *this = Events(); }
 
   struct Begin {

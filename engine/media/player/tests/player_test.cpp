@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "module_loader.h"
 #include "test_filters.h"
 #include "com_testing.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace {
 
@@ -32,18 +32,8 @@ std::string StreamFile(const char* name) {
 }
 
 // Records every event as a line of text.
-class Sink : public _ICommonEvents, public _IDsEvents {
+class Sink : public kiv::test::UnitEventSink, public kiv::test::EventLines {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents))
-      *ppv = static_cast<_ICommonEvents*>(this);
-    else if (IsEqualIID(riid, IID__IDsEvents))
-      *ppv = static_cast<_IDsEvents*>(this);
-    else
-      return *ppv = nullptr, E_NOINTERFACE;
-    AddRef();
-    return S_OK;
-  }
   STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
   STDMETHODIMP_(ULONG) Release() override { return --refs; }
   STDMETHODIMP OnStateChange(LONG s) override { return Add("state " + std::to_string(s)); }
@@ -58,35 +48,8 @@ class Sink : public _ICommonEvents, public _IDsEvents {
   STDMETHODIMP OnWarning(BSTR m) override { return Add("warning " + Narrow(m)); }
   STDMETHODIMP OnDsMeidaEvent(LONG code, LONG, LONG) override { return Add("ds " + std::to_string(code)); }
 
-  bool Has(const std::string& prefix) {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (const std::string& l : lines_)
-      if (l.compare(0, prefix.size(), prefix) == 0) return true;
-    return false;
-  }
-  bool WaitFor(const std::string& prefix, DWORD ms) {
-    DWORD start = GetTickCount();
-    while (!Has(prefix)) {
-      if (GetTickCount() - start > ms) return false;
-      Sleep(20);
-    }
-    return true;
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> hold(lock_);
-    lines_.clear();
-  }
   ULONG refs = 0;
   LONG end = 0;
-
- private:
-  HRESULT Add(const std::string& line) {
-    std::lock_guard<std::mutex> hold(lock_);
-    lines_.push_back(line);
-    return S_OK;
-  }
-  std::mutex lock_;
-  std::vector<std::string> lines_;
 };
 
 class PlayerTest : public kiv::test::ComTest {

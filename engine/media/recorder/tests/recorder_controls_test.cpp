@@ -3,6 +3,7 @@
 // standard checked against the grabbed picture, and the audio mixer with and
 // without a mixer of the audio device's name.
 #include "recorder_fixture.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 #include <algorithm>
 
@@ -10,22 +11,11 @@ namespace rectest {
 namespace {
 
 // Counts the progress reports of a channels object's sinks.
-class ProgressSink : public _ICommonEvents {
+class ProgressSink : public kiv::test::CommonEventSink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID__ICommonEvents)) return *ppv = nullptr, E_NOINTERFACE;
-    *ppv = this;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP OnStateChange(LONG) override { return S_OK; }
   STDMETHODIMP OnProgressBegin(LONG, LONG, LONG) override { return ++begins, S_OK; }
   STDMETHODIMP OnProgress(LONG) override { return ++steps, S_OK; }
   STDMETHODIMP OnProgressEnd() override { return ++ends, S_OK; }
-  STDMETHODIMP OnError(LONG, BSTR) override { return S_OK; }
-  STDMETHODIMP OnInfo(BSTR) override { return S_OK; }
-  STDMETHODIMP OnWarning(BSTR) override { return S_OK; }
   int begins = 0, steps = 0, ends = 0;
 };
 
@@ -106,14 +96,18 @@ class RecorderControlsTest : public RecorderTest {
     EXPECT_EQ(CoCreateInstance(CLSID_PersistTask, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistTask,
                                reinterpret_cast<void**>(&task)),
               S_OK);
-    if (task) EXPECT_EQ(task->LoadFromFile(Bstr(file.c_str())), S_OK);
+    if (task) {
+      EXPECT_EQ(task->LoadFromFile(Bstr(file.c_str())), S_OK);
+    }
     return task;
   }
   IDevice* Card() {
     IDevices* cards = nullptr;
     IDevice* card = nullptr;
     EXPECT_EQ(engine_->get_VideoDevices(&cards), S_OK);
-    if (cards) EXPECT_EQ(cards->get_Item(0, &card), S_OK);
+    if (cards) {
+      EXPECT_EQ(cards->get_Item(0, &card), S_OK);
+    }
     Drop(cards);
     return card;
   }

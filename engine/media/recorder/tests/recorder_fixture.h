@@ -29,6 +29,7 @@
 #include "kivcore.h"
 #include "module_loader.h"
 #include "com_testing.h"
+#include "engine/comsupport/testing/event_sinks.h"
 
 namespace rectest {
 
@@ -163,19 +164,8 @@ inline const card::Station* StationNamed(const char* name) {
 }
 
 // Records every event as a line of text.
-class Sink : public _ICommonEvents, public _IDsEvents {
+class Sink : public kiv::test::UnitEventSink {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID__ICommonEvents))
-      *ppv = static_cast<_ICommonEvents*>(this);
-    else if (IsEqualIID(riid, IID__IDsEvents))
-      *ppv = static_cast<_IDsEvents*>(this);
-    else
-      return *ppv = nullptr, E_NOINTERFACE;
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnStateChange(LONG s) override { return Add("state " + std::to_string(s)); }
   STDMETHODIMP OnProgressBegin(LONG b, LONG e, LONG p) override {
     {
