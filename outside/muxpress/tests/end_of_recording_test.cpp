@@ -1,7 +1,8 @@
 // The end of a recording as the engine lives through it: the system encoder
 // loaded from its module file, fed by push sources (pictures and sound) on
-// their own streaming threads, run to its end of stream, stopped, the graph
-// released and the module freed, and then the process ends. Run in a child
+// their own streaming threads, stopped by a recorder thread while they still
+// deliver, the graph released and the module freed, and then the process
+// ends. Run in a child
 // process (this program again), because what has to work is the process
 // ending: a recording that is complete but leaves the program unable to
 // exit is the fault this guards against. A hang shows as the test's time
@@ -25,9 +26,12 @@ namespace {
 
 const char kChildVariable[] = "KIV_MUXPRESS_END_CHILD";
 
-constexpr int kWidth = 352, kHeight = 288, kPictures = 50;  // 2 s at 25 fps
+// The sources could go on far longer than the recording, which is stopped
+// after kRecorded samples of each.
+constexpr int kWidth = 352, kHeight = 288, kPictures = 5000;
 constexpr REFERENCE_TIME kFrameTime = 400000;
-constexpr int kRate = 48000, kChannels = 2, kSamplesPerBuffer = 1920, kBuffers = 50;
+constexpr int kRate = 48000, kChannels = 2, kSamplesPerBuffer = 1920, kBuffers = 5000;
+constexpr int kRecorded = 50;  // 2 s
 
 IPin* PinOf(IBaseFilter* f, int n) {
   IEnumPins* e = nullptr;
@@ -109,10 +113,11 @@ void Record(const char* out) {
     IMediaControl* control = nullptr;
     ASSERT_EQ(graph->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control)), S_OK);
     ASSERT_TRUE(SUCCEEDED(control->Run()));
-    // Every sample delivered (the end of stream follows), then the stop, as
-    // the engine stops a recording whose time is up.
-    video->WaitDelivered(kPictures, INFINITE);
-    audio->WaitDelivered(kBuffers, INFINITE);
+    // Stopped while the sources still deliver, as the engine stops a
+    // recording whose time is up: the encoders' last frames are then made
+    // on this thread, in the stop.
+    video->WaitDelivered(kRecorded, INFINITE);
+    audio->WaitDelivered(kRecorded, INFINITE);
     EXPECT_EQ(video->last_result(), S_OK);
     EXPECT_EQ(audio->last_result(), S_OK);
     control->Stop();
