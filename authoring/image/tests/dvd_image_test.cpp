@@ -282,6 +282,7 @@ TEST(DvdImage, TakingTheFirstTitleOverGivesTheSameImage) {
         EXPECT_EQ(!std::filesystem::exists(fx.dir / "vts_01_1.vob"), c.taken) << c.label;
       }
       if (c.titles > 1) { EXPECT_TRUE(std::filesystem::exists(fx.dir / "vts_01_2.vob")) << c.label; }
+      std::filesystem::remove_all(fx.dir);  // some 50 MB a case
     }
     EXPECT_EQ(images[0].size(), images[1].size()) << c.label;
     EXPECT_TRUE(images[0] == images[1]) << c.label << ": the image bytes differ";
