@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "child_process.h"
 #include "discwright_api.h"
 #include "dvd_records.h"
 #include "ffmpeg_fixture.h"
@@ -267,20 +268,7 @@ TEST(DiscwrightEnd, TheClientEndsAfterABuildOnItsThread) {
   const std::string root = std::string(temp) + "kiv_dll_end\\";
   for (const char* sub : {"", "work"}) CreateDirectoryA((root + sub).c_str(), nullptr);
   DeleteFileA((root + "disc.iso").c_str());
-  char self[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-  std::string cmd = std::string("\"") + self + "\" --gtest_filter=DiscwrightEndChild.*";
-  ASSERT_TRUE(SetEnvironmentVariableA(kChildVariable, root.c_str()));
-  STARTUPINFOA si = {sizeof si};
-  PROCESS_INFORMATION pi = {};
-  const BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  SetEnvironmentVariableA(kChildVariable, nullptr);
-  ASSERT_TRUE(started);
-  CloseHandle(pi.hThread);
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD exit_code = 99;
-  GetExitCodeProcess(pi.hProcess, &exit_code);
-  CloseHandle(pi.hProcess);
+  const DWORD exit_code = kiv::test::RunThisProgramAsChild("DiscwrightEndChild.*", kChildVariable, root.c_str());
   EXPECT_EQ(exit_code, 0u) << "the child's build failed or it did not end cleanly";
   const std::string image = read(root + "disc.iso");
   ASSERT_GT(image.size(), 300u * 2048);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "dshow/sdk.h"
 #include "encoder_config.h"
 #include "module_loader.h"
@@ -157,22 +158,8 @@ TEST(MuxpressEndOfRecording, TheProcessEndsAfterItsRecordingEnded) {
   const std::string file = folder + "\\end_of_recording.mpeg";
   DeleteFileA(file.c_str());
 
-  char self[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
-  std::string cmd = std::string("\"") + self + "\" --gtest_filter=MuxpressEndOfRecordingChild.*";
-  ASSERT_TRUE(SetEnvironmentVariableA(kChildVariable, file.c_str()));
-  STARTUPINFOA si = {sizeof si};
-  PROCESS_INFORMATION pi = {};
-  const BOOL started = CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  SetEnvironmentVariableA(kChildVariable, nullptr);
-  ASSERT_TRUE(started);
-  CloseHandle(pi.hThread);
-  // No time limit of our own: a process that never ends is caught by the
-  // test's timeout.
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD exit_code = 99;
-  GetExitCodeProcess(pi.hProcess, &exit_code);
-  CloseHandle(pi.hProcess);
+  const DWORD exit_code =
+      kiv::test::RunThisProgramAsChild("MuxpressEndOfRecordingChild.*", kChildVariable, file.c_str());
   EXPECT_EQ(exit_code, 0u) << "the child's recording failed or it did not end cleanly";
 
   // Complete: the pack stream runs to the program end code.
