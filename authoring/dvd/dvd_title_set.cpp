@@ -384,6 +384,9 @@ struct Builder {
     img.video_ts_vob = uint64_t{ifo.vmgm_sectors} * 2048;
     img.vts_menu_vob = uint64_t{ifo.vtsm_sectors} * 2048;
     img.title_vobs = title_sizes;
+    // The title VOBs are temporary files here: the image may take the first
+    // one over when they go at the end anyway.
+    img.take_first_title = job.delete_temporary && !(job.flags & 1);
     img.ids = job.image_ids;
     img.build_time = job.build_time;
     if (job.steps_total && job.steps_done) {

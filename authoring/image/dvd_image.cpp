@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "disc_streams.h"
 #include "iso_fields.h"
@@ -23,6 +24,8 @@ constexpr uint32_t kSector = 2048;
 constexpr uint32_t P = DvdImageLayout::kPartition;
 constexpr uint32_t kIsoRoot = 259, kIsoAudio = 260, kIsoVideo = 261;
 constexpr uint32_t kChunk = 32768;
+// Blocks in which a taken-over title's data is moved inside the image.
+constexpr uint32_t kMoveBlock = 1u << 20;
 const char* const kImplementation = "*BC DVD Authoring";
 
 uint32_t sectors_of(uint64_t bytes) { return static_cast<uint32_t>((bytes + kSector - 1) / kSector); }
@@ -62,6 +65,10 @@ struct ImageWriter {
   DvdImageLayout layout;
   time_t now;
   bufstream_t* out = nullptr;
+  // The image file itself when the first title VOB was taken over (its
+  // data already in place); out is then not used.
+  FILE* direct = nullptr;
+  int taken_entry = -1;
   uint32_t written = 0;  // sectors
   uint8_t sector[kSector];
 
@@ -74,7 +81,7 @@ struct ImageWriter {
   uint32_t file_entry_block(uint32_t entry) const { return 8 + entry; }
 
   bool put(const uint8_t* data, uint32_t bytes) {
-    uint32_t done = out->write_bytes(out, data, bytes);
+    uint32_t done = direct ? static_cast<uint32_t>(fwrite(data, 1, bytes, direct)) : out->write_bytes(out, data, bytes);
     if (done != bytes) {
       svc.err("Cannot write %d bytes to image file %s", static_cast<int>(bytes - done), job.output_name.c_str());
       return false;
@@ -455,12 +462,49 @@ struct ImageWriter {
   }
 
   // ---- file data
+  std::string source_path(uint32_t entry) const {
+    std::string lower = layout.names[entry];
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return job.work_folder + lower;
+  }
+
+  // Progress of the file being written, each time the image passes a
+  // multiple of 5000 sectors.
+  void progress(const std::string& lower, uint32_t chunk_sectors) {
+    if (written % 5000 < chunk_sectors) {
+      int percent = static_cast<int>(static_cast<uint64_t>(written) * 100 / total());
+      if (svc.prg_printf) svc.prg_printf(percent, "Writing file %s into ISO image: %d%% done", lower.c_str(), percent);
+      int steps = job.steps_total > 0 ? job.steps_total : 1;
+      svc.overall(static_cast<int>((100 / steps) * static_cast<uint64_t>(written) / total()) +
+                  100 * job.steps_done / steps);
+    }
+  }
+
+  // The taken-over title's data is in place: the image passes over it with
+  // the progress and cancellation checks of a copy in kChunk pieces.
+  int pass_taken(uint32_t entry) {
+    const std::string lower = source_path(entry).substr(job.work_folder.size());
+    for (uint64_t left = layout.sizes[entry]; left > 0;) {
+      uint32_t want = left > kChunk ? kChunk : static_cast<uint32_t>(left);
+      uint32_t chunk_sectors = sectors_of(want);
+      written += chunk_sectors;
+      left -= want;
+      progress(lower, chunk_sectors);
+      if (svc.cancelled()) return 1;
+    }
+    if (!seek_native(direct, uint64_t{written} * kSector)) {
+      svc.err("Cannot write %d bytes to image file %s", static_cast<int>(kSector), job.output_name.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
   int copy_file(uint32_t entry) {
     uint64_t size = layout.sizes[entry];
     if (size == 0) return 0;
-    std::string lower = layout.names[entry];
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    std::string path = job.work_folder + lower;
+    if (static_cast<int>(entry) == taken_entry) return pass_taken(entry);
+    std::string path = source_path(entry);
+    std::string lower = path.substr(job.work_folder.size());
     bufstream_t* in = svc.open(path.c_str(), 65536);
     if (!in) {
       svc.err("Cannot open source file %s", path.c_str());
@@ -483,14 +527,7 @@ struct ImageWriter {
         break;
       }
       left -= want;
-      uint32_t chunk_sectors = padded / kSector;
-      if (written % 5000 < chunk_sectors) {
-        int percent = static_cast<int>(static_cast<uint64_t>(written) * 100 / total());
-        if (svc.prg_printf) svc.prg_printf(percent, "Writing file %s into ISO image: %d%% done", lower.c_str(), percent);
-        int steps = job.steps_total > 0 ? job.steps_total : 1;
-        svc.overall(static_cast<int>((100 / steps) * static_cast<uint64_t>(written) / total()) +
-                    100 * job.steps_done / steps);
-      }
+      progress(lower, padded / kSector);
       if (svc.cancelled()) {
         result = 1;
         break;
@@ -500,14 +537,72 @@ struct ImageWriter {
     return result;
   }
 
-  int run() {
-    out = svc.create(job.output_name.c_str(), 65536);
-    if (!out) {
+  // The first title VOB, a temporary file of whole sectors, becomes the
+  // image: renamed to the image's name and its data moved up to its place
+  // in the image (from the end down, in large blocks), so that the title is
+  // never copied into a second file. 1 taken (direct is the image, at its
+  // start), 0 not possible here (nothing changed: the copy follows), -1 a
+  // failure or cancellation after the rename (reported).
+  int take_first_title() {
+    const uint32_t entry = 6;
+    if (!job.take_first_title || svc.open_read || svc.open_write || layout.file_count <= entry) return 0;
+    const uint64_t size = layout.sizes[entry];
+    if (size == 0 || size % kSector != 0) return 0;
+    const std::string title = source_path(entry);
+    const std::string from = native_path(title.c_str()), to = native_path(job.output_name.c_str());
+    if (from == to) return 0;
+    FILE* f = open_native(title.c_str(), "rb");
+    if (!f) return 0;
+    const uint64_t actual = file_size_of(f);
+    fclose(f);
+    if (actual != size) return 0;
+    remove(to.c_str());  // an earlier image; rename does not replace a file everywhere
+    if (rename(from.c_str(), to.c_str()) != 0) return 0;
+    direct = open_native(job.output_name.c_str(), "r+b");
+    if (!direct) {
+      if (rename(to.c_str(), from.c_str()) == 0) return 0;
       svc.err("Unable to open ISO image file %s", job.output_name.c_str());
-      return 1;
+      return -1;
     }
-    int result = write_all();
-    close_bufstream(&out, result);
+    setvbuf(direct, nullptr, _IONBF, 0);  // whole blocks go straight to the file
+    const uint64_t shift = uint64_t{layout.first_sector[entry]} * kSector;
+    std::vector<uint8_t> block(kMoveBlock);
+    for (uint64_t end = size; end > 0;) {
+      const uint32_t n = end > kMoveBlock ? kMoveBlock : static_cast<uint32_t>(end);
+      const uint64_t at = end - n;
+      if (!seek_native(direct, at) || fread(block.data(), 1, n, direct) != n) {
+        svc.err("Cannot read from source file %s", title.c_str());
+        return -1;
+      }
+      if (!seek_native(direct, at + shift) || fwrite(block.data(), 1, n, direct) != n) {
+        svc.err("Cannot write %d bytes to image file %s", static_cast<int>(n), job.output_name.c_str());
+        return -1;
+      }
+      end = at;
+      if (svc.cancelled()) return -1;
+    }
+    if (!seek_native(direct, 0)) {
+      svc.err("Cannot write %d bytes to image file %s", static_cast<int>(kSector), job.output_name.c_str());
+      return -1;
+    }
+    taken_entry = static_cast<int>(entry);
+    return 1;
+  }
+
+  int run() {
+    const int taken = take_first_title();
+    int result = taken < 0 ? 1 : 0;
+    if (taken == 0) {
+      out = svc.create(job.output_name.c_str(), 65536);
+      if (!out) {
+        svc.err("Unable to open ISO image file %s", job.output_name.c_str());
+        return 1;
+      }
+    }
+    if (result == 0) result = write_all();
+    if (out) close_bufstream(&out, result);
+    if (direct) fclose(direct);
+    direct = nullptr;
     return result;
   }
 
@@ -539,5 +634,6 @@ int write_dvd_image(const DiscServices& services, DvdImageJob& job) {
   job.vts_ifo = job.vts_menu_vob = job.vts_bup = 0;
   job.title_vobs.clear();
   job.ids = DiscImageIds{};
+  job.take_first_title = false;
   return result;
 }

@@ -32,6 +32,11 @@ struct DvdImageJob {
   time_t build_time = 0;  // 0: taken when the image starts
   int steps_total = 1;    // overall progress: steps of the whole build
   int steps_done = 0;
+  // vts_01_1.vob is a temporary file the image may take over (with the
+  // stdio streams, a file of whole sectors on the image's volume): it is
+  // renamed to the image and its data moved into place inside it, and is
+  // gone from the work folder afterwards. The image's bytes are the same.
+  bool take_first_title = false;
 };
 
 // Sector numbers of the image, from its first pass.
@@ -55,7 +60,9 @@ DvdImageLayout dvd_image_layout(const DvdImageJob& job);
 // %s", "Cannot write %d bytes to image file %s", "Cannot open source file %s",
 // "Cannot read from source file %s") or a cancellation through yield (no
 // message). Either way the image file is closed and what was written stays,
-// and the job's sizes and identifiers are cleared afterwards.
+// and the job's sizes and identifiers are cleared afterwards. A taken-over
+// title VOB that cannot be moved into place gives "Cannot read from source
+// file %s" or "Cannot write %d bytes to image file %s".
 int write_dvd_image(const DiscServices& services, DvdImageJob& job);
 
 #endif

@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include <stdarg.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
 
+#include "child_process.h"
 #include "discwright_api.h"
 #include "dvd_records.h"
 #include "ffmpeg_fixture.h"
@@ -202,6 +204,75 @@ TEST_F(Dll, AudioSourcesReachTheVobs) {
       EXPECT_EQ(others, 0u) << "no other audio";
     }
   }
+}
+
+// ---- a build on a client's thread, then the end of the client's process
+
+const char kChildVariable[] = "KIV_DISCWRIGHT_END_CHILD";
+
+// A DVD image of ffmpeg's pal-dvd file built on the calling thread with a
+// module loaded for it and freed after it; 0 when the image was built.
+int BuildImage(const std::string& root) {
+  HMODULE module = LoadLibraryA("Discwright.dll");
+  auto engine = module ? reinterpret_cast<BCDVDEngine_fn>(reinterpret_cast<void*>(GetProcAddress(module, "BCDVDEngine")))
+                       : nullptr;
+  int result = 1;
+  void* handle = nullptr;
+  if (engine && engine(&handle, BCDVD_CREATE, reinterpret_cast<uintptr_t>(Callback), 0) == 0) {
+    dvd_engine_settings s;
+    engine(nullptr, BCDVD_GET_DEFAULTS, reinterpret_cast<uintptr_t>(&s), DVD_AUTHOR_DVD);
+    const std::string work = root + "work", input = dwtest::Fixture("pal-dvd.mpg"), iso = root + "disc.iso";
+    s.work_folder = work.c_str();
+    s.audio_type = 5;  // the fixture's AC-3
+    dvd_menu_record m{};
+    m.input_name = input.c_str();
+    dvd_button_record b{};
+    b.type = 1;
+    b.x_start = 20, b.x_end = 120, b.y_start = 200, b.y_end = 240;
+    b.input_name = input.c_str();
+    if (engine(handle, BCDVD_SET_SETTINGS, reinterpret_cast<uintptr_t>(&s), 0) == 0 &&
+        engine(handle, BCDVD_ADD_MENU, reinterpret_cast<uintptr_t>(&m), 0) == 0 &&
+        engine(handle, BCDVD_ADD_BUTTON, reinterpret_cast<uintptr_t>(&b), 0) == 0 &&
+        engine(handle, BCDVD_BUILD, reinterpret_cast<uintptr_t>(iso.c_str()), 2) == 0)
+      result = 0;
+    engine(handle, BCDVD_DESTROY, 0, 0);
+  }
+  if (module) FreeLibrary(module);
+  return result;
+}
+
+DWORD WINAPI BuilderThread(void* root) { return static_cast<DWORD>(BuildImage(*static_cast<std::string*>(root))); }
+
+// The child: the build on a thread of its own (as the engine's authoring
+// runs it), which then ends; the process ends when the test program
+// returns from main.
+TEST(DiscwrightEndChild, BuildsOnItsOwnThread) {
+  const char* root = getenv(kChildVariable);
+  if (!root) GTEST_SKIP() << "run by DiscwrightEnd in a child process";
+  std::string folder = root;
+  HANDLE thread = CreateThread(nullptr, 0, BuilderThread, &folder, 0, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  DWORD code = 99;
+  GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  EXPECT_EQ(code, 0u) << g_error;
+}
+
+// A client whose thread built a disc, with the library freed, can end. No
+// time limit of its own: a child that never ends is caught by the test's
+// timeout.
+TEST(DiscwrightEnd, TheClientEndsAfterABuildOnItsThread) {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string root = std::string(temp) + "kiv_dll_end\\";
+  for (const char* sub : {"", "work"}) CreateDirectoryA((root + sub).c_str(), nullptr);
+  DeleteFileA((root + "disc.iso").c_str());
+  const DWORD exit_code = kiv::test::RunThisProgramAsChild("DiscwrightEndChild.*", kChildVariable, root.c_str());
+  EXPECT_EQ(exit_code, 0u) << "the child's build failed or it did not end cleanly";
+  const std::string image = read(root + "disc.iso");
+  ASSERT_GT(image.size(), 300u * 2048);
+  EXPECT_EQ(image.substr(16 * 2048 + 1, 5), "CD001");
 }
 
 }  // namespace

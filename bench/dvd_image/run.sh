@@ -65,21 +65,28 @@ while [ $r -lt "$rounds" ]; do
   sync
   timed "$work/t" "$tool" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/folder" folder
   ours_folder=$(best "$ours_folder" "$work/t")
-  rm -rf "$work/ours" && mkdir -p "$work/ours"
+  # Each disc is checksummed (the last round's are compared below) and
+  # removed at once: the work folder holds one disc at a time.
+  (cd "$work/folder" && find . -type f | sort | xargs md5sum) > "$work/folder.md5"
+  rm -rf "$work/ours" "$work/folder" && mkdir -p "$work/ours"
   sync
   timed "$work/t" "$tool" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/ours.iso"
   ours_iso=$(best "$ours_iso" "$work/t")
+  (cd "$work" && md5sum ours.iso) > "$work/iso.md5"
+  rm -rf "$work/ours" "$work/ours.iso"
   if [ $have_peer = 1 ]; then
     rm -rf "$work/theirs" "$work/theirs.iso"
     sync
     timed "$work/t" sh -c "VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -t -c 0,60 '$work/title.mpg' && VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -T"
     their_folder=$(best "$their_folder" "$work/t")
+    rm -rf "$work/theirs"
     # The image as ours is made: the folder tree and its image in one go,
     # with no sync between them.
     rm -rf "$work/theirs" "$work/theirs.iso"
     sync
     timed "$work/t" sh -c "VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -t -c 0,60 '$work/title.mpg' && VIDEO_FORMAT=PAL dvdauthor -o '$work/theirs' -T && genisoimage -quiet -dvd-video -o '$work/theirs.iso' '$work/theirs'"
     their_iso=$(best "$their_iso" "$work/t")
+    rm -rf "$work/theirs" "$work/theirs.iso"
   fi
   r=$((r + 1))
 done
@@ -102,7 +109,7 @@ else
 fi
 
 # The discs of the last round, byte for byte against the reference.
-(cd "$work" && md5sum ours.iso && cd folder && find . -type f | sort | xargs md5sum) > "$work/discs.md5"
+cat "$work/iso.md5" "$work/folder.md5" > "$work/discs.md5"
 if [ ! -s "$work/reference.md5" ] || [ "${BENCH_REFERENCE:-0}" = 1 ]; then
   cp "$work/discs.md5" "$work/reference.md5"
   echo "discs: this run's checksums are the reference ($work/reference.md5)"

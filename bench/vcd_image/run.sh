@@ -24,18 +24,24 @@ cmake -S "$root" -B "$build" -DKIV_SANITIZERS=OFF >/dev/null
 cmake --build "$build" --target bench_vcd_image -j 4 >/dev/null
 tool="$build/tools/bench_vcd_image"
 
+# SVCD video is an interlaced sequence (progressive_sequence 0), which our
+# analysis requires; ffmpeg's pal-svcd target codes a progressive sequence
+# unless it is asked for interlaced coding.
+inputs="$megabytes svcd-interlaced"
 for kind in vcd svcd; do
-  if [ ! -s "$work/$kind-track.mpg" ] || [ "$(cat "$work/megabytes" 2>/dev/null)" != "$megabytes" ]; then
+  coding=
+  [ $kind = svcd ] && coding="-flags +ilme+ildct"
+  if [ ! -s "$work/$kind-track.mpg" ] || [ "$(cat "$work/megabytes" 2>/dev/null)" != "$inputs" ]; then
     ffmpeg -nostdin -v error -y -f lavfi -i testsrc -f lavfi -i sine=sample_rate=44100 \
-      -t 20 -target pal-$kind -aspect 4:3 -ac 2 "$work/$kind-seed.mpg"
+      -t 20 -target pal-$kind $coding -aspect 4:3 -ac 2 "$work/$kind-seed.mpg"
     loops=$(( megabytes * 1000000 / $(stat -c %s "$work/$kind-seed.mpg") ))
     ffmpeg -nostdin -v quiet -y -stream_loop "$loops" -i "$work/$kind-seed.mpg" -c copy -f $kind "$work/$kind-track.mpg"
     ffmpeg -nostdin -v error -y -f lavfi -i testsrc -f lavfi -i sine=sample_rate=44100 \
-      -t 2 -target pal-$kind -aspect 4:3 -ac 2 "$work/$kind-menu.mpg"
+      -t 2 -target pal-$kind $coding -aspect 4:3 -ac 2 "$work/$kind-menu.mpg"
     rm -f "$work/reference.md5"
   fi
 done
-echo "$megabytes" > "$work/megabytes"
+echo "$inputs" > "$work/megabytes"
 
 have_peer=0
 command -v vcdimager >/dev/null && have_peer=1

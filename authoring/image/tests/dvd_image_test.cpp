@@ -234,6 +234,63 @@ TEST(DvdImage, JobIsClearedAfterTheImage) {
   EXPECT_EQ(DiscImage::tag_problem(img.sector(32), 1, 32), "");
 }
 
+std::vector<std::string>& progress_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void record_progress(int percent, const char* format, ...) {
+  char t[512];
+  va_list a;
+  va_start(a, format);
+  vsnprintf(t, sizeof t, format, a);
+  va_end(a);
+  progress_lines().push_back(std::to_string(percent) + " " + t);
+}
+
+// The image that takes the first title VOB over (renamed, its data moved
+// into place) has the bytes and the progress of the image that copies it;
+// where it may not or cannot take it, the file stays and is copied.
+TEST(DvdImage, TakingTheFirstTitleOverGivesTheSameImage) {
+  struct Case {
+    const char* label;
+    int titles;
+    bool allowed;
+    uint64_t extra_bytes;  // added to the first title: not whole sectors
+    bool taken;
+  } cases[] = {{"one title", 1, true, 0, true},
+               {"three titles", 3, true, 0, true},
+               {"not allowed", 1, false, 0, false},
+               {"not whole sectors", 1, true, 100, false}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> images[2];
+    std::vector<std::string> progress[2];
+    for (int take = 0; take < 2; ++take) {
+      Fixture fx(std::string("dvdimg_take") + std::to_string(take) + c.label, c.titles);
+      // Bigger than one move block, and past two progress points.
+      fx.job.title_vobs[0] += 11000 * 2048 + c.extra_bytes;
+      fx.add("vts_01_1.vob", fx.job.title_vobs[0], 0x41);
+      fx.job.take_first_title = take == 1 && c.allowed;
+      DiscServices svc = recording_services();
+      svc.prg_printf = record_progress;
+      progress_lines().clear();
+      ASSERT_EQ(write_dvd_image(svc, fx.job), 0) << c.label << (messages().empty() ? "" : messages()[0]);
+      EXPECT_TRUE(messages().empty()) << c.label;
+      EXPECT_FALSE(fx.job.take_first_title) << "cleared with the job";
+      images[take] = fx.image().bytes;
+      progress[take] = progress_lines();
+      if (take == 1) {
+        EXPECT_EQ(!std::filesystem::exists(fx.dir / "vts_01_1.vob"), c.taken) << c.label;
+      }
+      if (c.titles > 1) { EXPECT_TRUE(std::filesystem::exists(fx.dir / "vts_01_2.vob")) << c.label; }
+      std::filesystem::remove_all(fx.dir);  // some 50 MB a case
+    }
+    EXPECT_EQ(images[0].size(), images[1].size()) << c.label;
+    EXPECT_TRUE(images[0] == images[1]) << c.label << ": the image bytes differ";
+    EXPECT_EQ(progress[0], progress[1]) << c.label;
+    EXPECT_GE(progress[1].size(), 2u) << c.label;
+  }
+}
+
 int g_yields = 0;
 int cancel_on_second_yield() { return ++g_yields >= 2; }
 

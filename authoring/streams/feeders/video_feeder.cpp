@@ -21,13 +21,16 @@ struct Copier {
   uint32_t last4 = 0xFFFFFFFFu;
   bool failed = false, eof = false;
   uint32_t skim_from = 0;     // skim looks again from this byte count on
-  std::vector<uint8_t>& held = Held();  // the unit's bytes not yet written
+  std::vector<uint8_t> held = Room();  // the unit's bytes not yet written
 
-  // One buffer for the units of a thread, so that its room stays.
-  static std::vector<uint8_t>& Held() {
-    static thread_local std::vector<uint8_t> held;
-    held.clear();
-    return held;
+  // Room for most pictures from the start. Not a buffer kept in thread
+  // storage: an object with a destructor there is torn down by the
+  // runtime's thread-exit machinery inside the library's module, which a
+  // build's end must not depend on.
+  static std::vector<uint8_t> Room() {
+    std::vector<uint8_t> v;
+    v.reserve(64 * 1024);
+    return v;
   }
 
   bool put(const uint8_t* p, uint32_t n) {

@@ -1,5 +1,7 @@
 #include "audio_fft.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 namespace kiv::audio {
@@ -71,18 +73,24 @@ void PowerSpectrum::Compute(const float* x, float* power) {
       float* ai = im + s;
       float* br = ar + half;
       float* bi = ai + half;
-      for (int k = 0; k < half; ++k) {
-        const float tr = br[k] * wr[k] - bi[k] * wi[k], ti = br[k] * wi[k] + bi[k] * wr[k];
-        br[k] = ar[k] - tr;
-        bi[k] = ai[k] - ti;
-        ar[k] += tr;
-        ai[k] += ti;
+      // Four butterflies at a time (half is a multiple of four from here),
+      // each lane with the same operations in the same order as one alone.
+      for (int k = 0; k < half; k += 4) {
+        const __m128 xr = _mm_loadu_ps(br + k), xi = _mm_loadu_ps(bi + k);
+        const __m128 cr = _mm_loadu_ps(wr + k), ci = _mm_loadu_ps(wi + k);
+        const __m128 tr = _mm_sub_ps(_mm_mul_ps(xr, cr), _mm_mul_ps(xi, ci));
+        const __m128 ti = _mm_add_ps(_mm_mul_ps(xr, ci), _mm_mul_ps(xi, cr));
+        const __m128 yr = _mm_loadu_ps(ar + k), yi = _mm_loadu_ps(ai + k);
+        _mm_storeu_ps(br + k, _mm_sub_ps(yr, tr));
+        _mm_storeu_ps(bi + k, _mm_sub_ps(yi, ti));
+        _mm_storeu_ps(ar + k, _mm_add_ps(yr, tr));
+        _mm_storeu_ps(ai + k, _mm_add_ps(yi, ti));
       }
     }
   }
   // X(k) = (Z(k) + Z*(m-k)) / 2 - i e^(-2 pi i k / n) (Z(k) - Z*(m-k)) / 2.
   for (int k = 0; k <= m; ++k) {
-    const int a = k % m, b = (m - k) % m;
+    const int a = k < m ? k : 0, b = k == 0 ? 0 : m - k;  // k mod m, (m - k) mod m
     const float er = 0.5f * (re[a] + re[b]), ei = 0.5f * (im[a] - im[b]);
     const float dr = 0.5f * (re[a] - re[b]), di = 0.5f * (im[a] + im[b]);
     // -i (dr + i di) = di - i dr, times (c + i s).

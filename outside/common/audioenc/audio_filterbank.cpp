@@ -1,5 +1,7 @@
 #include "audio_filterbank.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "audio_tables.h"
@@ -72,12 +74,13 @@ void AnalyzeSubbands(const float* x, int slots, float (*out)[36]) {
     // y[63 - m] = sum over j of C[63 - m + 64 j] * (sample 63 - m + 64 j
     // before the newest of this slot); base points at m = 0 of period 0.
     const float* base = x + 32 * s + 31 - 63;
+    // Four taps at a time, each sum over the periods in the same order.
     float y[64];
-    for (int m = 0; m < 64; ++m) y[m] = 0;
-    for (int j = 0; j < 8; ++j) {
-      const float* h = base - 64 * j;
-      const float* w = t.window[j];
-      for (int m = 0; m < 64; ++m) y[m] += w[m] * h[m];
+    for (int m = 0; m < 64; m += 4) {
+      __m128 sum = _mm_setzero_ps();
+      for (int j = 0; j < 8; ++j)
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(t.window[j] + m), _mm_loadu_ps(base - 64 * j + m)));
+      _mm_storeu_ps(y + m, sum);
     }
     // y above is indexed by 63 - i; fold the 64 values for the cosine
     // matrix cos((2k + 1)(i - 16) pi / 64) into 32 inputs of a DCT-III.

@@ -1,5 +1,7 @@
 #include "audio_frame_writer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -55,6 +57,18 @@ int Quantize(float x, int levels) {
   return std::clamp(c, 0, levels - 1);
 }
 
+// Quantize for the three samples of a granule at once: the same operations
+// in each lane (the fourth lane is not used), truncation as above.
+void Quantize3(const float* x, float scale, int levels, int v[3]) {
+  const __m128 in = _mm_mul_ps(_mm_setr_ps(x[0], x[1], x[2], 0.0f), _mm_set1_ps(scale));
+  const __m128 l = _mm_set1_ps(static_cast<float>(levels)), l1 = _mm_set1_ps(static_cast<float>(levels - 1));
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_add_ps(_mm_mul_ps(in, l), l1), half), half);
+  int32_t q[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_cvttps_epi32(c));
+  for (int k = 0; k < 3; ++k) v[k] = std::clamp(static_cast<int>(q[k]), 0, levels - 1);
+}
+
 void WriteHeader(kiv::BitWriter& bw, const FrameFormat& f, bool padding) {
   bw.Put(0xFFF, 12);
   bw.Put(1, 1);                      // MPEG-1
@@ -106,8 +120,11 @@ constexpr float kMaskedMarginDb = -2.0f;
 // then the unit whose noise, level - snr(u), is loudest. A unit whose next
 // step (cost(u) bits) costs more than what is left is dropped, as the bits
 // left only fall. Ties go to the lower unit.
+// At most two channels of 32 subbands.
+constexpr int kMaxUnits = 64;
+
 template <class Cost, class Snr>
-void AllocateBits(std::vector<Unit>& units, int avail, Cost cost, Snr snr) {
+void AllocateBits(Unit* units, int count, int avail, Cost cost, Snr snr) {
   struct Entry {
     float key;
     int unit;
@@ -117,23 +134,23 @@ void AllocateBits(std::vector<Unit>& units, int avail, Cost cost, Snr snr) {
   int size = 0;
   bool masked = false;
   auto key = [&](const Unit& u) { return masked ? snr(u) - u.level : snr(u) - u.smr; };
-  for (size_t i = 0; i < units.size(); ++i)
-    if (units[i].max_alloc > 0) heap[size++] = {key(units[i]), static_cast<int>(i)};
+  for (int i = 0; i < count; ++i)
+    if (units[i].max_alloc > 0) heap[size++] = {key(units[i]), i};
   std::make_heap(heap, heap + size, later);
   while (size) {
     if (!masked && heap[0].key >= kMaskedMarginDb) {
       masked = true;
-      for (int i = 0; i < size; ++i) heap[i].key = key(units[static_cast<size_t>(heap[i].unit)]);
+      for (int i = 0; i < size; ++i) heap[i].key = key(units[heap[i].unit]);
       std::make_heap(heap, heap + size, later);
     }
     std::pop_heap(heap, heap + size, later);
-    Unit& u = units[static_cast<size_t>(heap[--size].unit)];
+    Unit& u = units[heap[--size].unit];
     const int c = cost(u);
     if (c > avail) continue;
     ++u.alloc;
     avail -= c;
     if (u.alloc < u.max_alloc) {
-      heap[size++] = {key(u), static_cast<int>(&u - units.data())};
+      heap[size++] = {key(u), static_cast<int>(&u - units)};
       std::push_heap(heap, heap + size, later);
     }
   }
@@ -212,15 +229,19 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
   float smr[2][32];
   FrameSignalToMask(f, in, model, 36, nch, peak_sf, smr);
 
-  std::vector<Unit> units;
+  // On the stack: no object with a destructor in thread storage, whose
+  // tear-down at a streaming thread's exit inside a filter module kept a
+  // recording's program from ending.
+  Unit units[kMaxUnits];
+  int unit_count = 0;
   int alloc_bits = 0;
   for (int sb = 0; sb < sblimit; ++sb) {
     const int max_alloc = (1 << t.nbal[sb]) - 1;
     if (sb < bound || nch == 1) {
-      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, max_alloc, smr[ch][sb], LevelDb(peak_sf[ch][sb])});
+      for (int ch = 0; ch < nch; ++ch) units[unit_count++] = Unit{sb, ch, 0, max_alloc, smr[ch][sb], LevelDb(peak_sf[ch][sb])};
       alloc_bits += t.nbal[sb] * nch;
     } else {
-      units.push_back({sb, -1, 0, max_alloc, std::max(smr[0][sb], smr[1][sb]), LevelDb(peak_sf[0][sb], peak_sf[1][sb])});
+      units[unit_count++] = Unit{sb, -1, 0, max_alloc, std::max(smr[0][sb], smr[1][sb]), LevelDb(peak_sf[0][sb], peak_sf[1][sb])};
       alloc_bits += t.nbal[sb];
     }
   }
@@ -235,18 +256,20 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
   };
   const int avail = frame_bytes * 8 - 32 - (f.crc ? 16 : 0) - alloc_bits;
   AllocateBits(
-      units, avail,
+      units, unit_count, avail,
       [&](const Unit& u) {
         return sample_bits(u.sb, u.alloc + 1) - sample_bits(u.sb, u.alloc) + (u.alloc == 0 ? side_bits(u) : 0);
       },
       [&](const Unit& u) { return u.alloc == 0 ? 0.0f : static_cast<float>(kLayer2Classes[t.classes[u.sb][u.alloc]].snr_db); });
   int alloc[2][32] = {};
-  for (const Unit& u : units) {
+  for (int i = 0; i < unit_count; ++i) {
+    const Unit& u = units[i];
     if (u.ch >= 0) alloc[u.ch][u.sb] = u.alloc;
     else alloc[0][u.sb] = alloc[1][u.sb] = u.alloc;
   }
 
   kiv::BitWriter bw;
+  bw.MutableBytes().reserve(static_cast<size_t>(frame_bytes));
   WriteHeader(bw, f, padding);
   const uint64_t protected_start = bw.BitCount();
   for (int sb = 0; sb < sblimit; ++sb) {
@@ -271,6 +294,7 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
         default: bw.Put(e[0], 6); bw.Put(e[1], 6); break;
       }
     }
+  const float* const inverse = Scales().inverse;
   for (int gr = 0; gr < 12; ++gr) {
     const int part = gr / 4;
     for (int sb = 0; sb < sblimit; ++sb)
@@ -278,9 +302,9 @@ void WriteLayer2(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
         if (!alloc[ch][sb]) continue;
         const QuantClass& q = kLayer2Classes[t.classes[sb][alloc[ch][sb]]];
         const float* x = src(ch, sb);
-        const float scale = Scales().inverse[sfi[ch][sb][part]];
+        const float scale = inverse[sfi[ch][sb][part]];
         int v[3];
-        for (int k = 0; k < 3; ++k) v[k] = Quantize(x[3 * gr + k] * scale, q.levels);
+        Quantize3(x + 3 * gr, scale, q.levels, v);
         if (q.grouped) {
           bw.Put(static_cast<uint32_t>(v[0] + q.levels * (v[1] + q.levels * v[2])), q.bits);
         } else {
@@ -311,24 +335,30 @@ void WriteLayer1(const FrameFormat& f, bool padding, const SubbandFrame& in, Psy
     }
   float smr[2][32];
   FrameSignalToMask(f, in, model, 12, nch, peak_sf, smr);
-  std::vector<Unit> units;
+  // On the stack: no object with a destructor in thread storage, whose
+  // tear-down at a streaming thread's exit inside a filter module kept a
+  // recording's program from ending.
+  Unit units[kMaxUnits];
+  int unit_count = 0;
   for (int sb = 0; sb < 32; ++sb) {
     if (sb < bound || nch == 1) {
-      for (int ch = 0; ch < nch; ++ch) units.push_back({sb, ch, 0, 14, smr[ch][sb], LevelDb(peak_sf[ch][sb])});
+      for (int ch = 0; ch < nch; ++ch) units[unit_count++] = Unit{sb, ch, 0, 14, smr[ch][sb], LevelDb(peak_sf[ch][sb])};
     } else {
-      units.push_back({sb, -1, 0, 14, std::max(smr[0][sb], smr[1][sb]), LevelDb(peak_sf[0][sb], peak_sf[1][sb])});
+      units[unit_count++] = Unit{sb, -1, 0, 14, std::max(smr[0][sb], smr[1][sb]), LevelDb(peak_sf[0][sb], peak_sf[1][sb])};
     }
   }
-  const int avail = frame_bytes * 8 - 32 - (f.crc ? 16 : 0) - 4 * static_cast<int>(units.size());
+  const int avail = frame_bytes * 8 - 32 - (f.crc ? 16 : 0) - 4 * unit_count;
   AllocateBits(
-      units, avail, [](const Unit& u) { return u.alloc == 0 ? 24 + 6 * (u.ch >= 0 ? 1 : 2) : 12; },
+      units, unit_count, avail, [](const Unit& u) { return u.alloc == 0 ? 24 + 6 * (u.ch >= 0 ? 1 : 2) : 12; },
       [](const Unit& u) { return static_cast<float>(Layer1Snr(u.alloc)); });
   int alloc[2][32] = {};
-  for (const Unit& u : units) {
+  for (int i = 0; i < unit_count; ++i) {
+    const Unit& u = units[i];
     if (u.ch >= 0) alloc[u.ch][u.sb] = u.alloc;
     else alloc[0][u.sb] = alloc[1][u.sb] = u.alloc;
   }
   kiv::BitWriter bw;
+  bw.MutableBytes().reserve(static_cast<size_t>(frame_bytes));
   WriteHeader(bw, f, padding);
   const uint64_t protected_start = bw.BitCount();
   for (int sb = 0; sb < 32; ++sb)

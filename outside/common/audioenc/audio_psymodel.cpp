@@ -93,7 +93,7 @@ void PsychoModel::SignalToMask(const float* x, const float peak_scalefactor[32],
   // Tonal maskers: a local peak 7 dB above the lines around it, the wider
   // a neighbourhood the higher the line (for 1024 lines: 2, 2-3, 2-6, 2-12).
   const int scale = 1024 / fft_.size();
-  const float noise_gain = static_cast<float>(std::pow(10.0, -kNoiseIndexDb / 10.0));
+  static const float noise_gain = static_cast<float>(std::pow(10.0, -kNoiseIndexDb / 10.0));
   for (int k = 3; k < lines_ - 12 / scale - 1; ++k) {
     if (!(p[k] > p[k - 1] && p[k] >= p[k + 1])) continue;
     const int kk = k * scale;
@@ -107,8 +107,15 @@ void PsychoModel::SignalToMask(const float* x, const float peak_scalefactor[32],
     const int g = part_of_[static_cast<size_t>(k)];
     maskers_[static_cast<size_t>(g)] += (p[k - 1] + p[k] + p[k + 1]) * tone_gain_[static_cast<size_t>(g)];
   }
-  for (int k = 1; k <= lines_; ++k)
-    if (!tonal_[static_cast<size_t>(k)]) maskers_[static_cast<size_t>(part_of_[static_cast<size_t>(k)])] += p[k] * noise_gain;
+  // Group by group (the lines of a group follow each other), each group's
+  // sum in a register, the lines added in the same order.
+  for (int g = 0; g < parts; ++g) {
+    float sum = maskers_[static_cast<size_t>(g)];
+    const int first = part_first_[static_cast<size_t>(g)], end = first + part_count_[static_cast<size_t>(g)];
+    for (int k = first; k < end; ++k)
+      if (!tonal_[static_cast<size_t>(k)]) sum += p[k] * noise_gain;
+    maskers_[static_cast<size_t>(g)] = sum;
+  }
   for (int to = 0; to < parts; ++to) {
     const float* row = spread_.data() + static_cast<size_t>(to * parts);
     float m = 0;
