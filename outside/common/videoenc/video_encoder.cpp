@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "pixel_ops.h"
@@ -83,6 +84,8 @@ Encoder::Encoder(const EncoderConfig& cfg) : cfg_(cfg) {
   if (cfg_.custom_matrices) matrices_.Set(cfg_.intra_matrix, cfg_.non_intra_matrix);
 }
 
+Encoder::~Encoder() = default;
+
 void Encoder::PlanGop(int pictures, double vbv_bits_after, double vbv_bits_now) {
   planned_pictures_ = pictures;
   planned_vbv_after_ = vbv_bits_after;
@@ -155,6 +158,21 @@ struct Encoder::MbDecision {
   int cbp = 0;
 };
 
+// One picture from its decisions to its bits.
+struct Encoder::PictureJob {
+  const Picture* cur = nullptr;
+  PictureType type = kPictureI;
+  int temporal_reference = 0;
+  Picture* recon = nullptr;  // none: a picture nothing refers to
+  AnalysisParams ap{};
+  int f_fwd = 1, f_bwd = 1;
+  PictureRate rate;
+  PictureAnalysis analysis;
+  BitWriter bw;
+  double mean_q = 0;
+  int attempt = 0;  // of the quantiser offsets, the one kept
+};
+
 void Encoder::QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d) {
   const MbAnalysis& a = *d.a;
   const bool intra = a.flags & kIntra;
@@ -199,8 +217,10 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
       if (type == kPictureP) ss.pmv_f = MotionVector{};
       ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
       // A skipped macroblock is its prediction.
-      int16_t zero[6][64] = {};
-      StoreBlocks(*recon, px, py, use_pred, false, zero);
+      if (recon) {
+        int16_t zero[6][64] = {};
+        StoreBlocks(*recon, px, py, use_pred, false, zero);
+      }
       return false;
     }
   }
@@ -236,6 +256,7 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
     for (int b = 0; b < 6; ++b) {
       const int comp = b < 4 ? 0 : b - 3;
       WriteIntraBlock(pc.bc, bw, d.levels[b], b < 4, &ss.dc_pred[comp]);
+      if (!recon) continue;
       int16_t coef[64];
       DequantizeIntra(pc.bc, d.levels[b], ss.q, coef);
       InverseDct(coef, blocks[b]);
@@ -246,6 +267,7 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
     for (int b = 0; b < 6; ++b) {
       if (d.cbp & (1 << (5 - b))) {
         WriteInterBlock(pc.bc, bw, d.levels[b]);
+        if (!recon) continue;
         int16_t coef[64];
         DequantizeInter(pc.bc, d.levels[b], ss.q, coef);
         InverseDct(coef, blocks[b]);
@@ -254,7 +276,7 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
       }
     }
   }
-  StoreBlocks(*recon, px, py, intra ? nullptr : use_pred, a.field_dct, blocks);
+  if (recon) StoreBlocks(*recon, px, py, intra ? nullptr : use_pred, a.field_dct, blocks);
   ss.prev_flags = intra ? kIntra : (code_flags & (kForward | kBackward));
   ss.prev_f = a.mv_f;
   ss.prev_b = a.mv_b;
@@ -288,22 +310,23 @@ AnalysisParams Encoder::AnalysisFor(PictureType type, int temporal_reference, bo
   return ap;
 }
 
-void Encoder::CodePictureBody(BitWriter& bw, PictureType type, int temporal_reference, int f_fwd, int f_bwd,
-                              int q_offset, Picture* recon, double* mean_q) {
+void Encoder::CodePictureBody(PictureJob& job, int q_offset) {
+  const PictureType type = job.type;
+  BitWriter& bw = job.bw;
   PictureCoding pc{};
   pc.type = type;
   pc.q_offset = q_offset;
   pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0,
                       cfg_.custom_matrices ? &matrices_ : nullptr};
-  pc.f_fwd = f_fwd;
-  pc.f_bwd = f_bwd;
+  pc.f_fwd = job.f_fwd;
+  pc.f_bwd = job.f_bwd;
   pc.frame_pred_frame_dct = !cfg_.interlaced;
 
   PictureHeader ph{};
   ph.mpeg2 = cfg_.mpeg2;
-  ph.temporal_reference = temporal_reference;
+  ph.temporal_reference = job.temporal_reference;
   ph.type = type;
-  ph.vbv_delay = rc_.VbvDelay();
+  ph.vbv_delay = 0xFFFF;  // set by FinishPicture, once the buffer before the picture is known
   ph.f_code_forward = pc.f_fwd;
   ph.f_code_backward = pc.f_bwd;
   ph.intra_dc_precision = pc.bc.intra_dc_precision;
@@ -321,55 +344,68 @@ void Encoder::CodePictureBody(BitWriter& bw, PictureType type, int temporal_refe
   for (int my = 0; my < mbh; ++my) {
     SliceState ss{};
     const int mb_done = my * mbw;
-    ss.q = rc_.SliceQuant(bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
+    ss.q = rc_.SliceQuant(job.rate, bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
     ss.q = std::clamp(ss.q + std::min(q_offset, 31), 1, 31);
     q_sum += ss.q * mbw;
     WriteSliceHeader(bw, my, ss.q);
     ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
     ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
-    analysis_.WaitRow(my);
+    job.analysis.WaitRow(my);
     for (int mx = 0; mx < mbw; ++mx) {
-      d.a = &analysis_.at(mb_done + mx);
+      d.a = &job.analysis.at(mb_done + mx);
       QuantiseMacroblock(pc, ss, d);
-      CodeMacroblock(bw, pc, ss, mx, my, d, recon);
+      CodeMacroblock(bw, pc, ss, mx, my, d, job.recon);
     }
   }
-  *mean_q = q_sum / mb_total;
+  job.mean_q = q_sum / mb_total;
 }
 
-int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
-                         Picture* recon) {
-  const int mb_total = cfg_.mb_width * cfg_.mb_height;
-  // Decide first (the same for every attempt below), then code.
-  int f_fwd = 1, f_bwd = 1;
-  const AnalysisParams ap = AnalysisFor(type, temporal_reference, backward_only, &f_fwd, &f_bwd);
-  // The helpers analyse the rows while this thread codes those done.
-  analysis_.Start(cur, ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, Workers());
-  rc_.StartPicture(type, mb_total);
-  BitWriter bw;
-  double mean_q = 0;
-  const double limit = rc_.MaxPictureBits();
-  // A picture larger than the decoder's buffer holds is coded again coarser.
-  // The last attempt (offset above 31) keeps only the DC of intra blocks.
-  static const int kOffsets[] = {0, 8, 31, 32};
-  for (int q_offset : kOffsets) {
-    bw.Clear();
-    CodePictureBody(bw, type, temporal_reference, f_fwd, f_bwd, q_offset, recon, &mean_q);
-    analysis_.Finish();
-    bw.AlignZero();
-    if (static_cast<double>(bw.BitCount()) <= limit) break;
+void Encoder::PlanPicture(PictureJob& job, const Picture& cur, PictureType type, int temporal_reference,
+                          bool backward_only, Picture* recon, int ahead, double spent_ahead) {
+  job.cur = &cur;
+  job.type = type;
+  job.temporal_reference = temporal_reference;
+  job.recon = recon;
+  job.ap = AnalysisFor(type, temporal_reference, backward_only, &job.f_fwd, &job.f_bwd);
+  job.rate = rc_.Plan(type, ahead, spent_ahead);
+}
+
+// A picture larger than the decoder's buffer holds is coded again coarser.
+// The last attempt (offset above 31) keeps only the DC of intra blocks.
+static const int kQuantOffsets[] = {0, 8, 31, 32};
+static const int kAttempts = sizeof kQuantOffsets / sizeof kQuantOffsets[0];
+
+void Encoder::CodeJob(PictureJob& job, dsp::WorkerPool* pool, double limit) {
+  job.analysis.Start(*job.cur, job.ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, pool);
+  CodeAttempts(job, limit, 0);
+}
+
+void Encoder::CodeAttempts(PictureJob& job, double limit, int first) {
+  for (job.attempt = first; job.attempt < kAttempts; ++job.attempt) {
+    job.bw.Clear();
+    CodePictureBody(job, kQuantOffsets[job.attempt]);
+    job.analysis.Finish();
+    job.bw.AlignZero();
+    if (static_cast<double>(job.bw.BitCount()) <= limit) break;
   }
-  const std::vector<MbAnalysis>& mbs = analysis_.all();
-  if (type != kPictureI) {
+  job.attempt = std::min(job.attempt, kAttempts - 1);
+}
+
+int Encoder::FinishPicture(PictureJob& job) {
+  const int mb_total = cfg_.mb_width * cfg_.mb_height;
+  const std::vector<MbAnalysis>& mbs = job.analysis.all();
+  if (job.type != kPictureI) {
     int64_t sad_sum = 0;
     for (const MbAnalysis& a : mbs) sad_sum += a.best_sad;
-    mean_sad_[type] = static_cast<int>(sad_sum / mb_total);
+    mean_sad_[job.type] = static_cast<int>(sad_sum / mb_total);
   }
-  if (type == kPictureP) {
+  if (job.type == kPictureP) {
     picture_mv_.resize(mbs.size());
     for (size_t i = 0; i < mbs.size(); ++i) picture_mv_[i] = mbs[i].mv_f;
   }
-  uint32_t stuffing = rc_.EndPicture(type, bw.BitCount(), mean_q);
+  BitWriter& bw = job.bw;
+  PatchVbvDelay(bw.MutableBytes(), rc_.VbvDelay());
+  uint32_t stuffing = rc_.EndPicture(job.rate, bw.BitCount(), job.mean_q);
   bw.MutableBytes().insert(bw.MutableBytes().end(), stuffing, 0);
   int r = Emit(bw);
   if (r == VID_OK && bs_->aux_info && bs_->aux_info(bs_, 0, AUX_END_OF_FRAME, nullptr, 0) != 0) r = VID_ERR_OUTPUT;
@@ -425,7 +461,11 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
   int r = Emit(head);
   if (r != VID_OK) return r;
   int tref = static_cast<int>(slot.display_index - gop_first_display_);
-  r = CodePicture(slot.picture, type, tref, false, &recon_);
+  if (!anchor_job_) anchor_job_ = std::make_unique<PictureJob>();
+  PictureJob& job = *anchor_job_;
+  PlanPicture(job, slot.picture, type, tref, false, &recon_, 0, 0);
+  CodeJob(job, Workers(), rc_.MaxPictureBits());
+  r = FinishPicture(job);
   if (r != VID_OK) return r;
   recon_.Reduce();
   if (type == kPictureP) anchor_mv_.swap(picture_mv_);
@@ -436,10 +476,45 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
   return CodePendingB(type == kPictureI && closed);
 }
 
+// The B pictures between two anchors refer to those two only and nothing
+// refers to them: they are planned together (each as if those before it
+// spent their targets) and coded at the same time, every other one on the
+// side thread; then, in order, one that the buffer cannot take after all
+// is coded again coarser, and each is accounted and written. The decisions
+// do not depend on the threads, so neither does the stream.
 int Encoder::CodePendingB(bool backward_only) {
-  for (auto& b : pending_b_) {
-    int tref = static_cast<int>(b->display_index - gop_first_display_);
-    int r = CodePicture(b->picture, kPictureB, tref, backward_only, &recon_);
+  const size_t n = pending_b_.size();
+  while (b_jobs_.size() < n) b_jobs_.push_back(std::make_unique<PictureJob>());
+  std::vector<double> limits(n);
+  double spent = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int tref = static_cast<int>(pending_b_[i]->display_index - gop_first_display_);
+    PlanPicture(*b_jobs_[i], pending_b_[i]->picture, kPictureB, tref, backward_only, nullptr, static_cast<int>(i),
+                spent);
+    limits[i] = rc_.MaxPictureBits(static_cast<int>(i), spent);
+    spent += b_jobs_[i]->rate.target;
+  }
+  dsp::WorkerPool* pool = Workers();
+  if (pool && n > 1) {
+    if (!side_) {
+      side_ = std::make_unique<dsp::WorkerPool>(2);
+      side_workers_ = std::make_unique<dsp::WorkerPool>(pool->threads());
+    }
+    const std::function<void(int)> side_job = [&](int) {
+      for (size_t i = 1; i < n; i += 2) CodeJob(*b_jobs_[i], side_workers_.get(), limits[i]);
+    };
+    side_->Start(1, side_job);
+    for (size_t i = 0; i < n; i += 2) CodeJob(*b_jobs_[i], pool, limits[i]);
+    side_->Wait();
+  } else {
+    for (size_t i = 0; i < n; ++i) CodeJob(*b_jobs_[i], pool, limits[i]);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    PictureJob& job = *b_jobs_[i];
+    const double limit = rc_.MaxPictureBits();
+    if (static_cast<double>(job.bw.BitCount()) > limit && job.attempt + 1 < kAttempts)
+      CodeAttempts(job, limit, job.attempt + 1);
+    const int r = FinishPicture(job);
     if (r != VID_OK) return r;
   }
   for (auto& b : pending_b_) free_slots_.push_back(std::move(b));

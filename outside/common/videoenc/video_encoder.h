@@ -11,8 +11,9 @@
 // (VBR streams are only held to their average rate), the noise sensitivity
 // field (no pre-filter) and the refinement ranges of the motion search
 // records (the search refines by its own hexagon, cross and half-pel steps),
-// and threads for the coding half of a picture (the rate control's slice
-// quantisers follow the bits written so far).
+// and threads for the coding half of an anchor picture (the rate control's
+// slice quantisers follow the bits written so far; the B pictures between
+// two anchors are planned together and coded at the same time).
 #ifndef KIV_VIDEOENC_ENCODER_H
 #define KIV_VIDEOENC_ENCODER_H
 
@@ -79,6 +80,7 @@ bool ConfigFromSettings(const VideoEncoderSettings& s, EncoderConfig& cfg, std::
 class Encoder {
  public:
   explicit Encoder(const EncoderConfig& cfg);
+  ~Encoder();
 
   // Results are VID_* codes (vidcodec_api.h).
   int Start(bufstream_t* bs, uint32_t option);
@@ -102,23 +104,34 @@ class Encoder {
     Picture picture;
     uint32_t display_index;
   };
-  int CodeAnchor(Slot& slot, PictureType type);
-  int CodePendingB(bool backward_only);
-  int CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only, Picture* recon);
   struct PictureCoding;
   struct SliceState;
   struct MbDecision;
+  struct PictureJob;
+  int CodeAnchor(Slot& slot, PictureType type);
+  int CodePendingB(bool backward_only);
+  // The decisions taken before a picture is coded: analysis parameters and
+  // rate (ahead: pictures of its type planned before it, not ended yet,
+  // that are taken to spend spent_ahead bits).
+  void PlanPicture(PictureJob& job, const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
+                   Picture* recon, int ahead, double spent_ahead);
+  // Analyses the picture (rows on the pool's helpers while this thread codes
+  // those done) and codes it coarser until it fits limit bits.
+  void CodeJob(PictureJob& job, dsp::WorkerPool* pool, double limit);
+  // Codes an analysed picture with the attempts from the first'th on.
+  void CodeAttempts(PictureJob& job, double limit, int first);
+  // In coding order: the rate control's account, the output.
+  int FinishPicture(PictureJob& job);
   // The quantiser-free decisions of a picture's macroblocks (video_analysis.h).
   AnalysisParams AnalysisFor(PictureType type, int temporal_reference, bool backward_only, int* f_fwd,
                              int* f_bwd) const;
   // Levels and coded blocks of one analysed macroblock at the slice's quantiser...
   void QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d);
-  // ...then writes it (or skips it) and reconstructs it into recon. False
-  // when the macroblock was skipped.
+  // ...then writes it (or skips it) and reconstructs it into recon (none: a
+  // picture nothing refers to). False when the macroblock was skipped.
   bool CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
                       Picture* recon);
-  void CodePictureBody(BitWriter& bw, PictureType type, int temporal_reference, int f_fwd, int f_bwd, int q_offset,
-                       Picture* recon, double* mean_q);
+  void CodePictureBody(PictureJob& job, int q_offset);
   dsp::WorkerPool* Workers();
   int Emit(BitWriter& bw);
   int FCodeFor(int distance, int* range_h, int* range_v) const;
@@ -139,8 +152,12 @@ class Encoder {
   std::vector<MotionVector> picture_mv_;  // forward vectors of the P picture being coded
   std::vector<MotionVector> anchor_mv_;   // those of the last P picture (none after an I)
   int mean_sad_[4] = {};                  // mean best luma SAD of the last P and B picture
-  PictureAnalysis analysis_;              // of the picture being coded
+  std::unique_ptr<PictureJob> anchor_job_;
+  std::vector<std::unique_ptr<PictureJob>> b_jobs_;  // the B pictures between two anchors
   std::unique_ptr<dsp::WorkerPool> workers_;
+  // With threads, every other B picture between two anchors is coded on
+  // the side thread, its rows analysed by the second pool.
+  std::unique_ptr<dsp::WorkerPool> side_, side_workers_;
   std::string last_error_;
   QuantMatrices matrices_;
   int planned_pictures_ = 0;
