@@ -130,23 +130,27 @@ void AnalyseMacroblock(const Picture& cur, const AnalysisParams& p, const std::v
 }  // namespace
 
 void PictureAnalysis::Start(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated,
-                            int mbw, int mbh, dsp::WorkerPool* pool) {
+                            int mbw, int mbh, dsp::WorkerPool* pool, const std::function<void(int)>* then_row) {
   cur_ = &cur;
   p_ = &p;
   colocated_ = &colocated;
   mbw_ = mbw;
   mbh_ = mbh;
   pool_ = pool;
+  then_row_ = then_row;
   mbs_.resize(static_cast<size_t>(mbw) * mbh);
   if (done_rows_ != mbh) {
     done_.reset(new std::atomic<int>[mbh]);
     done_rows_ = mbh;
   }
   for (int i = 0; i < mbh; ++i) done_[i].store(0, std::memory_order_relaxed);
-  job_ = [this](int my) { AnalyseRow(my); };
+  job_ = [this](int my) {
+    AnalyseRow(my);
+    if (then_row_) (*then_row_)(my);
+  };
   if (pool_) pool_->Start(mbh, job_);
   else
-    for (int my = 0; my < mbh; ++my) AnalyseRow(my);
+    for (int my = 0; my < mbh; ++my) job_(my);
 }
 
 // Wavefront: a macroblock waits until the row above has done the one above
@@ -169,7 +173,11 @@ void PictureAnalysis::WaitRow(int my) const {
 }
 
 void PictureAnalysis::Finish() {
-  if (pool_) pool_->Wait();
+  if (pool_) {
+    while (pool_->HelpOne()) {
+    }
+    pool_->Wait();
+  }
   pool_ = nullptr;
 }
 

@@ -62,11 +62,14 @@ class PictureAnalysis {
  public:
   // colocated: forward vectors of the last P picture per macroblock (empty:
   // none). cur, p and colocated must stay until Finish.
+  // then_row, when given, is called with each row's index right after that
+  // row is analysed, on the same thread (the coding of the row).
   void Start(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated, int mb_width,
-             int mb_height, dsp::WorkerPool* pool);
+             int mb_height, dsp::WorkerPool* pool, const std::function<void(int)>* then_row = nullptr);
   // Returns once row my is analysed.
   void WaitRow(int my) const;
-  // Returns once every row is analysed.
+  // Returns once every row is analysed (and then_row has returned for it),
+  // the calling thread taking rows nobody has taken yet.
   void Finish();
   const MbAnalysis& at(int mb) const { return mbs_[static_cast<size_t>(mb)]; }
   const std::vector<MbAnalysis>& all() const { return mbs_; }
@@ -79,6 +82,7 @@ class PictureAnalysis {
   const std::vector<MotionVector>* colocated_ = nullptr;
   int mbw_ = 0, mbh_ = 0;
   dsp::WorkerPool* pool_ = nullptr;
+  const std::function<void(int)>* then_row_ = nullptr;
   std::vector<MbAnalysis> mbs_;
   std::unique_ptr<std::atomic<int>[]> done_;  // macroblocks analysed per row
   int done_rows_ = 0;                         // size of done_

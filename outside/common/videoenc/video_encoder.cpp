@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -168,9 +169,18 @@ struct Encoder::PictureJob {
   int f_fwd = 1, f_bwd = 1;
   PictureRate rate;
   PictureAnalysis analysis;
-  BitWriter bw;
+  BitWriter bw;      // the whole picture
   double mean_q = 0;
-  int attempt = 0;  // of the quantiser offsets, the one kept
+  int attempt = 0;   // of the quantiser offsets, the one kept
+  // The attempt under way: its picture-wide settings, each row's slice (bits
+  // and quantiser) and which rows are done.
+  PictureCoding pc{};
+  int q_offset = 0;
+  std::vector<BitWriter> rows;
+  std::vector<int> row_q;
+  std::unique_ptr<std::atomic<int>[]> coded;
+  int coded_size = 0;
+  std::function<void(int)> code_row;
 };
 
 void Encoder::QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d) {
@@ -310,54 +320,83 @@ AnalysisParams Encoder::AnalysisFor(PictureType type, int temporal_reference, bo
   return ap;
 }
 
-void Encoder::CodePictureBody(PictureJob& job, int q_offset) {
-  const PictureType type = job.type;
-  BitWriter& bw = job.bw;
-  PictureCoding pc{};
-  pc.type = type;
+void Encoder::StartAttempt(PictureJob& job, int q_offset) {
+  PictureCoding& pc = job.pc;
+  pc.type = job.type;
   pc.q_offset = q_offset;
   pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0,
                       cfg_.custom_matrices ? &matrices_ : nullptr};
   pc.f_fwd = job.f_fwd;
   pc.f_bwd = job.f_bwd;
   pc.frame_pred_frame_dct = !cfg_.interlaced;
+  job.q_offset = q_offset;
+  const int mbh = cfg_.mb_height;
+  job.rows.resize(static_cast<size_t>(mbh));
+  job.row_q.assign(static_cast<size_t>(mbh), 0);
+  if (job.coded_size != mbh) {
+    job.coded.reset(new std::atomic<int>[mbh]);
+    job.coded_size = mbh;
+  }
+  for (int i = 0; i < mbh; ++i) job.coded[i].store(0, std::memory_order_relaxed);
+}
 
+// A slice's quantiser follows the bits of the rows kRateLag and more above
+// it (not the row just above): so many rows are coded at the same time, and
+// the stream does not depend on which thread finishes first.
+constexpr int kRateLag = 4;
+
+void Encoder::CodeRow(PictureJob& job, int my) {
+  const PictureCoding& pc = job.pc;
+  const int mbw = cfg_.mb_width, mb_total = mbw * cfg_.mb_height;
+  SliceState ss{};
+  const int known = my - kRateLag + 1;  // rows whose bits the quantiser follows
+  uint64_t bits = 0;
+  for (int i = 0; i < known; ++i) {
+    while (!job.coded[i].load(std::memory_order_acquire)) std::this_thread::yield();
+    bits += job.rows[static_cast<size_t>(i)].BitCount();
+  }
+  ss.q = rc_.SliceQuant(job.rate, bits, known > 0 ? known * mbw * 1000 / mb_total : 0);
+  ss.q = std::clamp(ss.q + std::min(job.q_offset, 31), 1, 31);
+  BitWriter& bw = job.rows[static_cast<size_t>(my)];
+  bw.Clear();
+  WriteSliceHeader(bw, my, ss.q);
+  ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
+  ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
+  MbDecision d;
+  for (int mx = 0; mx < mbw; ++mx) {
+    d.a = &job.analysis.at(my * mbw + mx);
+    QuantiseMacroblock(pc, ss, d);
+    CodeMacroblock(bw, pc, ss, mx, my, d, job.recon);
+  }
+  bw.AlignZero();
+  job.row_q[static_cast<size_t>(my)] = ss.q;
+  job.coded[my].store(1, std::memory_order_release);
+}
+
+void Encoder::AssemblePicture(PictureJob& job) {
+  BitWriter& bw = job.bw;
+  bw.Clear();
   PictureHeader ph{};
   ph.mpeg2 = cfg_.mpeg2;
   ph.temporal_reference = job.temporal_reference;
-  ph.type = type;
+  ph.type = job.type;
   ph.vbv_delay = 0xFFFF;  // set by FinishPicture, once the buffer before the picture is known
-  ph.f_code_forward = pc.f_fwd;
-  ph.f_code_backward = pc.f_bwd;
-  ph.intra_dc_precision = pc.bc.intra_dc_precision;
+  ph.f_code_forward = job.pc.f_fwd;
+  ph.f_code_backward = job.pc.f_bwd;
+  ph.intra_dc_precision = job.pc.bc.intra_dc_precision;
   ph.top_field_first = cfg_.interlaced && cfg_.top_field_first;
-  ph.frame_pred_frame_dct = pc.frame_pred_frame_dct;
+  ph.frame_pred_frame_dct = job.pc.frame_pred_frame_dct;
   ph.progressive_frame = !cfg_.interlaced;
   WritePictureHeader(bw, ph);
-
-  const int mbw = cfg_.mb_width, mbh = cfg_.mb_height;
-  const int mb_total = mbw * mbh;
-  const uint64_t start_bits = bw.BitCount();
-  double q_sum = 0;
-  MbDecision d;
-
-  for (int my = 0; my < mbh; ++my) {
-    SliceState ss{};
-    const int mb_done = my * mbw;
-    ss.q = rc_.SliceQuant(job.rate, bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
-    ss.q = std::clamp(ss.q + std::min(q_offset, 31), 1, 31);
-    q_sum += ss.q * mbw;
-    WriteSliceHeader(bw, my, ss.q);
-    ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
-    ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
-    job.analysis.WaitRow(my);
-    for (int mx = 0; mx < mbw; ++mx) {
-      d.a = &job.analysis.at(mb_done + mx);
-      QuantiseMacroblock(pc, ss, d);
-      CodeMacroblock(bw, pc, ss, mx, my, d, job.recon);
-    }
+  bw.AlignZero();
+  std::vector<uint8_t>& out = bw.MutableBytes();
+  int64_t q_sum = 0;
+  for (size_t i = 0; i < job.rows.size(); ++i) {
+    const std::vector<uint8_t>& row = job.rows[i].Bytes();
+    out.insert(out.end(), row.begin(), row.end());
+    q_sum += job.row_q[i];
   }
-  job.mean_q = q_sum / mb_total;
+  job.mean_q = static_cast<double>(q_sum) / static_cast<double>(job.rows.size());
 }
 
 void Encoder::PlanPicture(PictureJob& job, const Picture& cur, PictureType type, int temporal_reference,
@@ -376,16 +415,22 @@ static const int kQuantOffsets[] = {0, 8, 31, 32};
 static const int kAttempts = sizeof kQuantOffsets / sizeof kQuantOffsets[0];
 
 void Encoder::CodeJob(PictureJob& job, dsp::WorkerPool* pool, double limit) {
-  job.analysis.Start(*job.cur, job.ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, pool);
-  CodeAttempts(job, limit, 0);
+  // The first attempt codes each row right after its analysis, on the
+  // same thread.
+  job.attempt = 0;
+  StartAttempt(job, kQuantOffsets[0]);
+  job.code_row = [this, &job](int my) { CodeRow(job, my); };
+  job.analysis.Start(*job.cur, job.ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, pool, &job.code_row);
+  job.analysis.Finish();
+  AssemblePicture(job);
+  if (static_cast<double>(job.bw.BitCount()) > limit) CodeAttempts(job, limit, 1);
 }
 
 void Encoder::CodeAttempts(PictureJob& job, double limit, int first) {
   for (job.attempt = first; job.attempt < kAttempts; ++job.attempt) {
-    job.bw.Clear();
-    CodePictureBody(job, kQuantOffsets[job.attempt]);
-    job.analysis.Finish();
-    job.bw.AlignZero();
+    StartAttempt(job, kQuantOffsets[job.attempt]);
+    for (int my = 0; my < cfg_.mb_height; ++my) CodeRow(job, my);
+    AssemblePicture(job);
     if (static_cast<double>(job.bw.BitCount()) <= limit) break;
   }
   job.attempt = std::min(job.attempt, kAttempts - 1);

@@ -115,8 +115,8 @@ class Encoder {
   // that are taken to spend spent_ahead bits).
   void PlanPicture(PictureJob& job, const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
                    Picture* recon, int ahead, double spent_ahead);
-  // Analyses the picture (rows on the pool's helpers while this thread codes
-  // those done) and codes it coarser until it fits limit bits.
+  // Analyses the picture and codes each row after it (rows on the pool's
+  // helpers and this thread), then coarser until it fits limit bits.
   void CodeJob(PictureJob& job, dsp::WorkerPool* pool, double limit);
   // Codes an analysed picture with the attempts from the first'th on.
   void CodeAttempts(PictureJob& job, double limit, int first);
@@ -131,7 +131,12 @@ class Encoder {
   // picture nothing refers to). False when the macroblock was skipped.
   bool CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
                       Picture* recon);
-  void CodePictureBody(PictureJob& job, int q_offset);
+  // An attempt at the picture with a quantiser offset: the settings, then
+  // each row's slice (in any order once the rows kRateLag above are done),
+  // then the picture from its header and slices.
+  void StartAttempt(PictureJob& job, int q_offset);
+  void CodeRow(PictureJob& job, int my);
+  void AssemblePicture(PictureJob& job);
   dsp::WorkerPool* Workers();
   int Emit(BitWriter& bw);
   int FCodeFor(int distance, int* range_h, int* range_v) const;
