@@ -96,8 +96,9 @@ void Encoder::PlanGop(int pictures, double vbv_bits_after, double vbv_bits_now) 
 dsp::WorkerPool* Encoder::Workers() {
   if (!workers_ && cfg_.threads != 1 && cfg_.mb_height > 1) {
     int n = cfg_.threads > 0 ? cfg_.threads : static_cast<int>(std::thread::hardware_concurrency());
-    // The coding thread bounds the gain at about twice one thread: beyond
-    // four threads (and one per four rows) they only wait for each other.
+    // Beyond four threads a picture (and one per four rows) they mostly wait
+    // for the wavefront and the rows a slice's quantiser follows (measured);
+    // the B pictures between two anchors have a second pool as large.
     n = std::clamp(n, 1, std::max(1, std::min(4, cfg_.mb_height / 4)));
     if (n > 1) workers_ = std::make_unique<dsp::WorkerPool>(n);
   }
