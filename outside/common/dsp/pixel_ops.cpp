@@ -49,10 +49,11 @@ void Avg(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
     for (int i = 0; i < W; ++i) d[i] = static_cast<uint8_t>((d[i] + s[i] + 1) >> 1);
 }
 
-bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level) {
+bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int dead, int max_level) {
   bool any = false;
   for (int i = 0; i < 64; ++i) {
-    int a = std::abs(in[i]) / divisor;
+    int a = std::abs(in[i]) - dead;
+    a = a > 0 ? a / divisor : 0;
     a = a > max_level ? max_level : a;
     out[i] = static_cast<int16_t>(in[i] < 0 ? -a : a);
     any |= a != 0;

@@ -34,10 +34,10 @@ struct PixelOps {
   void (*fdct)(const int16_t in[64], int16_t out[64]);
   void (*idct)(int16_t block[64]);
   // Quantisation with one divisor for all 64 coefficients (a flat weight
-  // matrix): out = sign(in) * min(|in| / divisor, max_level), truncating.
-  // in: -2048..2047; divisor 1..62; max_level 1..2047. True when any out
-  // is non-zero.
-  bool (*quant_flat)(const int16_t in[64], int16_t out[64], int divisor, int max_level);
+  // matrix) and a dead zone: out = sign(in) * min(max(|in| - dead, 0) /
+  // divisor, max_level), truncating. in: -2048..2047; divisor 1..62;
+  // dead 0..2048; max_level 1..2047. True when any out is non-zero.
+  bool (*quant_flat)(const int16_t in[64], int16_t out[64], int divisor, int dead, int max_level);
   // Inverse of quant_flat for non-intra blocks: out = 0 for a zero level,
   // else sign(in) * (2|in| + 1) * scale, held in -2048..2047. in: levels of
   // -2047..2047; scale 1..127. Mismatch control is the caller's.

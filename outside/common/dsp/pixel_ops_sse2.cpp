@@ -81,18 +81,20 @@ void Avg8(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
   for (int j = 0; j < rows; ++j, d += ds, s += ss) Store8(d, _mm_avg_epu8(Load8(d), Load8(s)));
 }
 
-// |x| / d as (|x| * ceil(2^17 / d)) >> 17, exact for |x| <= 2^11 and
+// m / d as (m * ceil(2^17 / d)) >> 17 (m = |x| - dead), exact for m <= 2^11 and
 // d < 2^6 (the error term stays below 1/64 < 1/d); d = 1 and 2 are shifts,
 // their multiplier not fitting 16 bits.
-bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level) {
+bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int dead, int max_level) {
   const __m128i maxv = _mm_set1_epi16(static_cast<int16_t>(max_level));
+  const __m128i deadv = _mm_set1_epi16(static_cast<int16_t>(dead));
   const __m128i mult = _mm_set1_epi16(static_cast<int16_t>(((1 << 17) + divisor - 1) / divisor));
   const __m128i count = _mm_cvtsi32_si128(divisor == 2 ? 1 : 0);
   __m128i any = _mm_setzero_si128();
   for (int i = 0; i < 64; i += 8) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     const __m128i sign = _mm_srai_epi16(x, 15);
-    const __m128i mag = _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+    // |x| (2048 for -2048, read unsigned) less the dead zone, held at 0.
+    const __m128i mag = _mm_subs_epu16(_mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)), deadv);
     __m128i a = divisor <= 2 ? _mm_srl_epi16(mag, count) : _mm_srli_epi16(_mm_mulhi_epu16(mag, mult), 1);
     a = _mm_min_epi16(a, maxv);
     any = _mm_or_si128(any, a);

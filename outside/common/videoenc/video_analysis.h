@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "video_blocks.h"
 #include "video_headers.h"
 #include "video_motion.h"
 #include "video_picture.h"
@@ -52,8 +53,8 @@ struct MbAnalysis {
 // Inter blocks whose residual SAD is below this quantise to nothing at
 // quantiser scale code q (see QuantiseMacroblock): |F(u,v)| <= SAD / 4
 // (+1 for the fixed-point transform), and the flat non-intra weight of 16
-// quantises anything below 2q to zero.
-inline int ZeroBlockSad(int q) { return 8 * q - 4; }
+// quantises anything below 2q + InterDeadZone(q) to zero.
+inline int ZeroBlockSad(int q) { return 8 * q + 4 * InterDeadZone(q) - 4; }
 
 // Analyses every macroblock of cur (mb_width x mb_height of them). With a
 // pool the rows are analysed by its helpers while the caller codes the rows

@@ -114,13 +114,10 @@ namespace {
 constexpr int kReciprocalShift = 27;
 
 struct Reciprocals {
-  uint32_t intra[32][64], inter[32][64];
+  uint32_t intra[32][64];
   Reciprocals() {
     for (int q = 1; q < 32; ++q)
-      for (int i = 0; i < 64; ++i) {
-        intra[q][i] = Ceil(q * kDefaultIntraMatrix[i]);
-        inter[q][i] = Ceil(q * kDefaultNonIntraMatrix[i]);
-      }
+      for (int i = 0; i < 64; ++i) intra[q][i] = Ceil(q * kDefaultIntraMatrix[i]);
   }
   static uint32_t Ceil(int d) { return static_cast<uint32_t>(((1ull << kReciprocalShift) + d - 1) / d); }
 };
@@ -155,7 +152,7 @@ bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
   const uint8_t* w = IntraWeights(c);
   for (int i = 1; i < 64; ++i) {
     const int d = q * w[i];
-    const int n = 8 * std::abs(coef[i]) + d / 2;
+    const int n = 8 * std::abs(coef[i]) + 3 * d / 8;
     int a = c.matrices ? n / d : Divide(n, recip[i]);
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
@@ -168,13 +165,15 @@ bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
   // The default weights are a flat 16: 8|c| / 16q is |c| / 2q.
   static const bool flat = std::all_of(kDefaultNonIntraMatrix, kDefaultNonIntraMatrix + 64,
                                        [](int w) { return w == 16; });
-  if (flat && !c.matrices) return dsp::Ops().quant_flat(coef, levels, 2 * q, MaxLevel(c));
+  const int dead = InterDeadZone(q);
+  if (flat && !c.matrices) return dsp::Ops().quant_flat(coef, levels, 2 * q, dead, MaxLevel(c));
+  // The dead zone scaled with the weight: (|c| - dead w / 16) / (2 q w / 16).
   bool any = false;
   const int m = MaxLevel(c);
-  const uint32_t* recip = TheReciprocals().inter[q];
   const uint8_t* w = NonIntraWeights(c);
   for (int i = 0; i < 64; ++i) {
-    int a = c.matrices ? 8 * std::abs(coef[i]) / (q * w[i]) : Divide(8 * std::abs(coef[i]), recip[i]);
+    const int n = 16 * std::abs(coef[i]) - dead * w[i];
+    int a = n > 0 ? n / (2 * q * w[i]) : 0;
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
     any |= a != 0;

@@ -213,14 +213,16 @@ TEST(PixelOps, QuantisationAndReconstructionMatchThePortableOnes) {
       }
       if (path.ops.quant_flat != ref.quant_flat)
         for (int divisor = 1; divisor <= 62; ++divisor)
-          for (int max_level : {255, 2047}) {
-            int16_t a[64], b[64];
-            const bool fa = path.ops.quant_flat(in, a, divisor, max_level);
-            const bool fb = ref.quant_flat(in, b, divisor, max_level);
-            ASSERT_EQ(fa, fb) << CpuPathName(path.path) << " divisor " << divisor << " block " << n;
-            ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " divisor " << divisor;
-            ++compared;
-          }
+          for (int dead : {0, 1, divisor / 2, 3 * divisor / 8 + 7, 2048})
+            for (int max_level : {255, 2047}) {
+              int16_t a[64], b[64];
+              const bool fa = path.ops.quant_flat(in, a, divisor, dead, max_level);
+              const bool fb = ref.quant_flat(in, b, divisor, dead, max_level);
+              ASSERT_EQ(fa, fb) << CpuPathName(path.path) << " divisor " << divisor << " dead " << dead << " block " << n;
+              ASSERT_EQ(0, std::memcmp(a, b, sizeof a))
+                  << CpuPathName(path.path) << " divisor " << divisor << " dead " << dead;
+              ++compared;
+            }
       if (path.ops.dequant_flat != ref.dequant_flat) {
         // Levels of either sign up to the largest, zeros among them.
         int16_t levels[64];
