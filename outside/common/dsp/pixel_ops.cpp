@@ -69,9 +69,14 @@ void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
   }
 }
 
-void Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+int Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+  int sad = 0;
   for (int j = 0; j < 8; ++j, a += as, b += bs)
-    for (int i = 0; i < 8; ++i) out[8 * j + i] = static_cast<int16_t>(a[i] - b[i]);
+    for (int i = 0; i < 8; ++i) {
+      out[8 * j + i] = static_cast<int16_t>(a[i] - b[i]);
+      sad += std::abs(a[i] - b[i]);
+    }
+  return sad;
 }
 
 void Reduce4(uint8_t* out, const uint8_t* src, int stride, int count) {

@@ -43,8 +43,8 @@ struct PixelOps {
   // -2047..2047; scale 1..127. Mismatch control is the caller's.
   void (*dequant_flat)(const int16_t in[64], int16_t out[64], int scale);
   // Residual of an 8x8 block: out = a - b (b with stride 0: one line for
-  // all eight, e.g. zeros for an intra block).
-  void (*diff8x8)(int16_t out[64], const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
+  // all eight, e.g. zeros for an intra block); returns the sum of |out|.
+  int (*diff8x8)(int16_t out[64], const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
   // The 4:1 reduced line: out[i] = (sum of the 4x4 block at column 4i + 8) >> 4
   // for i = 0..count-1.
   void (*reduce4)(uint8_t* out, const uint8_t* src, int stride, int count);

@@ -14,9 +14,18 @@ inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast
 inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
+// Four lines a step into two sums (most calls are 16 lines).
 int Sad16(const uint8_t* a, int as, const uint8_t* b, int bs, int rows) {
-  __m128i acc = _mm_setzero_si128();
-  for (int j = 0; j < rows; ++j, a += as, b += bs) acc = _mm_add_epi64(acc, _mm_sad_epu8(Load16(a), Load16(b)));
+  __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
+  int j = 0;
+  for (; j + 4 <= rows; j += 4, a += 4 * as, b += 4 * bs) {
+    acc0 = _mm_add_epi32(acc0, _mm_sad_epu8(Load16(a), Load16(b)));
+    acc1 = _mm_add_epi32(acc1, _mm_sad_epu8(Load16(a + as), Load16(b + bs)));
+    acc0 = _mm_add_epi32(acc0, _mm_sad_epu8(Load16(a + 2 * as), Load16(b + 2 * bs)));
+    acc1 = _mm_add_epi32(acc1, _mm_sad_epu8(Load16(a + 3 * as), Load16(b + 3 * bs)));
+  }
+  for (; j < rows; ++j, a += as, b += bs) acc0 = _mm_add_epi32(acc0, _mm_sad_epu8(Load16(a), Load16(b)));
+  const __m128i acc = _mm_add_epi32(acc0, acc1);
   return _mm_cvtsi128_si32(acc) + _mm_cvtsi128_si32(_mm_srli_si128(acc, 8));
 }
 
@@ -120,11 +129,16 @@ void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
   }
 }
 
-void Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+int Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
   const __m128i z = _mm_setzero_si128();
-  for (int j = 0; j < 8; ++j, a += as, b += bs)
+  __m128i sad = z;
+  for (int j = 0; j < 8; ++j, a += as, b += bs) {
+    const __m128i va = Load8(a), vb = Load8(b);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * j),
-                     _mm_sub_epi16(_mm_unpacklo_epi8(Load8(a), z), _mm_unpacklo_epi8(Load8(b), z)));
+                     _mm_sub_epi16(_mm_unpacklo_epi8(va, z), _mm_unpacklo_epi8(vb, z)));
+    sad = _mm_add_epi32(sad, _mm_sad_epu8(va, vb));
+  }
+  return _mm_cvtsi128_si32(sad);
 }
 
 // Four outputs per 16 columns: psadbw against zero sums bytes 0-3 and 8-11

@@ -77,9 +77,10 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
               static const uint8_t kZeros[8] = {};
               int16_t x[64], y[64];
               const uint8_t* line = rows & 1 ? pb0 : kZeros;  // one line for all (stride 0)
-              path.ops.diff8x8(x, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
-              ref.diff8x8(y, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
+              const int sx = path.ops.diff8x8(x, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
+              const int sy = ref.diff8x8(y, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
               ASSERT_EQ(0, std::memcmp(x, y, sizeof x));
+              ASSERT_EQ(sx, sy);
               ++compared;
             }
             if (path.ops.reduce4 != ref.reduce4) {
