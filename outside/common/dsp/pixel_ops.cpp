@@ -61,6 +61,17 @@ bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int dead, int
   return any;
 }
 
+bool QuantWeighted(const int16_t in[64], int16_t out[64], const QuantTable& t, int max_level) {
+  bool any = false;
+  for (int i = 0; i < 64; ++i) {
+    int a = (8 * std::abs(in[i]) + t.rounding[i]) / t.divisor[i];
+    a = a > max_level ? max_level : a;
+    out[i] = static_cast<int16_t>(in[i] < 0 ? -a : a);
+    any |= i > 0 && a != 0;
+  }
+  return any;
+}
+
 void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
   for (int i = 0; i < 64; ++i) {
     const int l = in[i];
@@ -120,6 +131,7 @@ constexpr PixelOps Portable() {
   o.fdct = ForwardDctPortable;
   o.idct = InverseDctPortable;
   o.quant_flat = QuantFlat;
+  o.quant_weighted = QuantWeighted;
   o.nonzero_mask = NonzeroMask;
   o.diff8x8 = Diff8x8;
   o.reduce4 = Reduce4;
@@ -129,6 +141,15 @@ constexpr PixelOps Portable() {
 }
 
 }  // namespace
+
+void PrepareQuantTable(QuantTable& t, const uint8_t weights[64], int q, int rounding_eighths) {
+  for (int i = 0; i < 64; ++i) {
+    const int d = q * (weights[i] ? weights[i] : 1);
+    t.divisor[i] = static_cast<uint16_t>(d);
+    t.rounding[i] = static_cast<uint16_t>(d * rounding_eighths / 8);
+    t.reciprocal[i] = static_cast<uint16_t>(d == 1 ? 65535 : 65536 / d);
+  }
+}
 
 CpuPath DetectedCpuPath() {
 #if defined(__i386__) || defined(__x86_64__)

@@ -112,6 +112,28 @@ bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int dead, int
   return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
 }
 
+// n / d with n = 8|x| + rounding < 2^15: a = (n * floor(2^16 / d)) >> 16
+// is n / d or one less (the multiplier's error costs less than n / 2^16 <
+// 1/2), so one step corrects it: a + 1 where n - a d >= d.
+bool QuantWeighted(const int16_t in[64], int16_t out[64], const QuantTable& t, int max_level) {
+  const __m128i maxv = _mm_set1_epi16(static_cast<int16_t>(max_level));
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(t.divisor + i));
+    const __m128i sign = _mm_srai_epi16(x, 15);
+    const __m128i mag = _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+    const __m128i n = _mm_add_epi16(_mm_slli_epi16(mag, 3), _mm_load_si128(reinterpret_cast<const __m128i*>(t.rounding + i)));
+    __m128i a = _mm_mulhi_epu16(n, _mm_load_si128(reinterpret_cast<const __m128i*>(t.reciprocal + i)));
+    const __m128i r = _mm_sub_epi16(n, _mm_mullo_epi16(a, d));
+    a = _mm_sub_epi16(a, _mm_cmpgt_epi16(r, _mm_sub_epi16(d, _mm_set1_epi16(1))));
+    a = _mm_min_epi16(a, maxv);
+    any = _mm_or_si128(any, i == 0 ? _mm_slli_si128(_mm_srli_si128(a, 2), 2) : a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi16(_mm_xor_si128(a, sign), sign));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
+}
+
 // (2|l| + 1) * scale in 32 bits (mullo and mulhi), saturated back to 16
 // and held at 2047, or 2048 for negative levels.
 void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
@@ -211,6 +233,7 @@ void FillSse2(PixelOps& o) {
   o.fdct = ForwardDctSse2;
   o.idct = InverseDctSse2;
   o.quant_flat = QuantFlat;
+  o.quant_weighted = QuantWeighted;
   o.nonzero_mask = NonzeroMask;
   o.diff8x8 = Diff8x8;
   o.reduce4 = Reduce4;

@@ -224,6 +224,25 @@ TEST(PixelOps, QuantisationAndReconstructionMatchThePortableOnes) {
                   << CpuPathName(path.path) << " divisor " << divisor << " dead " << dead;
               ++compared;
             }
+      if (path.ops.quant_weighted != ref.quant_weighted) {
+        // Weights at both ends (1 and 255) and between, every quantiser,
+        // every rounding.
+        uint8_t weights[64];
+        for (int i = 0; i < 64; ++i) weights[i] = static_cast<uint8_t>(i == 1 ? 1 : i == 2 ? 255 : 1 + (in[i] & 0xFF) % 255);
+        for (int q = 1; q <= 31; ++q)
+          for (int eighths = 0; eighths <= 3; ++eighths) {
+            QuantTable t;
+            PrepareQuantTable(t, weights, q, eighths);
+            for (int max_level : {255, 2047}) {
+              int16_t a[64], b[64];
+              const bool fa = path.ops.quant_weighted(in, a, t, max_level);
+              const bool fb = ref.quant_weighted(in, b, t, max_level);
+              ASSERT_EQ(fa, fb) << CpuPathName(path.path) << " q " << q << " block " << n;
+              ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " q " << q << " block " << n;
+              ++compared;
+            }
+          }
+      }
       if (path.ops.dequant_flat != ref.dequant_flat) {
         // Levels of either sign up to the largest, zeros among them.
         int16_t levels[64];
