@@ -1,8 +1,11 @@
 // The MPEG-1 / MPEG-2 video encoder: GOP structure and picture reordering,
-// the macroblock loop and the stream output into a bufstream. Each picture
-// is first analysed (motion search, mode decision, transform: video_analysis.h,
-// rows on helper threads), then quantised, written and reconstructed in
-// order by the rate control's slice quantisers.
+// the macroblock loop and the stream output into a bufstream. Each row of a
+// picture is analysed (motion search, mode decision, transform:
+// video_analysis.h) and then quantised, written into its own slice and
+// reconstructed, rows on helper threads in a wavefront; a slice's quantiser
+// follows the bits of the rows four and more above it, so the stream is the
+// same for any thread count. The B pictures between two anchors are planned
+// together and coded at the same time.
 //
 // What this encoder does not do (yet): field pictures and field motion
 // prediction (interlaced material is coded as frame pictures with a
@@ -10,10 +13,7 @@
 // quantiser), dual prime, 4:2:2, the VBV model for variable bit rate
 // (VBR streams are only held to their average rate), the noise sensitivity
 // field (no pre-filter) and the refinement ranges of the motion search
-// records (the search refines by its own hexagon, cross and half-pel steps),
-// and threads for the coding half of an anchor picture (the rate control's
-// slice quantisers follow the bits written so far; the B pictures between
-// two anchors are planned together and coded at the same time).
+// records (the search refines by its own hexagon, cross and half-pel steps).
 #ifndef KIV_VIDEOENC_ENCODER_H
 #define KIV_VIDEOENC_ENCODER_H
 
