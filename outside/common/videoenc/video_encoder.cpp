@@ -96,9 +96,10 @@ void Encoder::PlanGop(int pictures, double vbv_bits_after, double vbv_bits_now) 
 dsp::WorkerPool* Encoder::Workers() {
   if (!workers_ && cfg_.threads != 1 && cfg_.mb_height > 1) {
     int n = cfg_.threads > 0 ? cfg_.threads : static_cast<int>(std::thread::hardware_concurrency());
+    thread_budget_ = std::max(1, n);
     // Beyond four threads a picture (and one per four rows) they mostly wait
     // for the wavefront and the rows a slice's quantiser follows (measured);
-    // the B pictures between two anchors have a second pool as large.
+    // what the budget leaves goes to the B pictures' side thread and pool.
     n = std::clamp(n, 1, std::max(1, std::min(4, cfg_.mb_height / 4)));
     if (n > 1) workers_ = std::make_unique<dsp::WorkerPool>(n);
   }
@@ -541,10 +542,12 @@ int Encoder::CodePendingB(bool backward_only) {
     spent += b_jobs_[i]->rate.target;
   }
   dsp::WorkerPool* pool = Workers();
-  if (pool && n > 1) {
+  // The side thread and its pool's helpers, within the thread budget.
+  const int side_threads = pool ? std::min(pool->threads(), thread_budget_ - pool->threads()) : 0;
+  if (side_threads >= 1 && n > 1) {
     if (!side_) {
       side_ = std::make_unique<dsp::WorkerPool>(2);
-      side_workers_ = std::make_unique<dsp::WorkerPool>(pool->threads());
+      if (side_threads > 1) side_workers_ = std::make_unique<dsp::WorkerPool>(side_threads);
     }
     const std::function<void(int)> side_job = [&](int) {
       for (size_t i = 1; i < n; i += 2) CodeJob(*b_jobs_[i], side_workers_.get(), limits[i]);

@@ -60,8 +60,9 @@ struct EncoderConfig {
   int search_h[8] = {}, search_v[8] = {};
   bool half_pel = true;
   int effort = 4;
-  // Threads that analyse a picture's rows (0: one per processor). The stream
-  // is the same for any count.
+  // Threads the encoder may run, the caller's included (0: one per
+  // processor): rows of a picture, and the B pictures between two anchors.
+  // The stream is the same for any count.
   int threads = 0;
   // Quantiser matrices of the stream (raster order), written into every
   // sequence header; without them the standard ones.
@@ -163,6 +164,7 @@ class Encoder {
   // With threads, every other B picture between two anchors is coded on
   // the side thread, its rows analysed by the second pool.
   std::unique_ptr<dsp::WorkerPool> side_, side_workers_;
+  int thread_budget_ = 1;  // every thread the encoder may run, the caller's included
   std::string last_error_;
   QuantMatrices matrices_;
   int planned_pictures_ = 0;
