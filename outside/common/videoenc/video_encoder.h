@@ -3,8 +3,8 @@
 // picture is analysed (motion search, mode decision, transform:
 // video_analysis.h) and then quantised, written into its own slice and
 // reconstructed, rows on helper threads in a wavefront; a slice's quantiser
-// follows the bits of the rows four and more above it, so the stream is the
-// same for any thread count. The B pictures between two anchors are planned
+// follows the bits of the rows a sixth of the picture (at least four) and
+// more above it, so the stream is the same for any thread count. The B pictures between two anchors are planned
 // together and coded at the same time.
 //
 // What this encoder does not do (yet): field pictures and field motion
@@ -133,7 +133,7 @@ class Encoder {
   bool CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
                       Picture* recon);
   // An attempt at the picture with a quantiser offset: the settings, then
-  // each row's slice (in any order once the rows kRateLag above are done),
+  // each row's slice (in any order once the rows RateLag() above are done),
   // then the picture from its header and slices.
   void StartAttempt(PictureJob& job, int q_offset);
   void CodeRow(PictureJob& job, int my);
