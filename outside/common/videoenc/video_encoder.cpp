@@ -97,10 +97,10 @@ dsp::WorkerPool* Encoder::Workers() {
   if (!workers_ && cfg_.threads != 1 && cfg_.mb_height > 1) {
     int n = cfg_.threads > 0 ? cfg_.threads : static_cast<int>(std::thread::hardware_concurrency());
     thread_budget_ = std::max(1, n);
-    // Beyond four threads a picture (and one per four rows) they mostly wait
+    // Beyond six threads a picture (and one per four rows) they mostly wait
     // for the wavefront and the rows a slice's quantiser follows (measured);
     // what the budget leaves goes to the B pictures' side thread and pool.
-    n = std::clamp(n, 1, std::max(1, std::min(4, cfg_.mb_height / 4)));
+    n = std::clamp(n, 1, std::max(1, std::min(6, cfg_.mb_height / 4)));
     if (n > 1) workers_ = std::make_unique<dsp::WorkerPool>(n);
   }
   return workers_.get();
