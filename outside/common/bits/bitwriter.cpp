@@ -4,21 +4,28 @@
 
 namespace kiv {
 
-void BitWriter::Put(uint32_t value, int n) {
-  if (n <= 0) return;
-  const uint64_t bits = n >= 32 ? value : value & ((1u << n) - 1);
-  uint64_t acc = (static_cast<uint64_t>(acc_) << n) | bits;
-  int fill = fill_ + n;
-  while (fill >= 8) {
-    fill -= 8;
-    bytes_.push_back(static_cast<uint8_t>(acc >> fill));
+void BitWriter::Spill() {
+  fill_ -= 32;
+  const uint32_t word = static_cast<uint32_t>(acc_ >> fill_);
+  const size_t at = bytes_.size();
+  bytes_.resize(at + 4);
+  uint8_t* p = bytes_.data() + at;
+  p[0] = static_cast<uint8_t>(word >> 24);
+  p[1] = static_cast<uint8_t>(word >> 16);
+  p[2] = static_cast<uint8_t>(word >> 8);
+  p[3] = static_cast<uint8_t>(word);
+}
+
+void BitWriter::FlushBytes() {
+  while (fill_ >= 8) {
+    fill_ -= 8;
+    bytes_.push_back(static_cast<uint8_t>(acc_ >> fill_));
   }
-  acc_ = static_cast<uint32_t>(acc & ((1u << fill) - 1));
-  fill_ = fill;
 }
 
 void BitWriter::AlignZero() {
-  if (fill_) Put(0, 8 - fill_);
+  if (fill_ & 7) Put(0, 8 - (fill_ & 7));
+  FlushBytes();
 }
 
 void BitWriter::StartCode(uint8_t code) {

@@ -49,13 +49,25 @@ void Avg(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
     for (int i = 0; i < W; ++i) d[i] = static_cast<uint8_t>((d[i] + s[i] + 1) >> 1);
 }
 
-bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level) {
+bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int dead, int max_level) {
   bool any = false;
   for (int i = 0; i < 64; ++i) {
-    int a = std::abs(in[i]) / divisor;
+    int a = std::abs(in[i]) - dead;
+    a = a > 0 ? a / divisor : 0;
     a = a > max_level ? max_level : a;
     out[i] = static_cast<int16_t>(in[i] < 0 ? -a : a);
     any |= a != 0;
+  }
+  return any;
+}
+
+bool QuantWeighted(const int16_t in[64], int16_t out[64], const QuantTable& t, int max_level) {
+  bool any = false;
+  for (int i = 0; i < 64; ++i) {
+    int a = (8 * std::abs(in[i]) + t.rounding[i]) / t.divisor[i];
+    a = a > max_level ? max_level : a;
+    out[i] = static_cast<int16_t>(in[i] < 0 ? -a : a);
+    any |= i > 0 && a != 0;
   }
   return any;
 }
@@ -68,9 +80,14 @@ void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
   }
 }
 
-void Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+int Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+  int sad = 0;
   for (int j = 0; j < 8; ++j, a += as, b += bs)
-    for (int i = 0; i < 8; ++i) out[8 * j + i] = static_cast<int16_t>(a[i] - b[i]);
+    for (int i = 0; i < 8; ++i) {
+      out[8 * j + i] = static_cast<int16_t>(a[i] - b[i]);
+      sad += std::abs(a[i] - b[i]);
+    }
+  return sad;
 }
 
 void Reduce4(uint8_t* out, const uint8_t* src, int stride, int count) {
@@ -114,6 +131,7 @@ constexpr PixelOps Portable() {
   o.fdct = ForwardDctPortable;
   o.idct = InverseDctPortable;
   o.quant_flat = QuantFlat;
+  o.quant_weighted = QuantWeighted;
   o.nonzero_mask = NonzeroMask;
   o.diff8x8 = Diff8x8;
   o.reduce4 = Reduce4;
@@ -123,6 +141,15 @@ constexpr PixelOps Portable() {
 }
 
 }  // namespace
+
+void PrepareQuantTable(QuantTable& t, const uint8_t weights[64], int q, int rounding_eighths) {
+  for (int i = 0; i < 64; ++i) {
+    const int d = q * (weights[i] ? weights[i] : 1);
+    t.divisor[i] = static_cast<uint16_t>(d);
+    t.rounding[i] = static_cast<uint16_t>(d * rounding_eighths / 8);
+    t.reciprocal[i] = static_cast<uint16_t>(d == 1 ? 65535 : 65536 / d);
+  }
+}
 
 CpuPath DetectedCpuPath() {
 #if defined(__i386__) || defined(__x86_64__)

@@ -18,6 +18,17 @@ namespace kiv::dsp {
 
 enum class CpuPath { kPortable = 0, kSse2 = 1, kSsse3 = 2, kAvx2 = 3 };
 
+// The divisors of a quantisation with a weight per coefficient, prepared
+// once per weight matrix and quantiser (PrepareQuantTable).
+struct QuantTable {
+  alignas(16) uint16_t divisor[64];     // 1..8191
+  alignas(16) uint16_t rounding[64];    // added to 8|in| before the division, below 3072
+  alignas(16) uint16_t reciprocal[64];  // min(65535, 65536 / divisor)
+};
+// divisor = q * weight (weights 1..255, q 1..31), rounding = divisor *
+// rounding_eighths / 8 (0..3).
+void PrepareQuantTable(QuantTable& t, const uint8_t weights[64], int q, int rounding_eighths);
+
 struct PixelOps {
   // Sum of absolute differences of a 16-wide block, and of a 4x4 block.
   int (*sad16)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int rows);
@@ -34,17 +45,22 @@ struct PixelOps {
   void (*fdct)(const int16_t in[64], int16_t out[64]);
   void (*idct)(int16_t block[64]);
   // Quantisation with one divisor for all 64 coefficients (a flat weight
-  // matrix): out = sign(in) * min(|in| / divisor, max_level), truncating.
-  // in: -2048..2047; divisor 1..62; max_level 1..2047. True when any out
-  // is non-zero.
-  bool (*quant_flat)(const int16_t in[64], int16_t out[64], int divisor, int max_level);
+  // matrix) and a dead zone: out = sign(in) * min(max(|in| - dead, 0) /
+  // divisor, max_level), truncating. in: -2048..2047; divisor 1..62;
+  // dead 0..2048; max_level 1..2047. True when any out is non-zero.
+  bool (*quant_flat)(const int16_t in[64], int16_t out[64], int divisor, int dead, int max_level);
+  // Quantisation with a weight per coefficient (intra blocks): out =
+  // sign(in) * min((8|in| + rounding) / divisor, max_level), truncating.
+  // in: -2048..2047; max_level 1..2047. True when any out after the first
+  // (an intra block's AC) is non-zero.
+  bool (*quant_weighted)(const int16_t in[64], int16_t out[64], const QuantTable& t, int max_level);
   // Inverse of quant_flat for non-intra blocks: out = 0 for a zero level,
   // else sign(in) * (2|in| + 1) * scale, held in -2048..2047. in: levels of
   // -2047..2047; scale 1..127. Mismatch control is the caller's.
   void (*dequant_flat)(const int16_t in[64], int16_t out[64], int scale);
   // Residual of an 8x8 block: out = a - b (b with stride 0: one line for
-  // all eight, e.g. zeros for an intra block).
-  void (*diff8x8)(int16_t out[64], const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
+  // all eight, e.g. zeros for an intra block); returns the sum of |out|.
+  int (*diff8x8)(int16_t out[64], const uint8_t* a, int a_stride, const uint8_t* b, int b_stride);
   // The 4:1 reduced line: out[i] = (sum of the 4x4 block at column 4i + 8) >> 4
   // for i = 0..count-1.
   void (*reduce4)(uint8_t* out, const uint8_t* src, int stride, int count);

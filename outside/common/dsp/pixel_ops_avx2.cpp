@@ -9,18 +9,22 @@
 namespace kiv::dsp {
 namespace {
 
+// Two lines of 16 in one register.
+__attribute__((target("avx2"))) inline __m256i Two(const uint8_t* p, int stride) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stride)), 1);
+}
+
 __attribute__((target("avx2"))) int Sad16(const uint8_t* a, int as, const uint8_t* b, int bs, int rows) {
-  __m256i acc = _mm256_setzero_si256();
+  __m256i acc = _mm256_setzero_si256(), acc1 = _mm256_setzero_si256();
   int j = 0;
-  for (; j + 1 < rows; j += 2, a += 2 * as, b += 2 * bs) {
-    __m256i va = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + as)), 1);
-    __m256i vb = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + bs)), 1);
-    acc = _mm256_add_epi64(acc, _mm256_sad_epu8(va, vb));
+  // Four lines a step into two sums (most calls are 16 lines), then pairs.
+  for (; j + 3 < rows; j += 4, a += 4 * as, b += 4 * bs) {
+    acc = _mm256_add_epi64(acc, _mm256_sad_epu8(Two(a, as), Two(b, bs)));
+    acc1 = _mm256_add_epi64(acc1, _mm256_sad_epu8(Two(a + 2 * as, as), Two(b + 2 * bs, bs)));
   }
+  acc = _mm256_add_epi64(acc, acc1);
+  for (; j + 1 < rows; j += 2, a += 2 * as, b += 2 * bs) acc = _mm256_add_epi64(acc, _mm256_sad_epu8(Two(a, as), Two(b, bs)));
   __m128i s = _mm_add_epi64(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
   if (j < rows)
     s = _mm_add_epi64(s, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),

@@ -14,9 +14,18 @@ inline __m128i Load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast
 inline void Store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline void Store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
+// Four lines a step into two sums (most calls are 16 lines).
 int Sad16(const uint8_t* a, int as, const uint8_t* b, int bs, int rows) {
-  __m128i acc = _mm_setzero_si128();
-  for (int j = 0; j < rows; ++j, a += as, b += bs) acc = _mm_add_epi64(acc, _mm_sad_epu8(Load16(a), Load16(b)));
+  __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
+  int j = 0;
+  for (; j + 4 <= rows; j += 4, a += 4 * as, b += 4 * bs) {
+    acc0 = _mm_add_epi32(acc0, _mm_sad_epu8(Load16(a), Load16(b)));
+    acc1 = _mm_add_epi32(acc1, _mm_sad_epu8(Load16(a + as), Load16(b + bs)));
+    acc0 = _mm_add_epi32(acc0, _mm_sad_epu8(Load16(a + 2 * as), Load16(b + 2 * bs)));
+    acc1 = _mm_add_epi32(acc1, _mm_sad_epu8(Load16(a + 3 * as), Load16(b + 3 * bs)));
+  }
+  for (; j < rows; ++j, a += as, b += bs) acc0 = _mm_add_epi32(acc0, _mm_sad_epu8(Load16(a), Load16(b)));
+  const __m128i acc = _mm_add_epi32(acc0, acc1);
   return _mm_cvtsi128_si32(acc) + _mm_cvtsi128_si32(_mm_srli_si128(acc, 8));
 }
 
@@ -81,21 +90,45 @@ void Avg8(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
   for (int j = 0; j < rows; ++j, d += ds, s += ss) Store8(d, _mm_avg_epu8(Load8(d), Load8(s)));
 }
 
-// |x| / d as (|x| * ceil(2^17 / d)) >> 17, exact for |x| <= 2^11 and
+// m / d as (m * ceil(2^17 / d)) >> 17 (m = |x| - dead), exact for m <= 2^11 and
 // d < 2^6 (the error term stays below 1/64 < 1/d); d = 1 and 2 are shifts,
 // their multiplier not fitting 16 bits.
-bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int max_level) {
+bool QuantFlat(const int16_t in[64], int16_t out[64], int divisor, int dead, int max_level) {
   const __m128i maxv = _mm_set1_epi16(static_cast<int16_t>(max_level));
+  const __m128i deadv = _mm_set1_epi16(static_cast<int16_t>(dead));
   const __m128i mult = _mm_set1_epi16(static_cast<int16_t>(((1 << 17) + divisor - 1) / divisor));
   const __m128i count = _mm_cvtsi32_si128(divisor == 2 ? 1 : 0);
   __m128i any = _mm_setzero_si128();
   for (int i = 0; i < 64; i += 8) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
     const __m128i sign = _mm_srai_epi16(x, 15);
-    const __m128i mag = _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+    // |x| (2048 for -2048, read unsigned) less the dead zone, held at 0.
+    const __m128i mag = _mm_subs_epu16(_mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)), deadv);
     __m128i a = divisor <= 2 ? _mm_srl_epi16(mag, count) : _mm_srli_epi16(_mm_mulhi_epu16(mag, mult), 1);
     a = _mm_min_epi16(a, maxv);
     any = _mm_or_si128(any, a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi16(_mm_xor_si128(a, sign), sign));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
+}
+
+// n / d with n = 8|x| + rounding < 2^15: a = (n * floor(2^16 / d)) >> 16
+// is n / d or one less (the multiplier's error costs less than n / 2^16 <
+// 1/2), so one step corrects it: a + 1 where n - a d >= d.
+bool QuantWeighted(const int16_t in[64], int16_t out[64], const QuantTable& t, int max_level) {
+  const __m128i maxv = _mm_set1_epi16(static_cast<int16_t>(max_level));
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < 64; i += 8) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(t.divisor + i));
+    const __m128i sign = _mm_srai_epi16(x, 15);
+    const __m128i mag = _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x));
+    const __m128i n = _mm_add_epi16(_mm_slli_epi16(mag, 3), _mm_load_si128(reinterpret_cast<const __m128i*>(t.rounding + i)));
+    __m128i a = _mm_mulhi_epu16(n, _mm_load_si128(reinterpret_cast<const __m128i*>(t.reciprocal + i)));
+    const __m128i r = _mm_sub_epi16(n, _mm_mullo_epi16(a, d));
+    a = _mm_sub_epi16(a, _mm_cmpgt_epi16(r, _mm_sub_epi16(d, _mm_set1_epi16(1))));
+    a = _mm_min_epi16(a, maxv);
+    any = _mm_or_si128(any, i == 0 ? _mm_slli_si128(_mm_srli_si128(a, 2), 2) : a);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi16(_mm_xor_si128(a, sign), sign));
   }
   return _mm_movemask_epi8(_mm_cmpeq_epi16(any, _mm_setzero_si128())) != 0xFFFF;
@@ -118,11 +151,16 @@ void DequantFlat(const int16_t in[64], int16_t out[64], int scale) {
   }
 }
 
-void Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
+int Diff8x8(int16_t out[64], const uint8_t* a, int as, const uint8_t* b, int bs) {
   const __m128i z = _mm_setzero_si128();
-  for (int j = 0; j < 8; ++j, a += as, b += bs)
+  __m128i sad = z;
+  for (int j = 0; j < 8; ++j, a += as, b += bs) {
+    const __m128i va = Load8(a), vb = Load8(b);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * j),
-                     _mm_sub_epi16(_mm_unpacklo_epi8(Load8(a), z), _mm_unpacklo_epi8(Load8(b), z)));
+                     _mm_sub_epi16(_mm_unpacklo_epi8(va, z), _mm_unpacklo_epi8(vb, z)));
+    sad = _mm_add_epi32(sad, _mm_sad_epu8(va, vb));
+  }
+  return _mm_cvtsi128_si32(sad);
 }
 
 // Four outputs per 16 columns: psadbw against zero sums bytes 0-3 and 8-11
@@ -195,6 +233,7 @@ void FillSse2(PixelOps& o) {
   o.fdct = ForwardDctSse2;
   o.idct = InverseDctSse2;
   o.quant_flat = QuantFlat;
+  o.quant_weighted = QuantWeighted;
   o.nonzero_mask = NonzeroMask;
   o.diff8x8 = Diff8x8;
   o.reduce4 = Reduce4;

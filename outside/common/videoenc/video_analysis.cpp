@@ -14,8 +14,9 @@ namespace kiv::video {
 namespace {
 
 // Residual or source blocks of a macroblock: four luma (frame or field
-// organised) then Cb, Cr.
-void GatherBlocks(const Picture& cur, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64]) {
+// organised) then Cb, Cr, and the sum of |residual| of each.
+void GatherBlocks(const Picture& cur, int px, int py, const MbPrediction* pred, bool field_dct, int16_t blocks[6][64],
+                  int sads[6]) {
   const dsp::PixelOps& ops = dsp::Ops();
   static const uint8_t kNone[8] = {};
   const int w = cur.width, cw = w / 2;
@@ -24,12 +25,12 @@ void GatherBlocks(const Picture& cur, int px, int py, const MbPrediction* pred, 
     const int line = field_dct ? (b >> 1) : (b >> 1) * 8, step = field_dct ? 2 : 1;
     const int col = (b & 1) * 8;
     const uint8_t* src = cur.y.data() + static_cast<size_t>(py + line) * w + px + col;
-    if (pred) ops.diff8x8(blocks[b], src, step * w, pred->y + line * 16 + col, step * 16);
-    else ops.diff8x8(blocks[b], src, step * w, kNone, 0);
+    if (pred) sads[b] = ops.diff8x8(blocks[b], src, step * w, pred->y + line * 16 + col, step * 16);
+    else sads[b] = ops.diff8x8(blocks[b], src, step * w, kNone, 0);
   }
   const size_t o = static_cast<size_t>(py / 2) * cw + px / 2;
-  ops.diff8x8(blocks[4], cur.u.data() + o, cw, pred ? pred->u : kNone, pred ? 8 : 0);
-  ops.diff8x8(blocks[5], cur.v.data() + o, cw, pred ? pred->v : kNone, pred ? 8 : 0);
+  sads[4] = ops.diff8x8(blocks[4], cur.u.data() + o, cw, pred ? pred->u : kNone, pred ? 8 : 0);
+  sads[5] = ops.diff8x8(blocks[5], cur.v.data() + o, cw, pred ? pred->v : kNone, pred ? 8 : 0);
 }
 
 // Field DCT pays when the lines of one field resemble each other more than
@@ -113,11 +114,10 @@ void AnalyseMacroblock(const Picture& cur, const AnalysisParams& p, const std::v
   const MbPrediction* use_pred = d.has_pred ? &d.pred : nullptr;
   d.field_dct = p.field_dct && PreferFieldDct(cur, px, py, use_pred);
   int16_t blocks[6][64];
-  GatherBlocks(cur, px, py, use_pred, d.field_dct, blocks);
+  int sads[6];
+  GatherBlocks(cur, px, py, use_pred, d.field_dct, blocks, sads);
   for (int b = 0; b < 6; ++b) {
-    int sad = 0;
-    if (!intra)
-      for (int i = 0; i < 64; ++i) sad += std::abs(blocks[b][i]);
+    const int sad = intra ? 0 : sads[b];
     d.block_sad[b] = sad;
     // A block that some quantiser may zero waits for it (the coding
     // transforms it only if needed); the others are transformed here.
@@ -130,23 +130,27 @@ void AnalyseMacroblock(const Picture& cur, const AnalysisParams& p, const std::v
 }  // namespace
 
 void PictureAnalysis::Start(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated,
-                            int mbw, int mbh, dsp::WorkerPool* pool) {
+                            int mbw, int mbh, dsp::WorkerPool* pool, const std::function<void(int)>* then_row) {
   cur_ = &cur;
   p_ = &p;
   colocated_ = &colocated;
   mbw_ = mbw;
   mbh_ = mbh;
   pool_ = pool;
+  then_row_ = then_row;
   mbs_.resize(static_cast<size_t>(mbw) * mbh);
   if (done_rows_ != mbh) {
     done_.reset(new std::atomic<int>[mbh]);
     done_rows_ = mbh;
   }
   for (int i = 0; i < mbh; ++i) done_[i].store(0, std::memory_order_relaxed);
-  job_ = [this](int my) { AnalyseRow(my); };
+  job_ = [this](int my) {
+    AnalyseRow(my);
+    if (then_row_) (*then_row_)(my);
+  };
   if (pool_) pool_->Start(mbh, job_);
   else
-    for (int my = 0; my < mbh; ++my) AnalyseRow(my);
+    for (int my = 0; my < mbh; ++my) job_(my);
 }
 
 // Wavefront: a macroblock waits until the row above has done the one above
@@ -169,7 +173,11 @@ void PictureAnalysis::WaitRow(int my) const {
 }
 
 void PictureAnalysis::Finish() {
-  if (pool_) pool_->Wait();
+  if (pool_) {
+    while (pool_->HelpOne()) {
+    }
+    pool_->Wait();
+  }
   pool_ = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "video_blocks.h"
 #include "video_headers.h"
 #include "video_motion.h"
 #include "video_picture.h"
@@ -52,8 +53,8 @@ struct MbAnalysis {
 // Inter blocks whose residual SAD is below this quantise to nothing at
 // quantiser scale code q (see QuantiseMacroblock): |F(u,v)| <= SAD / 4
 // (+1 for the fixed-point transform), and the flat non-intra weight of 16
-// quantises anything below 2q to zero.
-inline int ZeroBlockSad(int q) { return 8 * q - 4; }
+// quantises anything below 2q + InterDeadZone(q) to zero.
+inline int ZeroBlockSad(int q) { return 8 * q + 4 * InterDeadZone(q) - 4; }
 
 // Analyses every macroblock of cur (mb_width x mb_height of them). With a
 // pool the rows are analysed by its helpers while the caller codes the rows
@@ -62,11 +63,14 @@ class PictureAnalysis {
  public:
   // colocated: forward vectors of the last P picture per macroblock (empty:
   // none). cur, p and colocated must stay until Finish.
+  // then_row, when given, is called with each row's index right after that
+  // row is analysed, on the same thread (the coding of the row).
   void Start(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated, int mb_width,
-             int mb_height, dsp::WorkerPool* pool);
+             int mb_height, dsp::WorkerPool* pool, const std::function<void(int)>* then_row = nullptr);
   // Returns once row my is analysed.
   void WaitRow(int my) const;
-  // Returns once every row is analysed.
+  // Returns once every row is analysed (and then_row has returned for it),
+  // the calling thread taking rows nobody has taken yet.
   void Finish();
   const MbAnalysis& at(int mb) const { return mbs_[static_cast<size_t>(mb)]; }
   const std::vector<MbAnalysis>& all() const { return mbs_; }
@@ -79,6 +83,7 @@ class PictureAnalysis {
   const std::vector<MotionVector>* colocated_ = nullptr;
   int mbw_ = 0, mbh_ = 0;
   dsp::WorkerPool* pool_ = nullptr;
+  const std::function<void(int)>* then_row_ = nullptr;
   std::vector<MbAnalysis> mbs_;
   std::unique_ptr<std::atomic<int>[]> done_;  // macroblocks analysed per row
   int done_rows_ = 0;                         // size of done_

@@ -109,27 +109,18 @@ void MismatchOrOddify(const BlockCoding& c, int16_t coef[64], bool intra) {
 
 namespace {
 
-// n / d for 0 <= n < 2^15 and 0 < d < 2^12 as (n * m) >> 27 with
-// m = ceil(2^27 / d): exact over that range (the error term stays below 1/d).
-constexpr int kReciprocalShift = 27;
-
-struct Reciprocals {
-  uint32_t intra[32][64], inter[32][64];
-  Reciprocals() {
-    for (int q = 1; q < 32; ++q)
-      for (int i = 0; i < 64; ++i) {
-        intra[q][i] = Ceil(q * kDefaultIntraMatrix[i]);
-        inter[q][i] = Ceil(q * kDefaultNonIntraMatrix[i]);
-      }
+// The standard intra matrix's divisors for every quantiser (intra AC
+// levels round up from 5/8 of a step).
+struct IntraTables {
+  dsp::QuantTable t[32];
+  IntraTables() {
+    for (int q = 1; q < 32; ++q) dsp::PrepareQuantTable(t[q], kDefaultIntraMatrix, q, 3);
   }
-  static uint32_t Ceil(int d) { return static_cast<uint32_t>(((1ull << kReciprocalShift) + d - 1) / d); }
 };
-const Reciprocals& TheReciprocals() {
-  static const Reciprocals r;
-  return r;
+const IntraTables& TheIntraTables() {
+  static const IntraTables tables;
+  return tables;
 }
-
-inline int Divide(int n, uint32_t m) { return static_cast<int>((static_cast<uint64_t>(n) * m) >> kReciprocalShift); }
 
 const uint8_t* IntraWeights(const BlockCoding& c) { return c.matrices ? c.matrices->intra : kDefaultIntraMatrix; }
 const uint8_t* NonIntraWeights(const BlockCoding& c) {
@@ -148,19 +139,23 @@ void QuantMatrices::Set(const uint8_t intra_weights[64], const uint8_t non_intra
 bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]) {
   const int mult = 8 >> c.intra_dc_precision;
   const int maxdc = (256 << c.intra_dc_precision) - 1;
-  levels[0] = static_cast<int16_t>(Clamp((coef[0] + (coef[0] >= 0 ? mult / 2 : -mult / 2)) / mult, 0, maxdc));
-  bool any = false;
-  const int m = MaxLevel(c);
-  const uint32_t* recip = TheReciprocals().intra[q];
-  const uint8_t* w = IntraWeights(c);
-  for (int i = 1; i < 64; ++i) {
-    const int d = q * w[i];
-    const int n = 8 * std::abs(coef[i]) + d / 2;
-    int a = c.matrices ? n / d : Divide(n, recip[i]);
-    a = a > m ? m : a;
-    levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
-    any |= a != 0;
+  const int dc = Clamp((coef[0] + (coef[0] >= 0 ? mult / 2 : -mult / 2)) / mult, 0, maxdc);
+  bool any;
+  if (!c.matrices) {
+    any = dsp::Ops().quant_weighted(coef, levels, TheIntraTables().t[q], MaxLevel(c));
+  } else {
+    any = false;
+    const int m = MaxLevel(c);
+    const uint8_t* w = c.matrices->intra;
+    for (int i = 1; i < 64; ++i) {
+      const int d = q * w[i];
+      int a = (8 * std::abs(coef[i]) + 3 * d / 8) / d;
+      a = a > m ? m : a;
+      levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
+      any |= a != 0;
+    }
   }
+  levels[0] = static_cast<int16_t>(dc);
   return any;
 }
 
@@ -168,13 +163,15 @@ bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t 
   // The default weights are a flat 16: 8|c| / 16q is |c| / 2q.
   static const bool flat = std::all_of(kDefaultNonIntraMatrix, kDefaultNonIntraMatrix + 64,
                                        [](int w) { return w == 16; });
-  if (flat && !c.matrices) return dsp::Ops().quant_flat(coef, levels, 2 * q, MaxLevel(c));
+  const int dead = InterDeadZone(q);
+  if (flat && !c.matrices) return dsp::Ops().quant_flat(coef, levels, 2 * q, dead, MaxLevel(c));
+  // The dead zone scaled with the weight: (|c| - dead w / 16) / (2 q w / 16).
   bool any = false;
   const int m = MaxLevel(c);
-  const uint32_t* recip = TheReciprocals().inter[q];
   const uint8_t* w = NonIntraWeights(c);
   for (int i = 0; i < 64; ++i) {
-    int a = c.matrices ? 8 * std::abs(coef[i]) / (q * w[i]) : Divide(8 * std::abs(coef[i]), recip[i]);
+    const int n = 16 * std::abs(coef[i]) - dead * w[i];
+    int a = n > 0 ? n / (2 * q * w[i]) : 0;
     a = a > m ? m : a;
     levels[i] = static_cast<int16_t>(coef[i] < 0 ? -a : a);
     any |= a != 0;

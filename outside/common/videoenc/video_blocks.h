@@ -27,8 +27,15 @@ struct BlockCoding {
 // Quantises DCT coefficients (raster order) with quantiser scale code q
 // (1-31). Intra: levels[0] is the DC value. Returns true when any level of a
 // non-intra block (or any AC level of an intra block) is non-zero.
+// Both round toward zero more than to the nearest level: the bits saved buy
+// a lower quantiser, which pays more than the lowered coefficients cost
+// (most of all on noisy pictures). Intra AC levels round up from 5/8 of
+// a step; non-intra coefficients lose InterDeadZone(q), a quarter of their
+// step 2q, before the division. (A stronger dead zone gains more on noisy
+// camera pictures but loses detail in re-encoded clean ones.)
 bool QuantizeIntra(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]);
 bool QuantizeInter(const BlockCoding& c, const int16_t coef[64], int q, int16_t levels[64]);
+inline int InterDeadZone(int q) { return q / 2; }
 
 // The coefficients a decoder reconstructs from the levels.
 void DequantizeIntra(const BlockCoding& c, const int16_t levels[64], int q, int16_t coef[64]);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "pixel_ops.h"
@@ -83,6 +85,8 @@ Encoder::Encoder(const EncoderConfig& cfg) : cfg_(cfg) {
   if (cfg_.custom_matrices) matrices_.Set(cfg_.intra_matrix, cfg_.non_intra_matrix);
 }
 
+Encoder::~Encoder() = default;
+
 void Encoder::PlanGop(int pictures, double vbv_bits_after, double vbv_bits_now) {
   planned_pictures_ = pictures;
   planned_vbv_after_ = vbv_bits_after;
@@ -92,9 +96,11 @@ void Encoder::PlanGop(int pictures, double vbv_bits_after, double vbv_bits_now) 
 dsp::WorkerPool* Encoder::Workers() {
   if (!workers_ && cfg_.threads != 1 && cfg_.mb_height > 1) {
     int n = cfg_.threads > 0 ? cfg_.threads : static_cast<int>(std::thread::hardware_concurrency());
-    // The coding thread bounds the gain at about twice one thread: beyond
-    // four threads (and one per four rows) they only wait for each other.
-    n = std::clamp(n, 1, std::max(1, std::min(4, cfg_.mb_height / 4)));
+    thread_budget_ = std::max(1, n);
+    // Beyond six threads a picture (and one per four rows) they mostly wait
+    // for the wavefront and the rows a slice's quantiser follows (measured);
+    // what the budget leaves goes to the B pictures' side thread and pool.
+    n = std::clamp(n, 1, std::max(1, std::min(6, cfg_.mb_height / 4)));
     if (n > 1) workers_ = std::make_unique<dsp::WorkerPool>(n);
   }
   return workers_.get();
@@ -155,6 +161,30 @@ struct Encoder::MbDecision {
   int cbp = 0;
 };
 
+// One picture from its decisions to its bits.
+struct Encoder::PictureJob {
+  const Picture* cur = nullptr;
+  PictureType type = kPictureI;
+  int temporal_reference = 0;
+  Picture* recon = nullptr;  // none: a picture nothing refers to
+  AnalysisParams ap{};
+  int f_fwd = 1, f_bwd = 1;
+  PictureRate rate;
+  PictureAnalysis analysis;
+  BitWriter bw;      // the whole picture
+  double mean_q = 0;
+  int attempt = 0;   // of the quantiser offsets, the one kept
+  // The attempt under way: its picture-wide settings, each row's slice (bits
+  // and quantiser) and which rows are done.
+  PictureCoding pc{};
+  int q_offset = 0;
+  std::vector<BitWriter> rows;
+  std::vector<int> row_q;
+  std::unique_ptr<std::atomic<int>[]> coded;
+  int coded_size = 0;
+  std::function<void(int)> code_row;
+};
+
 void Encoder::QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d) {
   const MbAnalysis& a = *d.a;
   const bool intra = a.flags & kIntra;
@@ -199,8 +229,10 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
       if (type == kPictureP) ss.pmv_f = MotionVector{};
       ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
       // A skipped macroblock is its prediction.
-      int16_t zero[6][64] = {};
-      StoreBlocks(*recon, px, py, use_pred, false, zero);
+      if (recon) {
+        int16_t zero[6][64] = {};
+        StoreBlocks(*recon, px, py, use_pred, false, zero);
+      }
       return false;
     }
   }
@@ -236,6 +268,7 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
     for (int b = 0; b < 6; ++b) {
       const int comp = b < 4 ? 0 : b - 3;
       WriteIntraBlock(pc.bc, bw, d.levels[b], b < 4, &ss.dc_pred[comp]);
+      if (!recon) continue;
       int16_t coef[64];
       DequantizeIntra(pc.bc, d.levels[b], ss.q, coef);
       InverseDct(coef, blocks[b]);
@@ -246,6 +279,7 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
     for (int b = 0; b < 6; ++b) {
       if (d.cbp & (1 << (5 - b))) {
         WriteInterBlock(pc.bc, bw, d.levels[b]);
+        if (!recon) continue;
         int16_t coef[64];
         DequantizeInter(pc.bc, d.levels[b], ss.q, coef);
         InverseDct(coef, blocks[b]);
@@ -254,7 +288,7 @@ bool Encoder::CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState&
       }
     }
   }
-  StoreBlocks(*recon, px, py, intra ? nullptr : use_pred, a.field_dct, blocks);
+  if (recon) StoreBlocks(*recon, px, py, intra ? nullptr : use_pred, a.field_dct, blocks);
   ss.prev_flags = intra ? kIntra : (code_flags & (kForward | kBackward));
   ss.prev_f = a.mv_f;
   ss.prev_b = a.mv_b;
@@ -288,88 +322,140 @@ AnalysisParams Encoder::AnalysisFor(PictureType type, int temporal_reference, bo
   return ap;
 }
 
-void Encoder::CodePictureBody(BitWriter& bw, PictureType type, int temporal_reference, int f_fwd, int f_bwd,
-                              int q_offset, Picture* recon, double* mean_q) {
-  PictureCoding pc{};
-  pc.type = type;
+void Encoder::StartAttempt(PictureJob& job, int q_offset) {
+  PictureCoding& pc = job.pc;
+  pc.type = job.type;
   pc.q_offset = q_offset;
   pc.bc = BlockCoding{cfg_.mpeg2, cfg_.mpeg2 ? cfg_.intra_dc_precision : 0,
                       cfg_.custom_matrices ? &matrices_ : nullptr};
-  pc.f_fwd = f_fwd;
-  pc.f_bwd = f_bwd;
+  pc.f_fwd = job.f_fwd;
+  pc.f_bwd = job.f_bwd;
   pc.frame_pred_frame_dct = !cfg_.interlaced;
-
-  PictureHeader ph{};
-  ph.mpeg2 = cfg_.mpeg2;
-  ph.temporal_reference = temporal_reference;
-  ph.type = type;
-  ph.vbv_delay = rc_.VbvDelay();
-  ph.f_code_forward = pc.f_fwd;
-  ph.f_code_backward = pc.f_bwd;
-  ph.intra_dc_precision = pc.bc.intra_dc_precision;
-  ph.top_field_first = cfg_.interlaced && cfg_.top_field_first;
-  ph.frame_pred_frame_dct = pc.frame_pred_frame_dct;
-  ph.progressive_frame = !cfg_.interlaced;
-  WritePictureHeader(bw, ph);
-
-  const int mbw = cfg_.mb_width, mbh = cfg_.mb_height;
-  const int mb_total = mbw * mbh;
-  const uint64_t start_bits = bw.BitCount();
-  double q_sum = 0;
-  MbDecision d;
-
-  for (int my = 0; my < mbh; ++my) {
-    SliceState ss{};
-    const int mb_done = my * mbw;
-    ss.q = rc_.SliceQuant(bw.BitCount() - start_bits, mb_done * 1000 / mb_total);
-    ss.q = std::clamp(ss.q + std::min(q_offset, 31), 1, 31);
-    q_sum += ss.q * mbw;
-    WriteSliceHeader(bw, my, ss.q);
-    ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
-    ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
-    analysis_.WaitRow(my);
-    for (int mx = 0; mx < mbw; ++mx) {
-      d.a = &analysis_.at(mb_done + mx);
-      QuantiseMacroblock(pc, ss, d);
-      CodeMacroblock(bw, pc, ss, mx, my, d, recon);
-    }
+  job.q_offset = q_offset;
+  const int mbh = cfg_.mb_height;
+  job.rows.resize(static_cast<size_t>(mbh));
+  job.row_q.assign(static_cast<size_t>(mbh), 0);
+  if (job.coded_size != mbh) {
+    job.coded.reset(new std::atomic<int>[mbh]);
+    job.coded_size = mbh;
   }
-  *mean_q = q_sum / mb_total;
+  for (int i = 0; i < mbh; ++i) job.coded[i].store(0, std::memory_order_relaxed);
 }
 
-int Encoder::CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
-                         Picture* recon) {
-  const int mb_total = cfg_.mb_width * cfg_.mb_height;
-  // Decide first (the same for every attempt below), then code.
-  int f_fwd = 1, f_bwd = 1;
-  const AnalysisParams ap = AnalysisFor(type, temporal_reference, backward_only, &f_fwd, &f_bwd);
-  // The helpers analyse the rows while this thread codes those done.
-  analysis_.Start(cur, ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, Workers());
-  rc_.StartPicture(type, mb_total);
-  BitWriter bw;
-  double mean_q = 0;
-  const double limit = rc_.MaxPictureBits();
-  // A picture larger than the decoder's buffer holds is coded again coarser.
-  // The last attempt (offset above 31) keeps only the DC of intra blocks.
-  static const int kOffsets[] = {0, 8, 31, 32};
-  for (int q_offset : kOffsets) {
-    bw.Clear();
-    CodePictureBody(bw, type, temporal_reference, f_fwd, f_bwd, q_offset, recon, &mean_q);
-    analysis_.Finish();
-    bw.AlignZero();
-    if (static_cast<double>(bw.BitCount()) <= limit) break;
+// A slice's quantiser follows the bits of the rows RateLag() and more above
+// it (not the row just above): so many rows are coded at the same time, and
+// the stream does not depend on which thread finishes first. A sixth of the
+// picture's rows (at least four): the quantiser then moves less within a
+// picture, which measured better (D1: 0.14 dB more at the same rate than
+// four rows).
+static int RateLag(int mb_height) { return std::max(4, mb_height / 6); }
+
+void Encoder::CodeRow(PictureJob& job, int my) {
+  const PictureCoding& pc = job.pc;
+  const int mbw = cfg_.mb_width, mb_total = mbw * cfg_.mb_height;
+  SliceState ss{};
+  const int known = my - RateLag(cfg_.mb_height) + 1;  // rows whose bits the quantiser follows
+  uint64_t bits = 0;
+  for (int i = 0; i < known; ++i) {
+    while (!job.coded[i].load(std::memory_order_acquire)) std::this_thread::yield();
+    bits += job.rows[static_cast<size_t>(i)].BitCount();
   }
-  const std::vector<MbAnalysis>& mbs = analysis_.all();
-  if (type != kPictureI) {
+  ss.q = rc_.SliceQuant(job.rate, bits, known > 0 ? known * mbw * 1000 / mb_total : 0);
+  ss.q = std::clamp(ss.q + std::min(job.q_offset, 31), 1, 31);
+  BitWriter& bw = job.rows[static_cast<size_t>(my)];
+  bw.Clear();
+  WriteSliceHeader(bw, my, ss.q);
+  ss.dc_reset = 1 << (7 + pc.bc.intra_dc_precision);
+  ss.dc_pred[0] = ss.dc_pred[1] = ss.dc_pred[2] = ss.dc_reset;
+  MbDecision d;
+  for (int mx = 0; mx < mbw; ++mx) {
+    d.a = &job.analysis.at(my * mbw + mx);
+    QuantiseMacroblock(pc, ss, d);
+    CodeMacroblock(bw, pc, ss, mx, my, d, job.recon);
+  }
+  bw.AlignZero();
+  job.row_q[static_cast<size_t>(my)] = ss.q;
+  job.coded[my].store(1, std::memory_order_release);
+}
+
+void Encoder::AssemblePicture(PictureJob& job) {
+  BitWriter& bw = job.bw;
+  bw.Clear();
+  PictureHeader ph{};
+  ph.mpeg2 = cfg_.mpeg2;
+  ph.temporal_reference = job.temporal_reference;
+  ph.type = job.type;
+  ph.vbv_delay = 0xFFFF;  // set by FinishPicture, once the buffer before the picture is known
+  ph.f_code_forward = job.pc.f_fwd;
+  ph.f_code_backward = job.pc.f_bwd;
+  ph.intra_dc_precision = job.pc.bc.intra_dc_precision;
+  ph.top_field_first = cfg_.interlaced && cfg_.top_field_first;
+  ph.frame_pred_frame_dct = job.pc.frame_pred_frame_dct;
+  ph.progressive_frame = !cfg_.interlaced;
+  WritePictureHeader(bw, ph);
+  bw.AlignZero();
+  std::vector<uint8_t>& out = bw.MutableBytes();
+  int64_t q_sum = 0;
+  for (size_t i = 0; i < job.rows.size(); ++i) {
+    const std::vector<uint8_t>& row = job.rows[i].Bytes();
+    out.insert(out.end(), row.begin(), row.end());
+    q_sum += job.row_q[i];
+  }
+  job.mean_q = static_cast<double>(q_sum) / static_cast<double>(job.rows.size());
+}
+
+void Encoder::PlanPicture(PictureJob& job, const Picture& cur, PictureType type, int temporal_reference,
+                          bool backward_only, Picture* recon, int ahead, double spent_ahead) {
+  job.cur = &cur;
+  job.type = type;
+  job.temporal_reference = temporal_reference;
+  job.recon = recon;
+  job.ap = AnalysisFor(type, temporal_reference, backward_only, &job.f_fwd, &job.f_bwd);
+  job.rate = rc_.Plan(type, ahead, spent_ahead);
+}
+
+// A picture larger than the decoder's buffer holds is coded again coarser.
+// The last attempt (offset above 31) keeps only the DC of intra blocks.
+static const int kQuantOffsets[] = {0, 8, 31, 32};
+static const int kAttempts = sizeof kQuantOffsets / sizeof kQuantOffsets[0];
+
+void Encoder::CodeJob(PictureJob& job, dsp::WorkerPool* pool, double limit) {
+  // The first attempt codes each row right after its analysis, on the
+  // same thread.
+  job.attempt = 0;
+  StartAttempt(job, kQuantOffsets[0]);
+  job.code_row = [this, &job](int my) { CodeRow(job, my); };
+  job.analysis.Start(*job.cur, job.ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, pool, &job.code_row);
+  job.analysis.Finish();
+  AssemblePicture(job);
+  if (static_cast<double>(job.bw.BitCount()) > limit) CodeAttempts(job, limit, 1);
+}
+
+void Encoder::CodeAttempts(PictureJob& job, double limit, int first) {
+  for (job.attempt = first; job.attempt < kAttempts; ++job.attempt) {
+    StartAttempt(job, kQuantOffsets[job.attempt]);
+    for (int my = 0; my < cfg_.mb_height; ++my) CodeRow(job, my);
+    AssemblePicture(job);
+    if (static_cast<double>(job.bw.BitCount()) <= limit) break;
+  }
+  job.attempt = std::min(job.attempt, kAttempts - 1);
+}
+
+int Encoder::FinishPicture(PictureJob& job) {
+  const int mb_total = cfg_.mb_width * cfg_.mb_height;
+  const std::vector<MbAnalysis>& mbs = job.analysis.all();
+  if (job.type != kPictureI) {
     int64_t sad_sum = 0;
     for (const MbAnalysis& a : mbs) sad_sum += a.best_sad;
-    mean_sad_[type] = static_cast<int>(sad_sum / mb_total);
+    mean_sad_[job.type] = static_cast<int>(sad_sum / mb_total);
   }
-  if (type == kPictureP) {
+  if (job.type == kPictureP) {
     picture_mv_.resize(mbs.size());
     for (size_t i = 0; i < mbs.size(); ++i) picture_mv_[i] = mbs[i].mv_f;
   }
-  uint32_t stuffing = rc_.EndPicture(type, bw.BitCount(), mean_q);
+  BitWriter& bw = job.bw;
+  PatchVbvDelay(bw.MutableBytes(), rc_.VbvDelay());
+  uint32_t stuffing = rc_.EndPicture(job.rate, bw.BitCount(), job.mean_q);
   bw.MutableBytes().insert(bw.MutableBytes().end(), stuffing, 0);
   int r = Emit(bw);
   if (r == VID_OK && bs_->aux_info && bs_->aux_info(bs_, 0, AUX_END_OF_FRAME, nullptr, 0) != 0) r = VID_ERR_OUTPUT;
@@ -425,7 +511,11 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
   int r = Emit(head);
   if (r != VID_OK) return r;
   int tref = static_cast<int>(slot.display_index - gop_first_display_);
-  r = CodePicture(slot.picture, type, tref, false, &recon_);
+  if (!anchor_job_) anchor_job_ = std::make_unique<PictureJob>();
+  PictureJob& job = *anchor_job_;
+  PlanPicture(job, slot.picture, type, tref, false, &recon_, 0, 0);
+  CodeJob(job, Workers(), rc_.MaxPictureBits());
+  r = FinishPicture(job);
   if (r != VID_OK) return r;
   recon_.Reduce();
   if (type == kPictureP) anchor_mv_.swap(picture_mv_);
@@ -436,10 +526,47 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
   return CodePendingB(type == kPictureI && closed);
 }
 
+// The B pictures between two anchors refer to those two only and nothing
+// refers to them: they are planned together (each as if those before it
+// spent their targets) and coded at the same time, every other one on the
+// side thread; then, in order, one that the buffer cannot take after all
+// is coded again coarser, and each is accounted and written. The decisions
+// do not depend on the threads, so neither does the stream.
 int Encoder::CodePendingB(bool backward_only) {
-  for (auto& b : pending_b_) {
-    int tref = static_cast<int>(b->display_index - gop_first_display_);
-    int r = CodePicture(b->picture, kPictureB, tref, backward_only, &recon_);
+  const size_t n = pending_b_.size();
+  while (b_jobs_.size() < n) b_jobs_.push_back(std::make_unique<PictureJob>());
+  std::vector<double> limits(n);
+  double spent = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const int tref = static_cast<int>(pending_b_[i]->display_index - gop_first_display_);
+    PlanPicture(*b_jobs_[i], pending_b_[i]->picture, kPictureB, tref, backward_only, nullptr, static_cast<int>(i),
+                spent);
+    limits[i] = rc_.MaxPictureBits(static_cast<int>(i), spent);
+    spent += b_jobs_[i]->rate.target;
+  }
+  dsp::WorkerPool* pool = Workers();
+  // The side thread and its pool's helpers, within the thread budget.
+  const int side_threads = pool ? std::min(pool->threads(), thread_budget_ - pool->threads()) : 0;
+  if (side_threads >= 1 && n > 1) {
+    if (!side_) {
+      side_ = std::make_unique<dsp::WorkerPool>(2);
+      if (side_threads > 1) side_workers_ = std::make_unique<dsp::WorkerPool>(side_threads);
+    }
+    const std::function<void(int)> side_job = [&](int) {
+      for (size_t i = 1; i < n; i += 2) CodeJob(*b_jobs_[i], side_workers_.get(), limits[i]);
+    };
+    side_->Start(1, side_job);
+    for (size_t i = 0; i < n; i += 2) CodeJob(*b_jobs_[i], pool, limits[i]);
+    side_->Wait();
+  } else {
+    for (size_t i = 0; i < n; ++i) CodeJob(*b_jobs_[i], pool, limits[i]);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    PictureJob& job = *b_jobs_[i];
+    const double limit = rc_.MaxPictureBits();
+    if (static_cast<double>(job.bw.BitCount()) > limit && job.attempt + 1 < kAttempts)
+      CodeAttempts(job, limit, job.attempt + 1);
+    const int r = FinishPicture(job);
     if (r != VID_OK) return r;
   }
   for (auto& b : pending_b_) free_slots_.push_back(std::move(b));

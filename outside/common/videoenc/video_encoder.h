@@ -1,8 +1,11 @@
 // The MPEG-1 / MPEG-2 video encoder: GOP structure and picture reordering,
-// the macroblock loop and the stream output into a bufstream. Each picture
-// is first analysed (motion search, mode decision, transform: video_analysis.h,
-// rows on helper threads), then quantised, written and reconstructed in
-// order by the rate control's slice quantisers.
+// the macroblock loop and the stream output into a bufstream. Each row of a
+// picture is analysed (motion search, mode decision, transform:
+// video_analysis.h) and then quantised, written into its own slice and
+// reconstructed, rows on helper threads in a wavefront; a slice's quantiser
+// follows the bits of the rows a sixth of the picture (at least four) and
+// more above it, so the stream is the same for any thread count. The B pictures between two anchors are planned
+// together and coded at the same time.
 //
 // What this encoder does not do (yet): field pictures and field motion
 // prediction (interlaced material is coded as frame pictures with a
@@ -10,9 +13,7 @@
 // quantiser), dual prime, 4:2:2, the VBV model for variable bit rate
 // (VBR streams are only held to their average rate), the noise sensitivity
 // field (no pre-filter) and the refinement ranges of the motion search
-// records (the search refines by its own hexagon, cross and half-pel steps),
-// and threads for the coding half of a picture (the rate control's slice
-// quantisers follow the bits written so far).
+// records (the search refines by its own hexagon, cross and half-pel steps).
 #ifndef KIV_VIDEOENC_ENCODER_H
 #define KIV_VIDEOENC_ENCODER_H
 
@@ -59,8 +60,9 @@ struct EncoderConfig {
   int search_h[8] = {}, search_v[8] = {};
   bool half_pel = true;
   int effort = 4;
-  // Threads that analyse a picture's rows (0: one per processor). The stream
-  // is the same for any count.
+  // Threads the encoder may run, the caller's included (0: one per
+  // processor): rows of a picture, and the B pictures between two anchors.
+  // The stream is the same for any count.
   int threads = 0;
   // Quantiser matrices of the stream (raster order), written into every
   // sequence header; without them the standard ones.
@@ -79,6 +81,7 @@ bool ConfigFromSettings(const VideoEncoderSettings& s, EncoderConfig& cfg, std::
 class Encoder {
  public:
   explicit Encoder(const EncoderConfig& cfg);
+  ~Encoder();
 
   // Results are VID_* codes (vidcodec_api.h).
   int Start(bufstream_t* bs, uint32_t option);
@@ -102,23 +105,39 @@ class Encoder {
     Picture picture;
     uint32_t display_index;
   };
-  int CodeAnchor(Slot& slot, PictureType type);
-  int CodePendingB(bool backward_only);
-  int CodePicture(const Picture& cur, PictureType type, int temporal_reference, bool backward_only, Picture* recon);
   struct PictureCoding;
   struct SliceState;
   struct MbDecision;
+  struct PictureJob;
+  int CodeAnchor(Slot& slot, PictureType type);
+  int CodePendingB(bool backward_only);
+  // The decisions taken before a picture is coded: analysis parameters and
+  // rate (ahead: pictures of its type planned before it, not ended yet,
+  // that are taken to spend spent_ahead bits).
+  void PlanPicture(PictureJob& job, const Picture& cur, PictureType type, int temporal_reference, bool backward_only,
+                   Picture* recon, int ahead, double spent_ahead);
+  // Analyses the picture and codes each row after it (rows on the pool's
+  // helpers and this thread), then coarser until it fits limit bits.
+  void CodeJob(PictureJob& job, dsp::WorkerPool* pool, double limit);
+  // Codes an analysed picture with the attempts from the first'th on.
+  void CodeAttempts(PictureJob& job, double limit, int first);
+  // In coding order: the rate control's account, the output.
+  int FinishPicture(PictureJob& job);
   // The quantiser-free decisions of a picture's macroblocks (video_analysis.h).
   AnalysisParams AnalysisFor(PictureType type, int temporal_reference, bool backward_only, int* f_fwd,
                              int* f_bwd) const;
   // Levels and coded blocks of one analysed macroblock at the slice's quantiser...
   void QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d);
-  // ...then writes it (or skips it) and reconstructs it into recon. False
-  // when the macroblock was skipped.
+  // ...then writes it (or skips it) and reconstructs it into recon (none: a
+  // picture nothing refers to). False when the macroblock was skipped.
   bool CodeMacroblock(BitWriter& bw, const PictureCoding& pc, SliceState& ss, int mx, int my, MbDecision& d,
                       Picture* recon);
-  void CodePictureBody(BitWriter& bw, PictureType type, int temporal_reference, int f_fwd, int f_bwd, int q_offset,
-                       Picture* recon, double* mean_q);
+  // An attempt at the picture with a quantiser offset: the settings, then
+  // each row's slice (in any order once the rows RateLag() above are done),
+  // then the picture from its header and slices.
+  void StartAttempt(PictureJob& job, int q_offset);
+  void CodeRow(PictureJob& job, int my);
+  void AssemblePicture(PictureJob& job);
   dsp::WorkerPool* Workers();
   int Emit(BitWriter& bw);
   int FCodeFor(int distance, int* range_h, int* range_v) const;
@@ -139,8 +158,13 @@ class Encoder {
   std::vector<MotionVector> picture_mv_;  // forward vectors of the P picture being coded
   std::vector<MotionVector> anchor_mv_;   // those of the last P picture (none after an I)
   int mean_sad_[4] = {};                  // mean best luma SAD of the last P and B picture
-  PictureAnalysis analysis_;              // of the picture being coded
+  std::unique_ptr<PictureJob> anchor_job_;
+  std::vector<std::unique_ptr<PictureJob>> b_jobs_;  // the B pictures between two anchors
   std::unique_ptr<dsp::WorkerPool> workers_;
+  // With threads, every other B picture between two anchors is coded on
+  // the side thread, its rows analysed by the second pool.
+  std::unique_ptr<dsp::WorkerPool> side_, side_workers_;
+  int thread_budget_ = 1;  // every thread the encoder may run, the caller's included
   std::string last_error_;
   QuantMatrices matrices_;
   int planned_pictures_ = 0;

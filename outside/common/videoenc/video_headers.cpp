@@ -52,6 +52,18 @@ void WriteGopHeader(BitWriter& bw, const GopHeader& h) {
   bw.PutBit(h.broken_link);
 }
 
+void PatchVbvDelay(std::vector<uint8_t>& bytes, uint16_t vbv_delay) {
+  // After the start code (32 bits), temporal_reference (10) and the type (3).
+  constexpr int kFirstBit = 45;
+  if (bytes.size() * 8 < kFirstBit + 16) return;
+  for (int k = 0; k < 16; ++k) {
+    const int bit = kFirstBit + k;
+    const uint8_t mask = static_cast<uint8_t>(0x80 >> (bit & 7));
+    if ((vbv_delay >> (15 - k)) & 1) bytes[bit >> 3] |= mask;
+    else bytes[bit >> 3] &= static_cast<uint8_t>(~mask);
+  }
+}
+
 void WritePictureHeader(BitWriter& bw, const PictureHeader& h) {
   bw.StartCode(0x00);
   bw.Put(static_cast<uint32_t>(h.temporal_reference) & 0x3ff, 10);

@@ -4,6 +4,7 @@
 #define KIV_VIDEOENC_HEADERS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "bitwriter.h"
 
@@ -51,6 +52,9 @@ struct PictureHeader {
 void WriteSequenceHeader(BitWriter& bw, const SequenceHeader& h);
 void WriteGopHeader(BitWriter& bw, const GopHeader& h);
 void WritePictureHeader(BitWriter& bw, const PictureHeader& h);
+// Sets the vbv_delay of the picture header that bytes start with (a picture
+// is coded before the buffer content in front of it is known).
+void PatchVbvDelay(std::vector<uint8_t>& bytes, uint16_t vbv_delay);
 // Slice start for macroblock row `row` (0-based) with quantiser scale code q.
 void WriteSliceHeader(BitWriter& bw, int row, int q);
 void WriteSequenceEnd(BitWriter& bw);

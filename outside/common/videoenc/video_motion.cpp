@@ -133,11 +133,12 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
     return false;
   };
   tried(best);
-  auto try_vec = [&](MotionVector v) {
+  // A candidate whose SAD sad_of() gives.
+  auto try_with = [&](MotionVector v, auto&& sad_of) {
     if (!Inside(lim, v)) return false;
     const int vc = VectorCost(v, pred);
     if (vc >= best_cost || tried(v)) return false;
-    const int s = SadVector(cur, ref, px, py, v);
+    const int s = sad_of();
     if (s + vc < best_cost) {
       best_cost = s + vc;
       best_sad = s;
@@ -146,6 +147,7 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
     }
     return false;
   };
+  auto try_vec = [&](MotionVector v) { return try_with(v, [&] { return SadVector(cur, ref, px, py, v); }); };
   // Predictors first: the neighbours' and the co-located vectors, in full pels.
   for (int i = 0; i < candidate_count; ++i) try_vec({candidates[i].x & ~1, candidates[i].y & ~1});
   // What the effort buys, step by step: the coarse look at the reduced
@@ -185,9 +187,27 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
     try_vec({c.x - step, c.y});
     try_vec({c.x, c.y + step});
     try_vec({c.x, c.y - step});
-    if (p.effort >= (step == full_step ? 6 : 1))
-      for (int dy : {-step, step})
-        for (int dx : {-step, step}) try_vec({c.x + dx, c.y + dy});
+    if (p.effort < (step == full_step ? 6 : 1)) continue;
+    if (step == half_step && Inside(lim, {c.x - 1, c.y - 1}) && Inside(lim, {c.x + 1, c.y + 1})) {
+      // The four diagonal half-pel blocks share most of their samples: one
+      // 17x17 grid of them (two 16-wide blocks overlapping by 15, 17 lines)
+      // instead of four 16x16 blocks.
+      const dsp::PixelOps& ops = dsp::Ops();
+      const int w = ref.width;
+      const uint8_t* base = ref.y.data() + static_cast<size_t>(py + (c.y >> 1) - 1) * w + px + (c.x >> 1) - 1;
+      alignas(16) uint8_t diag[17 * 32];
+      for (int col = 0; col < 2; ++col) {
+        ops.pred16[3](diag + col, 32, base + col, w, 16);
+        ops.pred16[3](diag + 16 * 32 + col, 32, base + 16 * w + col, w, 1);
+      }
+      const uint8_t* blk = cur.y.data() + static_cast<size_t>(py) * w + px;
+      for (int dy : {-1, 1})
+        for (int dx : {-1, 1})
+          try_with({c.x + dx, c.y + dy}, [&] { return ops.sad16(blk, w, diag + (dy > 0) * 32 + (dx > 0), 32, 16); });
+      continue;
+    }
+    for (int dy : {-step, step})
+      for (int dx : {-step, step}) try_vec({c.x + dx, c.y + dy});
   }
   if (sad) *sad = best_sad;
   return best;

@@ -32,35 +32,39 @@ void RateControl::StartGop(int pictures, double vbv_after) {
   nb_ = std::max(0, pictures - anchors);
 }
 
-int RateControl::StartPicture(PictureType type, int mb_count) {
-  type_ = type;
-  double r = std::max(remaining_, per_picture_ / 8);
+PictureRate RateControl::Plan(PictureType type, int ahead, double spent_ahead) const {
+  double r = std::max(remaining_ - spent_ahead, per_picture_ / 8);
+  // The pictures ahead leave their count for this one (at least itself).
+  const int np = type == kPictureP && ahead > 0 ? std::max(np_ - ahead, 1) : np_;
+  const int nb = type == kPictureB && ahead > 0 ? std::max(nb_ - ahead, 1) : nb_;
   double t;
   switch (type) {
-    case kPictureI: t = r / (1 + np_ * xp_ / (xi_ * kKp) + nb_ * xb_ / (xi_ * kKb)); break;
-    case kPictureP: t = r / (np_ + nb_ * kKp * xb_ / (kKb * xp_)); break;
-    default: t = r / (nb_ + np_ * kKb * xp_ / (kKp * xb_)); break;
+    case kPictureI: t = r / (1 + np * xp_ / (xi_ * kKp) + nb * xb_ / (xi_ * kKb)); break;
+    case kPictureP: t = r / (np + nb * kKp * xb_ / (kKb * xp_)); break;
+    default: t = r / (nb + np * kKb * xp_ / (kKp * xb_)); break;
   }
   t = std::max(t, per_picture_ / 8);
-  if (p_.constant) t = std::min(t, 0.9 * MaxPictureBits());
-  target_ = t;
-  return SliceQuant(0, 0);
-  (void)mb_count;
+  if (p_.constant) t = std::min(t, 0.9 * MaxPictureBits(ahead, spent_ahead));
+  PictureRate pr;
+  pr.type = type;
+  pr.target = t;
+  pr.d0 = d0_[type];
+  return pr;
 }
 
-int RateControl::SliceQuant(uint64_t bits_so_far, int mb_done) const {
+int RateControl::SliceQuant(const PictureRate& pr, uint64_t bits_so_far, int mb_done) const {
   if (p_.fixed_quant > 0) return std::clamp(p_.fixed_quant, 1, 31);
-  // mb_done is scaled by the caller to [0, 1000].
-  double d = d0_[type_] + static_cast<double>(bits_so_far) - target_ * mb_done / 1000.0;
+  double d = pr.d0 + static_cast<double>(bits_so_far) - pr.target * mb_done / 1000.0;
   int q = static_cast<int>(std::lround(d * 31.0 / reaction_));
   return std::clamp(q, p_.min_quant, 31);
 }
 
-double RateControl::MaxPictureBits() const {
-  return p_.constant ? std::max(vbv_, per_picture_) : 1e18;
+double RateControl::MaxPictureBits(int ahead, double spent_ahead) const {
+  return p_.constant ? std::max(vbv_ - spent_ahead + ahead * per_picture_, per_picture_) : 1e18;
 }
 
-uint32_t RateControl::EndPicture(PictureType type, uint64_t bits, double mean_q) {
+uint32_t RateControl::EndPicture(const PictureRate& pr, uint64_t bits, double mean_q) {
+  const PictureType type = pr.type;
   double s = static_cast<double>(bits);
   double x = s * mean_q;
   switch (type) {
@@ -70,7 +74,7 @@ uint32_t RateControl::EndPicture(PictureType type, uint64_t bits, double mean_q)
   }
   np_ = std::max(np_, 0);
   nb_ = std::max(nb_, 0);
-  d0_[type] += s - target_;
+  d0_[type] += s - pr.target;
   d0_[type] = std::max(d0_[type], 0.0);
   remaining_ -= s;
   if (!p_.constant) return 0;

@@ -25,6 +25,13 @@ struct RateParams {
   double start_bits = -1;  // buffer content before the first picture (negative: 80 %)
 };
 
+// What the rate control decided for one picture before it is coded.
+struct PictureRate {
+  PictureType type = kPictureI;
+  double target = 0;  // bits
+  double d0 = 0;      // the type's accumulated deviation (the first slice's quantiser)
+};
+
 class RateControl {
  public:
   void Init(const RateParams& p);
@@ -32,18 +39,23 @@ class RateControl {
   // (constant rate; negative: none); a GOP that starts below it is given
   // that much less.
   void StartGop(int pictures, double vbv_after = -1);
-  // Called before a picture; returns its first slice's quantiser.
-  int StartPicture(PictureType type, int mb_count);
-  // Quantiser for the next slice after bits_so_far bits for mb_done macroblocks.
-  int SliceQuant(uint64_t bits_so_far, int mb_done) const;
-  // Largest size the picture may have (VBV underflow limit), in bits.
-  double MaxPictureBits() const;
-  // After the picture: its size in bits and the mean quantiser used. Returns
-  // the number of zero stuffing bytes to add in front of the next start code.
-  uint32_t EndPicture(PictureType type, uint64_t bits, double mean_q);
+  // The target of the next picture of this type. ahead: pictures of the same
+  // type planned before it but not ended yet, taken as spending spent_ahead
+  // bits between them (so that B pictures between two anchors can be
+  // planned together and coded at the same time).
+  PictureRate Plan(PictureType type, int ahead = 0, double spent_ahead = 0) const;
+  // Quantiser for the next slice after bits_so_far bits for mb_done
+  // macroblocks (scaled to 0..1000).
+  int SliceQuant(const PictureRate& r, uint64_t bits_so_far, int mb_done) const;
+  // Largest size the next picture may have (VBV underflow limit), in bits;
+  // the same for the picture after `ahead` others that take spent_ahead bits.
+  double MaxPictureBits(int ahead = 0, double spent_ahead = 0) const;
+  // After the picture, in coding order: its size in bits and the mean
+  // quantiser used. Returns the number of zero stuffing bytes to add in
+  // front of the next start code.
+  uint32_t EndPicture(const PictureRate& r, uint64_t bits, double mean_q);
   // 90 kHz vbv_delay of the picture about to be written (0xFFFF for VBR).
   uint16_t VbvDelay() const;
-  double Target() const { return target_; }
   double Fullness() const { return vbv_; }
   // Replaces the model's buffer content (bits, at most the buffer).
   void SetFullness(double bits) { vbv_ = bits < p_.vbv_bits ? bits : p_.vbv_bits; }
@@ -54,10 +66,8 @@ class RateControl {
   double remaining_ = 0;  // bits left for the GOP
   int np_ = 0, nb_ = 0;   // P and B pictures left in the GOP
   double xi_ = 0, xp_ = 0, xb_ = 0;
-  double target_ = 0;
   double reaction_ = 0;
   double vbv_ = 0;        // decoder buffer content before the next picture is removed
-  PictureType type_ = kPictureI;
   double d0_[4] = {};
 };
 

@@ -659,15 +659,22 @@ TEST(VidcodecGop, ClosedGopsDecodeFromTheCut) {
 namespace kiv::test {
 namespace {
 
-// The rows of a picture are analysed on several threads; the stream must
-// be the same byte for byte for any count, progressive and interlaced, with
-// B pictures (two search directions) and without.
+// The rows of a picture are analysed and coded on several threads, the B
+// pictures between two anchors at the same time; the stream must be the
+// same byte for byte for any count, progressive and interlaced, with B
+// pictures (two search directions) and without, and where noise at a low
+// rate makes pictures too large for the buffer (coded again coarser, B
+// pictures after the others between the same anchors were coded).
 TEST(VidcodecThreads, StreamIsTheSameForAnyThreadCount) {
   struct Case {
     const char* label;
     int type, anchor;
     bool interlaced;
-  } cases[] = {{"mpeg2 IBBP", 2, 3, false}, {"mpeg2 interlaced IBBP", 2, 3, true}, {"mpeg1 IPP", 0, 1, false}};
+    double noisy_rate;  // 0: the moving picture alone
+  } cases[] = {{"mpeg2 IBBP", 2, 3, false, 0},
+               {"mpeg2 interlaced IBBP", 2, 3, true, 0},
+               {"mpeg1 IPP", 0, 1, false, 0},
+               {"vcd IBBBP noise", 1, 4, false, 1150000}};
   for (const Case& c : cases) {
     VideoEncoderSettings s;
     vidcodec_defaults(&s, c.type, 1);
@@ -675,6 +682,7 @@ TEST(VidcodecThreads, StreamIsTheSameForAnyThreadCount) {
     s.source_height = 240;
     s.anchor_distance = c.anchor;
     s.progressive_frame = c.interlaced ? 0 : 1;
+    if (c.noisy_rate > 0) s.bit_rate = c.noisy_rate;
     video::EncoderConfig cfg;
     ASSERT_TRUE(video::ConfigFromSettings(s, cfg, nullptr)) << c.label;
     cfg.interlaced = c.interlaced;
@@ -684,12 +692,20 @@ TEST(VidcodecThreads, StreamIsTheSameForAnyThreadCount) {
       video::Encoder enc(cfg);
       MemorySink sink;
       ASSERT_EQ(enc.Start(sink.stream(), 0), VID_OK);
+      uint32_t seed = 5;
       for (int t = 0; t < 10; ++t) {
-        PackedFrame p = Pack(MakeMovingFrame(320, 240, t, c.interlaced), kI420, nullptr);
+        Yuv420 f = MakeMovingFrame(320, 240, t, c.interlaced);
+        if (c.noisy_rate > 0)
+          for (auto& v : f.y) {
+            seed = seed * 1103515245 + 12345;
+            v = static_cast<uint8_t>((v + (seed >> 16)) & 0xff);
+          }
+        PackedFrame p = Pack(f, kI420, nullptr);
         ASSERT_EQ(enc.PutFrame(video::SourceFrame{p.top_line, p.line_step, 320, 240, kI420}, 0), VID_OK);
       }
       ASSERT_EQ(enc.Finish(false), VID_OK);
       ASSERT_GT(sink.bytes.size(), 1000u) << c.label;
+      if (c.noisy_rate > 0 && threads == 1) ExpectVbvKept(sink.bytes, c.noisy_rate, 25.0, s.vbv_buffer_size, 10);
       if (threads == 1) first = sink.bytes;
       else EXPECT_TRUE(sink.bytes == first) << c.label << ": " << threads << " threads";
     }

@@ -134,8 +134,8 @@ TEST(VideoDct, MatchesTheDefinitionOnRandomAndExtremeBlocks) {
 
 
 // The quantisers divide by reciprocal multiplies: every quantiser scale,
-// both standards, coefficients at the ends of their range, against plain
-// division.
+// both standards, coefficients at the ends of their range and at the
+// non-intra dead zone's edge, against plain division.
 TEST(VideoBlocks, QuantisersMatchPlainDivision) {
   uint32_t seed = 17;
   for (bool mpeg2 : {false, true}) {
@@ -146,7 +146,8 @@ TEST(VideoBlocks, QuantisersMatchPlainDivision) {
         int16_t coef[64], intra[64], inter[64];
         for (int i = 0; i < 64; ++i) {
           seed = seed * 1103515245 + 12345;
-          const int extreme[] = {-2048, 2047, -1, 1, 0, 2 * q, -2 * q, 2 * q - 1};
+          const int dead = InterDeadZone(q);
+          const int extreme[] = {-2048, 2047, -1, 1, 0, 2 * q + dead, -2 * q - dead, 2 * q + dead - 1};
           coef[i] = static_cast<int16_t>(n < 8 ? extreme[(i + n) % 8] : static_cast<int>((seed >> 12) % 4096) - 2048);
         }
         coef[0] = static_cast<int16_t>(std::abs(coef[0]));  // an intra DC is never negative
@@ -156,8 +157,8 @@ TEST(VideoBlocks, QuantisersMatchPlainDivision) {
         for (int i = 0; i < 64; ++i) {
           const int a = std::abs(coef[i]);
           const int d_intra = q * kDefaultIntraMatrix[i], d_inter = q * kDefaultNonIntraMatrix[i];
-          const int li = std::min((8 * a + d_intra / 2) / d_intra, max_level);
-          const int ln = std::min(8 * a / d_inter, max_level);
+          const int li = std::min((8 * a + 3 * d_intra / 8) / d_intra, max_level);
+          const int ln = std::min(std::max(8 * a - 8 * InterDeadZone(q), 0) / d_inter, max_level);
           if (i > 0) {
             ASSERT_EQ(intra[i], coef[i] < 0 ? -li : li) << "intra q " << q << " coefficient " << coef[i];
             want_intra |= li != 0;

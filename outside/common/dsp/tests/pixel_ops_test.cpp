@@ -77,9 +77,10 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
               static const uint8_t kZeros[8] = {};
               int16_t x[64], y[64];
               const uint8_t* line = rows & 1 ? pb0 : kZeros;  // one line for all (stride 0)
-              path.ops.diff8x8(x, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
-              ref.diff8x8(y, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
+              const int sx = path.ops.diff8x8(x, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
+              const int sy = ref.diff8x8(y, pa0, lay.stride, rows <= 4 ? pb0 : line, rows <= 4 ? lay.stride : 0);
               ASSERT_EQ(0, std::memcmp(x, y, sizeof x));
+              ASSERT_EQ(sx, sy);
               ++compared;
             }
             if (path.ops.reduce4 != ref.reduce4) {
@@ -213,14 +214,35 @@ TEST(PixelOps, QuantisationAndReconstructionMatchThePortableOnes) {
       }
       if (path.ops.quant_flat != ref.quant_flat)
         for (int divisor = 1; divisor <= 62; ++divisor)
-          for (int max_level : {255, 2047}) {
-            int16_t a[64], b[64];
-            const bool fa = path.ops.quant_flat(in, a, divisor, max_level);
-            const bool fb = ref.quant_flat(in, b, divisor, max_level);
-            ASSERT_EQ(fa, fb) << CpuPathName(path.path) << " divisor " << divisor << " block " << n;
-            ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " divisor " << divisor;
-            ++compared;
+          for (int dead : {0, 1, divisor / 2, 3 * divisor / 8 + 7, 2048})
+            for (int max_level : {255, 2047}) {
+              int16_t a[64], b[64];
+              const bool fa = path.ops.quant_flat(in, a, divisor, dead, max_level);
+              const bool fb = ref.quant_flat(in, b, divisor, dead, max_level);
+              ASSERT_EQ(fa, fb) << CpuPathName(path.path) << " divisor " << divisor << " dead " << dead << " block " << n;
+              ASSERT_EQ(0, std::memcmp(a, b, sizeof a))
+                  << CpuPathName(path.path) << " divisor " << divisor << " dead " << dead;
+              ++compared;
+            }
+      if (path.ops.quant_weighted != ref.quant_weighted) {
+        // Weights at both ends (1 and 255) and between, every quantiser,
+        // every rounding.
+        uint8_t weights[64];
+        for (int i = 0; i < 64; ++i) weights[i] = static_cast<uint8_t>(i == 1 ? 1 : i == 2 ? 255 : 1 + (in[i] & 0xFF) % 255);
+        for (int q = 1; q <= 31; ++q)
+          for (int eighths = 0; eighths <= 3; ++eighths) {
+            QuantTable t;
+            PrepareQuantTable(t, weights, q, eighths);
+            for (int max_level : {255, 2047}) {
+              int16_t a[64], b[64];
+              const bool fa = path.ops.quant_weighted(in, a, t, max_level);
+              const bool fb = ref.quant_weighted(in, b, t, max_level);
+              ASSERT_EQ(fa, fb) << CpuPathName(path.path) << " q " << q << " block " << n;
+              ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << CpuPathName(path.path) << " q " << q << " block " << n;
+              ++compared;
+            }
           }
+      }
       if (path.ops.dequant_flat != ref.dequant_flat) {
         // Levels of either sign up to the largest, zeros among them.
         int16_t levels[64];
