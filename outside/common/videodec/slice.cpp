@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bitreader.h"
+#include "coef_vlc.h"
 #include "idct.h"
 #include "macroblock.h"
 #include "motion.h"
@@ -27,7 +28,8 @@ inline int DecodeVlc(BitReader& br, const VlcTable& t) {
 
 class SliceDecoder {
  public:
-  SliceDecoder(VideoDecoder::State& s, BitReader& br) : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br) {
+  SliceDecoder(VideoDecoder::State& s, BitReader& br, const uint8_t* data, size_t size)
+      : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br), data_(data), size_(size) {
     mpeg2_ = seq_.mpeg2;
     field_picture_ = pic_.picture_structure != kFramePicture;
     scan_ = pic_.alternate_scan ? kAlternateScan : kZigzagScan;
@@ -282,15 +284,21 @@ class SliceDecoder {
     }
     int sum = dc;
     out[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
-    const VlcTable& t = (mpeg2_ && pic_.intra_vlc_format) ? DctTableOne() : DctTableZero();
-    Coefficients(t, 1, seq_.intra_matrix, true, out, &sum);
+    const CoefVlc& t = (mpeg2_ && pic_.intra_vlc_format) ? CoefVlcOne() : CoefVlcZero();
+    if (mpeg2_)
+      Coefficients<true, true>(t, t, 1, seq_.intra_matrix, out, &sum);
+    else
+      Coefficients<true, false>(t, t, 1, seq_.intra_matrix, out, &sum);
     if (mpeg2_) MismatchControl(out, sum);
   }
 
   void NonIntraBlock(int16_t* out) {
     int sum = 0;
     // The first coefficient uses the short form of run 0 level 1.
-    Coefficients(DctTableZeroFirst(), 0, seq_.non_intra_matrix, false, out, &sum, true);
+    if (mpeg2_)
+      Coefficients<false, true>(CoefVlcZeroFirst(), CoefVlcZero(), 0, seq_.non_intra_matrix, out, &sum);
+    else
+      Coefficients<false, false>(CoefVlcZeroFirst(), CoefVlcZero(), 0, seq_.non_intra_matrix, out, &sum);
     if (mpeg2_) MismatchControl(out, sum);
   }
 
@@ -305,63 +313,80 @@ class SliceDecoder {
     return mul;
   }
 
-  void Coefficients(const VlcTable& table, int n, const uint8_t* matrix, bool intra, int16_t* out, int* sum,
-                    bool first_form = false) {
-    const VlcTable* t = &table;
-    const int* mul = Multipliers(matrix, intra);
+  // The next 32 bits at bit position pos, left-aligned; zeros past the end.
+  uint32_t PeekAt(size_t pos) const {
+    const size_t byte = pos >> 3;
+    uint32_t w;
+    if (byte + 4 <= size_) {
+      std::memcpy(&w, data_ + byte, 4);
+      w = __builtin_bswap32(w);
+    } else {
+      w = 0;
+      for (size_t i = 0; i < 4; ++i) w = (w << 8) | (byte + i < size_ ? data_[byte + i] : 0);
+    }
+    return w << (pos & 7);
+  }
+
+  // A block's coefficients from scan position n on, with `first` for the
+  // first code and `rest` for the others. The bit position is kept locally
+  // and handed back to the reader at the end of the block; reads past the
+  // end see zero bits, which form no code, so a cut block fails as before.
+  template <bool kIntra, bool kMpeg2>
+  void Coefficients(const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix, int16_t* out,
+                    int* sum) {
+    const CoefVlc* t = &first;
+    const int* mul = Multipliers(matrix, kIntra);
+    const uint8_t* scan = scan_;
     int parity = *sum;
+    const size_t start = br_.BitPos();
+    size_t pos = start;
     for (;;) {
-      // One look at the next 25 bits holds a code (16 bits at most) and its
-      // sign, or an escape with its run and level (24 bits).
-      const uint32_t bits = br_.Peek(25);
-      const VlcTable::Entry& e = t->Lookup(bits >> 9);
-      if (e.length == 0) throw SliceError{};
-      if (first_form) {
-        t = &DctTableZero();
-        first_form = false;
-      }
-      const int v = e.value;
-      int run, level;  // level: magnitude
-      bool negative;
-      if (v == kEob) {
-        br_.Skip(e.length);
+      const uint32_t bits = PeekAt(pos);
+      const CoefVlc::Entry e = t->Lookup(bits);
+      t = &rest;
+      int run = e.run, level = e.level;
+      if (run < 64) {
+        pos += e.length;
+      } else if (run == CoefVlc::kEob) {
+        pos += e.length;
         break;
-      }
-      if (v == kEscape) {
-        br_.Skip(e.length);
-        run = static_cast<int>(br_.Read(6));
-        int signed_level;
-        if (mpeg2_) {
-          signed_level = br_.ReadSigned(12);
-          if (signed_level == 0 || signed_level == -2048) throw SliceError{};
+      } else if (run == CoefVlc::kEscape) {
+        // Six bits of run, then the level: 12 bits signed (MPEG-2), or 8
+        // with a further 8 for the long forms (MPEG-1).
+        run = static_cast<int>((bits << 6) >> 26);
+        if (kMpeg2) {
+          level = static_cast<int32_t>(bits << 12) >> 20;
+          pos += 24;
+          if (level == 0 || level == -2048) throw SliceError{};
         } else {
-          signed_level = br_.ReadSigned(8);
-          if (signed_level == 0) {
-            signed_level = static_cast<int>(br_.Read(8));
-          } else if (signed_level == -128) {
-            signed_level = static_cast<int>(br_.Read(8)) - 256;
+          level = static_cast<int32_t>(bits << 12) >> 24;
+          pos += 20;
+          if (level == 0) {
+            level = static_cast<int>(PeekAt(pos) >> 24);
+            pos += 8;
+          } else if (level == -128) {
+            level = static_cast<int>(PeekAt(pos) >> 24) - 256;
+            pos += 8;
           }
-          if (signed_level == 0) throw SliceError{};
+          if (level == 0) throw SliceError{};
         }
-        negative = signed_level < 0;
-        level = negative ? -signed_level : signed_level;
       } else {
-        run = v >> 8;
-        level = v & 0xFF;
-        negative = (bits >> (24 - e.length)) & 1;
-        br_.Skip(e.length + 1u);
+        throw SliceError{};
       }
       n += run;
       if (n > 63) throw SliceError{};
       // (2 level + k) w q / 32 on the magnitude, k = 0 intra, 1 otherwise;
       // the division truncates toward zero, so the sign goes on afterwards.
-      int value = intra ? (level * mul[n]) >> 4 : ((2 * level + 1) * mul[n]) >> 5;
-      if (!mpeg2_ && value != 0 && (value & 1) == 0) value -= 1;  // oddification
-      value = negative ? std::max(-value, -2048) : std::min(value, 2047);
-      out[scan_[n]] = static_cast<int16_t>(value);
+      const int neg = level >> 31;
+      const int magnitude = (level ^ neg) - neg;
+      int value = kIntra ? (magnitude * mul[n]) >> 4 : ((2 * magnitude + 1) * mul[n]) >> 5;
+      if (!kMpeg2 && value != 0 && (value & 1) == 0) value -= 1;  // oddification
+      value = std::clamp((value ^ neg) - neg, -2048, 2047);
+      out[scan[n]] = static_cast<int16_t>(value);
       parity += value;
       ++n;
     }
+    br_.Skip(pos - start);
     *sum = parity;
   }
 
@@ -373,6 +398,8 @@ class SliceDecoder {
   const SequenceHeader& seq_;
   const PictureHeader& pic_;
   BitReader& br_;
+  const uint8_t* data_;  // the bytes br_ reads
+  size_t size_;
   bool mpeg2_;
   bool field_picture_;
   const uint8_t* scan_;
@@ -389,7 +416,7 @@ class SliceDecoder {
 bool DecodeSlice(VideoDecoder::State& state, int slice_vertical_position, const uint8_t* data, size_t size) {
   if (slice_vertical_position < 1 || slice_vertical_position > state.mb_rows) return false;
   BitReader br(data, size);
-  SliceDecoder d(state, br);
+  SliceDecoder d(state, br, data, size);
   try {
     d.Decode(slice_vertical_position);
   } catch (const SliceError&) {
