@@ -19,7 +19,7 @@ CoefVlc::Entry FromCode(const VlcTable& codes, uint32_t pattern) {
 
 }  // namespace
 
-CoefVlc::CoefVlc(const VlcTable& codes) : first_(size_t(1) << kFirstBits) {
+CoefVlc::CoefVlc(const VlcTable& codes) {
   for (uint32_t i = 0; i < first_.size(); ++i) {
     const uint32_t pattern = i << kSecondBits;
     const Entry e = FromCode(codes, pattern);

@@ -6,6 +6,7 @@
 #ifndef KIV_VIDEODEC_COEF_VLC_H
 #define KIV_VIDEODEC_COEF_VLC_H
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +35,7 @@ class CoefVlc {
   }
 
  private:
-  std::vector<Entry> first_;
+  std::array<Entry, 1 << kFirstBits> first_;  // in place: no pointer to follow per code
   std::vector<Entry> second_;  // kSecond entries hold their block's offset as level
 };
 

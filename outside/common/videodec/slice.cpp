@@ -26,10 +26,29 @@ inline int DecodeVlc(BitReader& br, const VlcTable& t) {
   return e.value;
 }
 
+// The tables a slice uses, looked up once (each lookup function guards a
+// function-local static).
+struct Tables {
+  const VlcTable* address = &AddressIncrementTable();
+  const VlcTable* mb_type[5] = {&MbTypeTable(kPictureI), &MbTypeTable(kPictureI), &MbTypeTable(kPictureP),
+                                &MbTypeTable(kPictureB), &MbTypeTable(kPictureD)};
+  const VlcTable* cbp = &CodedBlockPatternTable();
+  const VlcTable* motion = &MotionCodeTable();
+  const VlcTable* dmv = &DmvectorTable();
+  const VlcTable* dc[2] = {&DcSizeLumaTable(), &DcSizeChromaTable()};
+  const CoefVlc* zero_first = &CoefVlcZeroFirst();
+  const CoefVlc* zero = &CoefVlcZero();
+  const CoefVlc* one = &CoefVlcOne();
+};
+const Tables& TheTables() {
+  static const Tables t;
+  return t;
+}
+
 class SliceDecoder {
  public:
   SliceDecoder(VideoDecoder::State& s, BitReader& br, const uint8_t* data, size_t size)
-      : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br), data_(data), size_(size) {
+      : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br), data_(data), size_(size), t_(TheTables()) {
     mpeg2_ = seq_.mpeg2;
     field_picture_ = pic_.picture_structure != kFramePicture;
     scan_ = pic_.alternate_scan ? kAlternateScan : kZigzagScan;
@@ -49,7 +68,7 @@ class SliceDecoder {
       int increment = 0;
       for (;;) {
         if (br_.BitsLeft() < 1 || br_.overrun) throw SliceError{};
-        int v = DecodeVlc(br_, AddressIncrementTable());
+        int v = DecodeVlc(br_, *t_.address);
         if (v == kAddressStuffing) continue;
         if (v == kAddressEscape) {
           increment += 33;
@@ -88,7 +107,7 @@ class SliceDecoder {
   void ResetVectors() { std::memset(pmv_, 0, sizeof pmv_); }
 
   void Macroblock(int address) {
-    int flags = DecodeVlc(br_, MbTypeTable(pic_.coding_type));
+    int flags = DecodeVlc(br_, *t_.mb_type[pic_.coding_type >= 1 && pic_.coding_type <= 4 ? pic_.coding_type : 1]);
     int motion_type = kMotionFrame;  // frame pictures with frame_pred_frame_dct
     if (field_picture_) motion_type = kMotionField;
     bool field_dct = false;
@@ -139,7 +158,7 @@ class SliceDecoder {
     }
 
     int cbp = intra ? 63 : 0;
-    if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, CodedBlockPatternTable());
+    if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, *t_.cbp);
     int16_t blocks[6][64];
     for (int b = 0; b < 6; ++b) {
       if (!(cbp & (32 >> b))) continue;
@@ -209,7 +228,7 @@ class SliceDecoder {
     int f_code = mpeg2_ ? pic_.f_code[s][t] : pic_.f_code[s][0];
     if (f_code == 15) throw SliceError{};
     int r_size = f_code - 1;
-    int code = DecodeVlc(br_, MotionCodeTable());
+    int code = DecodeVlc(br_, *t_.motion);
     if (code != 0 && br_.ReadFlag()) code = -code;
     int delta = code;
     if (r_size > 0 && code != 0) {
@@ -245,12 +264,12 @@ class SliceDecoder {
       int select = 0;
       if (field_format && !dual) select = static_cast<int>(br_.Read(1));
       int x = Component(s, 0, pmv_[r][s][0]);
-      int dmx = dual ? DecodeVlc(br_, DmvectorTable()) : 0;
+      int dmx = dual ? DecodeVlc(br_, *t_.dmv) : 0;
       // A field vector of a frame picture predicts from half the stored value.
       bool halve = !field_picture_ && field_format;
       int ypred = halve ? pmv_[r][s][1] >> 1 : pmv_[r][s][1];
       int y = Component(s, 1, ypred);
-      int dmy = dual ? DecodeVlc(br_, DmvectorTable()) : 0;
+      int dmy = dual ? DecodeVlc(br_, *t_.dmv) : 0;
       pmv_[r][s][0] = x;
       pmv_[r][s][1] = halve ? y * 2 : y;
       if (out) {
@@ -270,7 +289,7 @@ class SliceDecoder {
 
   void IntraBlock(int b, int16_t* out) {
     int cc = b < 4 ? 0 : b - 3;
-    int size = DecodeVlc(br_, cc == 0 ? DcSizeLumaTable() : DcSizeChromaTable());
+    int size = DecodeVlc(br_, *t_.dc[cc != 0]);
     int diff = 0;
     if (size > 0) {
       int bits = static_cast<int>(br_.Read(size));
@@ -284,7 +303,7 @@ class SliceDecoder {
     }
     int sum = dc;
     out[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
-    const CoefVlc& t = (mpeg2_ && pic_.intra_vlc_format) ? CoefVlcOne() : CoefVlcZero();
+    const CoefVlc& t = (mpeg2_ && pic_.intra_vlc_format) ? *t_.one : *t_.zero;
     if (mpeg2_)
       Coefficients<true, true>(t, t, 1, seq_.intra_matrix, out, &sum);
     else
@@ -296,9 +315,9 @@ class SliceDecoder {
     int sum = 0;
     // The first coefficient uses the short form of run 0 level 1.
     if (mpeg2_)
-      Coefficients<false, true>(CoefVlcZeroFirst(), CoefVlcZero(), 0, seq_.non_intra_matrix, out, &sum);
+      Coefficients<false, true>(*t_.zero_first, *t_.zero, 0, seq_.non_intra_matrix, out, &sum);
     else
-      Coefficients<false, false>(CoefVlcZeroFirst(), CoefVlcZero(), 0, seq_.non_intra_matrix, out, &sum);
+      Coefficients<false, false>(*t_.zero_first, *t_.zero, 0, seq_.non_intra_matrix, out, &sum);
     if (mpeg2_) MismatchControl(out, sum);
   }
 
@@ -314,10 +333,12 @@ class SliceDecoder {
   }
 
   // The next 32 bits at bit position pos, left-aligned; zeros past the end.
+  // kInside: the caller knows the four bytes lie within the data.
+  template <bool kInside = false>
   uint32_t PeekAt(size_t pos) const {
     const size_t byte = pos >> 3;
     uint32_t w;
-    if (byte + 4 <= size_) {
+    if (kInside || byte + 4 <= size_) {
       std::memcpy(&w, data_ + byte, 4);
       w = __builtin_bswap32(w);
     } else {
@@ -331,9 +352,23 @@ class SliceDecoder {
   // first code and `rest` for the others. The bit position is kept locally
   // and handed back to the reader at the end of the block; reads past the
   // end see zero bits, which form no code, so a cut block fails as before.
+  // The most bytes a block's codes can take: 64 escapes of 28 bits at most
+  // and an end of block of 4.
+  static constexpr size_t kBlockBytes = (64 * 28 + 4) / 8 + 1;
+
   template <bool kIntra, bool kMpeg2>
   void Coefficients(const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix, int16_t* out,
                     int* sum) {
+    // Far from the end, the reads need no check.
+    if ((br_.BitPos() >> 3) + kBlockBytes + 4 <= size_)
+      CoefficientsOf<kIntra, kMpeg2, true>(first, rest, n, matrix, out, sum);
+    else
+      CoefficientsOf<kIntra, kMpeg2, false>(first, rest, n, matrix, out, sum);
+  }
+
+  template <bool kIntra, bool kMpeg2, bool kInside>
+  void CoefficientsOf(const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix, int16_t* out,
+                      int* sum) {
     const CoefVlc* t = &first;
     const int* mul = Multipliers(matrix, kIntra);
     const uint8_t* scan = scan_;
@@ -341,7 +376,7 @@ class SliceDecoder {
     const size_t start = br_.BitPos();
     size_t pos = start;
     for (;;) {
-      const uint32_t bits = PeekAt(pos);
+      const uint32_t bits = PeekAt<kInside>(pos);
       const CoefVlc::Entry e = t->Lookup(bits);
       t = &rest;
       int run = e.run, level = e.level;
@@ -362,10 +397,10 @@ class SliceDecoder {
           level = static_cast<int32_t>(bits << 12) >> 24;
           pos += 20;
           if (level == 0) {
-            level = static_cast<int>(PeekAt(pos) >> 24);
+            level = static_cast<int>(PeekAt<kInside>(pos) >> 24);
             pos += 8;
           } else if (level == -128) {
-            level = static_cast<int>(PeekAt(pos) >> 24) - 256;
+            level = static_cast<int>(PeekAt<kInside>(pos) >> 24) - 256;
             pos += 8;
           }
           if (level == 0) throw SliceError{};
@@ -400,6 +435,7 @@ class SliceDecoder {
   BitReader& br_;
   const uint8_t* data_;  // the bytes br_ reads
   size_t size_;
+  const Tables& t_;
   bool mpeg2_;
   bool field_picture_;
   const uint8_t* scan_;
