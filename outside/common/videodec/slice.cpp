@@ -272,6 +272,10 @@ class SliceDecoder {
       int dmy = dual ? DecodeVlc(br_, *t_.dmv) : 0;
       pmv_[r][s][0] = x;
       pmv_[r][s][1] = halve ? y * 2 : y;
+      if (count == 1) {  // both predictors take the one vector
+        pmv_[1][s][0] = x;
+        pmv_[1][s][1] = pmv_[0][s][1];
+      }
       if (out) {
         int scale = (!mpeg2_ && pic_.full_pel[s]) ? 2 : 1;
         out->mv[r][s][0] = x * scale;
@@ -280,10 +284,6 @@ class SliceDecoder {
         out->dmv[0] = dmx;
         out->dmv[1] = dmy;
       }
-    }
-    if (count == 1) {
-      pmv_[1][s][0] = pmv_[0][s][0];
-      pmv_[1][s][1] = pmv_[0][s][1];
     }
   }
 
@@ -332,58 +332,101 @@ class SliceDecoder {
     return mul;
   }
 
-  // The next 32 bits at bit position pos, left-aligned; zeros past the end.
-  // kInside: the caller knows the four bytes lie within the data.
-  template <bool kInside = false>
-  uint32_t PeekAt(size_t pos) const {
-    const size_t byte = pos >> 3;
-    uint32_t w;
-    if (kInside || byte + 4 <= size_) {
-      std::memcpy(&w, data_ + byte, 4);
-      w = __builtin_bswap32(w);
-    } else {
-      w = 0;
-      for (size_t i = 0; i < 4; ++i) w = (w << 8) | (byte + i < size_ ? data_[byte + i] : 0);
+  // The two ways a block's codes are read, both with the bit position kept
+  // locally and handed back to the slice's reader at the end of the block.
+  // Bits(): the next 32 bits, left-aligned, at least 24 of them from the
+  // stream.
+  //
+  // Near the end of the data: a load per code at the bit position, zeros
+  // past the end (which form no code, so a cut block fails as before).
+  struct CheckedBits {
+    const uint8_t* data;
+    size_t size, pos;
+    CheckedBits(const uint8_t* d, size_t n, size_t start) : data(d), size(n), pos(start) {}
+    uint32_t Bits() const {
+      const size_t byte = pos >> 3;
+      uint32_t w;
+      if (byte + 4 <= size) {
+        std::memcpy(&w, data + byte, 4);
+        w = __builtin_bswap32(w);
+      } else {
+        w = 0;
+        for (size_t i = 0; i < 4; ++i) w = (w << 8) | (byte + i < size ? data[byte + i] : 0);
+      }
+      return w << (pos & 7);
     }
-    return w << (pos & 7);
-  }
+    void Consume(int n) { pos += static_cast<size_t>(n); }
+    size_t Pos() const { return pos; }
+  };
+  // Elsewhere: the bits in a word, topped up after each code with whole
+  // bytes from the next load (whose address does not wait for the code
+  // just read). The word's bits below `avail` are zero or the stream's own,
+  // so OR-ing the same bits in again changes nothing.
+  struct BufferedBits {
+    const uint8_t* data;
+    const uint8_t* next;  // the byte after the last one in buf
+    uint32_t buf;
+    int avail;            // valid bits at the top of buf: 25..32 after a top-up
+    BufferedBits(const uint8_t* d, size_t start) : data(d), next(d + (start >> 3) + 4) {
+      buf = Load(d + (start >> 3)) << (start & 7);
+      avail = 32 - static_cast<int>(start & 7);
+    }
+    static uint32_t Load(const uint8_t* p) {
+      uint32_t w;
+      std::memcpy(&w, p, 4);
+      return __builtin_bswap32(w);
+    }
+    uint32_t Bits() const { return buf; }
+    void Consume(int n) {  // n: 1..24, at most avail
+      buf <<= n;
+      avail -= n;
+      buf |= Load(next) >> avail;
+      const int bytes = (32 - avail) >> 3;
+      next += bytes;
+      avail += 8 * bytes;
+    }
+    size_t Pos() const { return static_cast<size_t>(next - data) * 8 - static_cast<size_t>(avail); }
+  };
+
+  // The most bytes a block's codes can take: 64 escapes of 28 bits at most
+  // and an end of block of 4; the buffered reader loads up to 8 bytes ahead.
+  static constexpr size_t kBlockBytes = (64 * 28 + 4) / 8 + 1 + 8;
 
   // A block's coefficients from scan position n on, with `first` for the
-  // first code and `rest` for the others. The bit position is kept locally
-  // and handed back to the reader at the end of the block; reads past the
-  // end see zero bits, which form no code, so a cut block fails as before.
-  // The most bytes a block's codes can take: 64 escapes of 28 bits at most
-  // and an end of block of 4.
-  static constexpr size_t kBlockBytes = (64 * 28 + 4) / 8 + 1;
-
+  // first code and `rest` for the others.
   template <bool kIntra, bool kMpeg2>
   void Coefficients(const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix, int16_t* out,
                     int* sum) {
-    // Far from the end, the reads need no check.
-    if ((br_.BitPos() >> 3) + kBlockBytes + 4 <= size_)
-      CoefficientsOf<kIntra, kMpeg2, true>(first, rest, n, matrix, out, sum);
-    else
-      CoefficientsOf<kIntra, kMpeg2, false>(first, rest, n, matrix, out, sum);
+    const size_t start = br_.BitPos();
+    size_t end;
+    if ((start >> 3) + kBlockBytes <= size_) {
+      BufferedBits bits(data_, start);
+      CoefficientsOf<kIntra, kMpeg2>(bits, first, rest, n, matrix, out, sum);
+      end = bits.Pos();
+    } else {
+      CheckedBits bits(data_, size_, start);
+      CoefficientsOf<kIntra, kMpeg2>(bits, first, rest, n, matrix, out, sum);
+      end = bits.Pos();
+    }
+    br_.Skip(end - start);
   }
 
-  template <bool kIntra, bool kMpeg2, bool kInside>
-  void CoefficientsOf(const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix, int16_t* out,
-                      int* sum) {
+  template <bool kIntra, bool kMpeg2, typename Bits>
+  void CoefficientsOf(Bits& in, const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix,
+                      int16_t* out, int* sum) {
     const CoefVlc* t = &first;
     const int* mul = Multipliers(matrix, kIntra);
     const uint8_t* scan = scan_;
     int parity = *sum;
-    const size_t start = br_.BitPos();
-    size_t pos = start;
     for (;;) {
-      const uint32_t bits = PeekAt<kInside>(pos);
+      const uint32_t bits = in.Bits();
       const CoefVlc::Entry e = t->Lookup(bits);
       t = &rest;
       int run = e.run, level = e.level;
       if (run < 64) {
-        pos += e.length;
+        in.Consume(e.length);
       } else if (run == CoefVlc::kEob) {
-        pos += e.length;
+        in.Consume(e.length);
         break;
       } else if (run == CoefVlc::kEscape) {
         // Six bits of run, then the level: 12 bits signed (MPEG-2), or 8
@@ -391,17 +434,17 @@ class SliceDecoder {
         run = static_cast<int>((bits << 6) >> 26);
         if (kMpeg2) {
           level = static_cast<int32_t>(bits << 12) >> 20;
-          pos += 24;
+          in.Consume(24);
           if (level == 0 || level == -2048) throw SliceError{};
         } else {
           level = static_cast<int32_t>(bits << 12) >> 24;
-          pos += 20;
+          in.Consume(20);
           if (level == 0) {
-            level = static_cast<int>(PeekAt<kInside>(pos) >> 24);
-            pos += 8;
+            level = static_cast<int>(in.Bits() >> 24);
+            in.Consume(8);
           } else if (level == -128) {
-            level = static_cast<int>(PeekAt<kInside>(pos) >> 24) - 256;
-            pos += 8;
+            level = static_cast<int>(in.Bits() >> 24) - 256;
+            in.Consume(8);
           }
           if (level == 0) throw SliceError{};
         }
@@ -421,7 +464,6 @@ class SliceDecoder {
       parity += value;
       ++n;
     }
-    br_.Skip(pos - start);
     *sum = parity;
   }
 
