@@ -27,11 +27,13 @@ inline __m128i Lanes(const int16_t (&m)[8][8], int first, int step, int c0, int 
 struct InverseWeights {
   __m128i even[4][2], odd[4][2];  // output x: weights of (0,4), (2,6) and (1,3), (5,7)
   __m128i top_even[4], top_odd[4];  // output x: weights of (0,2) and (1,3), for inputs 4..7 all zero
+  __m128i last[4];                  // output x: weight of (7, none), for input 7 beside the top four
   InverseWeights() {
     const auto& m = TheDctMatrices().inverse;
     for (int x = 0; x < 4; ++x) {
       top_even[x] = Pair(m[x][0], m[x][2]);
       top_odd[x] = Pair(m[x][1], m[x][3]);
+      last[x] = Pair(m[x][7], 0);
       even[x][0] = Pair(m[x][0], m[x][4]);
       even[x][1] = Pair(m[x][2], m[x][6]);
       odd[x][0] = Pair(m[x][1], m[x][3]);
@@ -187,16 +189,24 @@ inline __m128i InverseRow(__m128i row, const RowWeights& w, __m128i rnd) {
   return _mm_packs_epi32(lo, hi);
 }
 
-// The column pass when rows 4..7 of the first pass are zero: only the
-// pairs (0,2) and (1,3) contribute.
-inline void InverseColumnsOfTopRows(const __m128i in[4], const InverseWeights& w, __m128i out[8]) {
+// The column pass when rows 4..6 of the first pass are zero: the pairs
+// (0,2) and (1,3) contribute, and row 7 when kLast (its lone coefficient at
+// the end of the block is the usual mismatch correction).
+template <bool kLast>
+inline void InverseColumnsOfTopRows(const __m128i in[8], const InverseWeights& w, __m128i out[8]) {
   const __m128i el = _mm_unpacklo_epi16(in[0], in[2]), eh = _mm_unpackhi_epi16(in[0], in[2]);
   const __m128i ol = _mm_unpacklo_epi16(in[1], in[3]), oh = _mm_unpackhi_epi16(in[1], in[3]);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ll = kLast ? _mm_unpacklo_epi16(in[7], zero) : zero, lh = kLast ? _mm_unpackhi_epi16(in[7], zero) : zero;
   const __m128i rnd = _mm_set1_epi32(1 << 19);
   for (int x = 0; x < 4; ++x) {
     const __m128i we = w.top_even[x], wo = w.top_odd[x];
     const __m128i al = _mm_add_epi32(rnd, _mm_madd_epi16(el, we)), ah = _mm_add_epi32(rnd, _mm_madd_epi16(eh, we));
-    const __m128i bl = _mm_madd_epi16(ol, wo), bh = _mm_madd_epi16(oh, wo);
+    __m128i bl = _mm_madd_epi16(ol, wo), bh = _mm_madd_epi16(oh, wo);
+    if (kLast) {
+      bl = _mm_add_epi32(bl, _mm_madd_epi16(ll, w.last[x]));
+      bh = _mm_add_epi32(bh, _mm_madd_epi16(lh, w.last[x]));
+    }
     out[x] = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(al, bl), 20), _mm_srai_epi32(_mm_add_epi32(ah, bh), 20));
     out[7 - x] = _mm_packs_epi32(_mm_srai_epi32(_mm_sub_epi32(al, bl), 20), _mm_srai_epi32(_mm_sub_epi32(ah, bh), 20));
   }
@@ -206,18 +216,27 @@ inline void InverseColumnsOfTopRows(const __m128i in[4], const InverseWeights& w
 
 // Rows first, one at a time, then the columns of all rows at once; the
 // 32-bit sums are those of the portable code, formed in another order. When
-// rows 4..7 hold nothing (most coded blocks), so do their results (the
-// rounding term shifts out) and the columns need half the work.
+// rows 4..6 hold nothing (nearly half the coded blocks), so do their results
+// (the rounding term shifts out) and the columns need about half the work,
+// with or without row 7 (where the mismatch correction puts its one
+// coefficient in most blocks).
 void InverseDctSse2(int16_t block[64]) {
   const RowWeights& rw = Rows();
   const __m128i rnd = _mm_set1_epi32(1 << 10);
   const __m128i* in = reinterpret_cast<const __m128i*>(block);
-  const __m128i lower = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(in + 4), _mm_loadu_si128(in + 5)),
-                                     _mm_or_si128(_mm_loadu_si128(in + 6), _mm_loadu_si128(in + 7)));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i middle = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(in + 4), _mm_loadu_si128(in + 5)),
+                                      _mm_loadu_si128(in + 6));
+  const __m128i last = _mm_loadu_si128(in + 7);
   __m128i t[8], r[8];
-  if (_mm_movemask_epi8(_mm_cmpeq_epi16(lower, _mm_setzero_si128())) == 0xFFFF) {
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(middle, zero)) == 0xFFFF) {
     for (int i = 0; i < 4; ++i) t[i] = InverseRow(_mm_loadu_si128(in + i), rw, rnd);
-    InverseColumnsOfTopRows(t, Inverse(), r);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(last, zero)) == 0xFFFF) {
+      InverseColumnsOfTopRows<false>(t, Inverse(), r);
+    } else {
+      t[7] = InverseRow(last, rw, rnd);
+      InverseColumnsOfTopRows<true>(t, Inverse(), r);
+    }
   } else {
     for (int i = 0; i < 8; ++i) t[i] = InverseRow(_mm_loadu_si128(in + i), rw, rnd);
     InversePass(t, Inverse(), 20, r);

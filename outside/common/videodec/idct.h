@@ -8,10 +8,12 @@
 #include <cstdint>
 
 #include "dct.h"
+#include "pixel_ops.h"
 
 namespace kiv::videodec {
 
-inline void InverseDct(int16_t block[64]) { dsp::InverseDct(block); }
+// Straight through the routine table (one call per block).
+inline void InverseDct(int16_t block[64]) { dsp::Ops().idct(block); }
 
 }  // namespace kiv::videodec
 

@@ -22,12 +22,4 @@ void VideoDecoder::Picture::FillGrey() {
   for (auto& s : storage) std::memset(s.data(), 128, s.size());
 }
 
-PlaneView FrameView(VideoDecoder::Picture* p, int c) {
-  return PlaneView{p->plane[c], p->stride[c], p->stride[c], p->height[c]};
-}
-
-PlaneView FieldView(VideoDecoder::Picture* p, int c, int parity) {
-  return PlaneView{p->plane[c] + (parity ? p->stride[c] : 0), p->stride[c] * 2, p->stride[c], p->height[c] / 2};
-}
-
 }  // namespace kiv::videodec

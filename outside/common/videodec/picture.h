@@ -39,8 +39,13 @@ struct PlaneView {
   int width;
   int height;
 };
-PlaneView FrameView(VideoDecoder::Picture* p, int c);
-PlaneView FieldView(VideoDecoder::Picture* p, int c, int parity);  // 0 top, 1 bottom
+inline PlaneView FrameView(VideoDecoder::Picture* p, int c) {
+  return PlaneView{p->plane[c], p->stride[c], p->stride[c], p->height[c]};
+}
+// parity: 0 top, 1 bottom.
+inline PlaneView FieldView(VideoDecoder::Picture* p, int c, int parity) {
+  return PlaneView{p->plane[c] + (parity ? p->stride[c] : 0), p->stride[c] * 2, p->stride[c], p->height[c] / 2};
+}
 
 struct VideoDecoder::State {
   const SequenceHeader* seq = nullptr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bitreader.h"
+#include "coef_vlc.h"
 #include "idct.h"
 #include "macroblock.h"
 #include "motion.h"
@@ -25,9 +26,29 @@ inline int DecodeVlc(BitReader& br, const VlcTable& t) {
   return e.value;
 }
 
+// The tables a slice uses, looked up once (each lookup function guards a
+// function-local static).
+struct Tables {
+  const VlcTable* address = &AddressIncrementTable();
+  const VlcTable* mb_type[5] = {&MbTypeTable(kPictureI), &MbTypeTable(kPictureI), &MbTypeTable(kPictureP),
+                                &MbTypeTable(kPictureB), &MbTypeTable(kPictureD)};
+  const VlcTable* cbp = &CodedBlockPatternTable();
+  const VlcTable* motion = &MotionCodeTable();
+  const VlcTable* dmv = &DmvectorTable();
+  const VlcTable* dc[2] = {&DcSizeLumaTable(), &DcSizeChromaTable()};
+  const CoefVlc* zero_first = &CoefVlcZeroFirst();
+  const CoefVlc* zero = &CoefVlcZero();
+  const CoefVlc* one = &CoefVlcOne();
+};
+const Tables& TheTables() {
+  static const Tables t;
+  return t;
+}
+
 class SliceDecoder {
  public:
-  SliceDecoder(VideoDecoder::State& s, BitReader& br) : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br) {
+  SliceDecoder(VideoDecoder::State& s, BitReader& br, const uint8_t* data, size_t size)
+      : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br), data_(data), size_(size), t_(TheTables()) {
     mpeg2_ = seq_.mpeg2;
     field_picture_ = pic_.picture_structure != kFramePicture;
     scan_ = pic_.alternate_scan ? kAlternateScan : kZigzagScan;
@@ -47,7 +68,7 @@ class SliceDecoder {
       int increment = 0;
       for (;;) {
         if (br_.BitsLeft() < 1 || br_.overrun) throw SliceError{};
-        int v = DecodeVlc(br_, AddressIncrementTable());
+        int v = DecodeVlc(br_, *t_.address);
         if (v == kAddressStuffing) continue;
         if (v == kAddressEscape) {
           increment += 33;
@@ -86,7 +107,7 @@ class SliceDecoder {
   void ResetVectors() { std::memset(pmv_, 0, sizeof pmv_); }
 
   void Macroblock(int address) {
-    int flags = DecodeVlc(br_, MbTypeTable(pic_.coding_type));
+    int flags = DecodeVlc(br_, *t_.mb_type[pic_.coding_type >= 1 && pic_.coding_type <= 4 ? pic_.coding_type : 1]);
     int motion_type = kMotionFrame;  // frame pictures with frame_pred_frame_dct
     if (field_picture_) motion_type = kMotionField;
     bool field_dct = false;
@@ -137,7 +158,7 @@ class SliceDecoder {
     }
 
     int cbp = intra ? 63 : 0;
-    if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, CodedBlockPatternTable());
+    if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, *t_.cbp);
     int16_t blocks[6][64];
     for (int b = 0; b < 6; ++b) {
       if (!(cbp & (32 >> b))) continue;
@@ -207,7 +228,7 @@ class SliceDecoder {
     int f_code = mpeg2_ ? pic_.f_code[s][t] : pic_.f_code[s][0];
     if (f_code == 15) throw SliceError{};
     int r_size = f_code - 1;
-    int code = DecodeVlc(br_, MotionCodeTable());
+    int code = DecodeVlc(br_, *t_.motion);
     if (code != 0 && br_.ReadFlag()) code = -code;
     int delta = code;
     if (r_size > 0 && code != 0) {
@@ -243,14 +264,18 @@ class SliceDecoder {
       int select = 0;
       if (field_format && !dual) select = static_cast<int>(br_.Read(1));
       int x = Component(s, 0, pmv_[r][s][0]);
-      int dmx = dual ? DecodeVlc(br_, DmvectorTable()) : 0;
+      int dmx = dual ? DecodeVlc(br_, *t_.dmv) : 0;
       // A field vector of a frame picture predicts from half the stored value.
       bool halve = !field_picture_ && field_format;
       int ypred = halve ? pmv_[r][s][1] >> 1 : pmv_[r][s][1];
       int y = Component(s, 1, ypred);
-      int dmy = dual ? DecodeVlc(br_, DmvectorTable()) : 0;
+      int dmy = dual ? DecodeVlc(br_, *t_.dmv) : 0;
       pmv_[r][s][0] = x;
       pmv_[r][s][1] = halve ? y * 2 : y;
+      if (count == 1) {  // both predictors take the one vector
+        pmv_[1][s][0] = x;
+        pmv_[1][s][1] = pmv_[0][s][1];
+      }
       if (out) {
         int scale = (!mpeg2_ && pic_.full_pel[s]) ? 2 : 1;
         out->mv[r][s][0] = x * scale;
@@ -260,15 +285,11 @@ class SliceDecoder {
         out->dmv[1] = dmy;
       }
     }
-    if (count == 1) {
-      pmv_[1][s][0] = pmv_[0][s][0];
-      pmv_[1][s][1] = pmv_[0][s][1];
-    }
   }
 
   void IntraBlock(int b, int16_t* out) {
     int cc = b < 4 ? 0 : b - 3;
-    int size = DecodeVlc(br_, cc == 0 ? DcSizeLumaTable() : DcSizeChromaTable());
+    int size = DecodeVlc(br_, *t_.dc[cc != 0]);
     int diff = 0;
     if (size > 0) {
       int bits = static_cast<int>(br_.Read(size));
@@ -282,15 +303,21 @@ class SliceDecoder {
     }
     int sum = dc;
     out[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
-    const VlcTable& t = (mpeg2_ && pic_.intra_vlc_format) ? DctTableOne() : DctTableZero();
-    Coefficients(t, 1, seq_.intra_matrix, true, out, &sum);
+    const CoefVlc& t = (mpeg2_ && pic_.intra_vlc_format) ? *t_.one : *t_.zero;
+    if (mpeg2_)
+      Coefficients<true, true>(t, t, 1, seq_.intra_matrix, out, &sum);
+    else
+      Coefficients<true, false>(t, t, 1, seq_.intra_matrix, out, &sum);
     if (mpeg2_) MismatchControl(out, sum);
   }
 
   void NonIntraBlock(int16_t* out) {
     int sum = 0;
     // The first coefficient uses the short form of run 0 level 1.
-    Coefficients(DctTableZeroFirst(), 0, seq_.non_intra_matrix, false, out, &sum, true);
+    if (mpeg2_)
+      Coefficients<false, true>(*t_.zero_first, *t_.zero, 0, seq_.non_intra_matrix, out, &sum);
+    else
+      Coefficients<false, false>(*t_.zero_first, *t_.zero, 0, seq_.non_intra_matrix, out, &sum);
     if (mpeg2_) MismatchControl(out, sum);
   }
 
@@ -305,60 +332,135 @@ class SliceDecoder {
     return mul;
   }
 
-  void Coefficients(const VlcTable& table, int n, const uint8_t* matrix, bool intra, int16_t* out, int* sum,
-                    bool first_form = false) {
-    const VlcTable* t = &table;
-    const int* mul = Multipliers(matrix, intra);
+  // The two ways a block's codes are read, both with the bit position kept
+  // locally and handed back to the slice's reader at the end of the block.
+  // Bits(): the next 32 bits, left-aligned, at least 24 of them from the
+  // stream.
+  //
+  // Near the end of the data: a load per code at the bit position, zeros
+  // past the end (which form no code, so a cut block fails as before).
+  struct CheckedBits {
+    const uint8_t* data;
+    size_t size, pos;
+    CheckedBits(const uint8_t* d, size_t n, size_t start) : data(d), size(n), pos(start) {}
+    uint32_t Bits() const {
+      const size_t byte = pos >> 3;
+      uint32_t w;
+      if (byte + 4 <= size) {
+        std::memcpy(&w, data + byte, 4);
+        w = __builtin_bswap32(w);
+      } else {
+        w = 0;
+        for (size_t i = 0; i < 4; ++i) w = (w << 8) | (byte + i < size ? data[byte + i] : 0);
+      }
+      return w << (pos & 7);
+    }
+    void Consume(int n) { pos += static_cast<size_t>(n); }
+    size_t Pos() const { return pos; }
+  };
+  // Elsewhere: the bits in a word, topped up after each code with whole
+  // bytes from the next load (whose address does not wait for the code
+  // just read). The word's bits below `avail` are zero or the stream's own,
+  // so OR-ing the same bits in again changes nothing.
+  struct BufferedBits {
+    const uint8_t* data;
+    const uint8_t* next;  // the byte after the last one in buf
+    uint32_t buf;
+    int avail;            // valid bits at the top of buf: 25..32 after a top-up
+    BufferedBits(const uint8_t* d, size_t start) : data(d), next(d + (start >> 3) + 4) {
+      buf = Load(d + (start >> 3)) << (start & 7);
+      avail = 32 - static_cast<int>(start & 7);
+    }
+    static uint32_t Load(const uint8_t* p) {
+      uint32_t w;
+      std::memcpy(&w, p, 4);
+      return __builtin_bswap32(w);
+    }
+    uint32_t Bits() const { return buf; }
+    void Consume(int n) {  // n: 1..24, at most avail
+      buf <<= n;
+      avail -= n;
+      buf |= Load(next) >> avail;
+      const int bytes = (32 - avail) >> 3;
+      next += bytes;
+      avail += 8 * bytes;
+    }
+    size_t Pos() const { return static_cast<size_t>(next - data) * 8 - static_cast<size_t>(avail); }
+  };
+
+  // The most bytes a block's codes can take: 64 escapes of 28 bits at most
+  // and an end of block of 4; the buffered reader loads up to 8 bytes ahead.
+  static constexpr size_t kBlockBytes = (64 * 28 + 4) / 8 + 1 + 8;
+
+  // A block's coefficients from scan position n on, with `first` for the
+  // first code and `rest` for the others.
+  template <bool kIntra, bool kMpeg2>
+  void Coefficients(const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix, int16_t* out,
+                    int* sum) {
+    const size_t start = br_.BitPos();
+    size_t end;
+    if ((start >> 3) + kBlockBytes <= size_) {
+      BufferedBits bits(data_, start);
+      CoefficientsOf<kIntra, kMpeg2>(bits, first, rest, n, matrix, out, sum);
+      end = bits.Pos();
+    } else {
+      CheckedBits bits(data_, size_, start);
+      CoefficientsOf<kIntra, kMpeg2>(bits, first, rest, n, matrix, out, sum);
+      end = bits.Pos();
+    }
+    br_.Skip(end - start);
+  }
+
+  template <bool kIntra, bool kMpeg2, typename Bits>
+  void CoefficientsOf(Bits& in, const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix,
+                      int16_t* out, int* sum) {
+    const CoefVlc* t = &first;
+    const int* mul = Multipliers(matrix, kIntra);
+    const uint8_t* scan = scan_;
     int parity = *sum;
     for (;;) {
-      // One look at the next 25 bits holds a code (16 bits at most) and its
-      // sign, or an escape with its run and level (24 bits).
-      const uint32_t bits = br_.Peek(25);
-      const VlcTable::Entry& e = t->Lookup(bits >> 9);
-      if (e.length == 0) throw SliceError{};
-      if (first_form) {
-        t = &DctTableZero();
-        first_form = false;
-      }
-      const int v = e.value;
-      int run, level;  // level: magnitude
-      bool negative;
-      if (v == kEob) {
-        br_.Skip(e.length);
+      const uint32_t bits = in.Bits();
+      const CoefVlc::Entry e = t->Lookup(bits);
+      t = &rest;
+      int run = e.run, level = e.level;
+      if (run < 64) {
+        in.Consume(e.length);
+      } else if (run == CoefVlc::kEob) {
+        in.Consume(e.length);
         break;
-      }
-      if (v == kEscape) {
-        br_.Skip(e.length);
-        run = static_cast<int>(br_.Read(6));
-        int signed_level;
-        if (mpeg2_) {
-          signed_level = br_.ReadSigned(12);
-          if (signed_level == 0 || signed_level == -2048) throw SliceError{};
+      } else if (run == CoefVlc::kEscape) {
+        // Six bits of run, then the level: 12 bits signed (MPEG-2), or 8
+        // with a further 8 for the long forms (MPEG-1).
+        run = static_cast<int>((bits << 6) >> 26);
+        if (kMpeg2) {
+          level = static_cast<int32_t>(bits << 12) >> 20;
+          in.Consume(24);
+          if (level == 0 || level == -2048) throw SliceError{};
         } else {
-          signed_level = br_.ReadSigned(8);
-          if (signed_level == 0) {
-            signed_level = static_cast<int>(br_.Read(8));
-          } else if (signed_level == -128) {
-            signed_level = static_cast<int>(br_.Read(8)) - 256;
+          level = static_cast<int32_t>(bits << 12) >> 24;
+          in.Consume(20);
+          if (level == 0) {
+            level = static_cast<int>(in.Bits() >> 24);
+            in.Consume(8);
+          } else if (level == -128) {
+            level = static_cast<int>(in.Bits() >> 24) - 256;
+            in.Consume(8);
           }
-          if (signed_level == 0) throw SliceError{};
+          if (level == 0) throw SliceError{};
         }
-        negative = signed_level < 0;
-        level = negative ? -signed_level : signed_level;
       } else {
-        run = v >> 8;
-        level = v & 0xFF;
-        negative = (bits >> (24 - e.length)) & 1;
-        br_.Skip(e.length + 1u);
+        throw SliceError{};
       }
       n += run;
       if (n > 63) throw SliceError{};
       // (2 level + k) w q / 32 on the magnitude, k = 0 intra, 1 otherwise;
       // the division truncates toward zero, so the sign goes on afterwards.
-      int value = intra ? (level * mul[n]) >> 4 : ((2 * level + 1) * mul[n]) >> 5;
-      if (!mpeg2_ && value != 0 && (value & 1) == 0) value -= 1;  // oddification
-      value = negative ? std::max(-value, -2048) : std::min(value, 2047);
-      out[scan_[n]] = static_cast<int16_t>(value);
+      const int neg = level >> 31;
+      const int magnitude = (level ^ neg) - neg;
+      int value = kIntra ? (magnitude * mul[n]) >> 4 : ((2 * magnitude + 1) * mul[n]) >> 5;
+      if (!kMpeg2 && value != 0 && (value & 1) == 0) value -= 1;  // oddification
+      value = std::clamp((value ^ neg) - neg, -2048, 2047);
+      out[scan[n]] = static_cast<int16_t>(value);
       parity += value;
       ++n;
     }
@@ -373,6 +475,9 @@ class SliceDecoder {
   const SequenceHeader& seq_;
   const PictureHeader& pic_;
   BitReader& br_;
+  const uint8_t* data_;  // the bytes br_ reads
+  size_t size_;
+  const Tables& t_;
   bool mpeg2_;
   bool field_picture_;
   const uint8_t* scan_;
@@ -389,7 +494,7 @@ class SliceDecoder {
 bool DecodeSlice(VideoDecoder::State& state, int slice_vertical_position, const uint8_t* data, size_t size) {
   if (slice_vertical_position < 1 || slice_vertical_position > state.mb_rows) return false;
   BitReader br(data, size);
-  SliceDecoder d(state, br);
+  SliceDecoder d(state, br, data, size);
   try {
     d.Decode(slice_vertical_position);
   } catch (const SliceError&) {

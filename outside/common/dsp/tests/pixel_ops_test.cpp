@@ -156,7 +156,8 @@ TEST(PixelOps, CandidateRowsMatchSingleSadsAndReadOnlyTheirColumns) {
 }
 
 // The transforms of each path against the portable ones: random, sparse,
-// saturated and (for the forward transform) out-of-range blocks.
+// saturated and (for the forward transform) out-of-range blocks; for the
+// inverse also blocks of top rows alone or with the last coefficient.
 TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
   const PixelOps ref = OpsFor(CpuPath::kPortable);
   int compared = 0;
@@ -178,13 +179,18 @@ TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
       for (int i = 0; i < 64; ++i) {
         seed = seed * 1664525u + 1013904223u;
         int v;
-        switch (n % 6) {
+        switch (n % 7) {
           case 0: v = f2[i]; break;                                                          // a picture's
           case 1: v = (seed >> 28) == 0 ? static_cast<int>(seed >> 20) - 2048 : 0; break;   // sparse
           case 2: v = i & 1 ? 2047 : -2048; break;                                            // saturated
           case 3: v = static_cast<int>(seed >> 20) - 2048; break;                             // dense, any
           case 4: v = i < 32 && (seed >> 29) == 0 ? static_cast<int>(seed >> 20) - 2048 : 0; break;  // top rows only
-          default: v = (n / 6 >> (i / 8)) & 1 ? static_cast<int>(seed >> 20) - 2048 : 0; break;     // some whole rows
+          case 5:  // top rows and the last coefficient (a mismatch correction, or any value)
+            v = i < 32 && (seed >> 29) == 0 ? static_cast<int>(seed >> 20) - 2048
+                : i == 63                  ? (n % 3 == 0 ? 1 : n % 3 == 1 ? -1 : static_cast<int>(seed >> 20) - 2048)
+                                           : 0;
+            break;
+          default: v = (n / 7 >> (i / 8)) & 1 ? static_cast<int>(seed >> 20) - 2048 : 0; break;     // some whole rows
         }
         c1[i] = c2[i] = static_cast<int16_t>(v);
       }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bitreader.h"
+#include "coef_vlc.h"
 #include "decoder.h"
 #include "headers.h"
 #include "idct.h"
@@ -47,6 +48,59 @@ TEST(VideoDecoderTables, KnownCodes) {
     const VlcTable::Entry& e = c.table->Lookup(c.bits);
     EXPECT_EQ(e.length, c.length) << c.label;
     EXPECT_EQ(e.value, c.value) << c.label;
+  }
+}
+
+// The two-step coefficient lookup against the code tables, on every 17-bit
+// pattern (a code of up to 16 bits and its sign).
+TEST(VideoDecoderTables, CoefficientLookupMatchesTheCodeTables) {
+  struct Case {
+    const char* name;
+    const CoefVlc* lookup;
+    const VlcTable* codes;
+  } cases[] = {
+      {"dct zero first", &CoefVlcZeroFirst(), &DctTableZeroFirst()},
+      {"dct zero", &CoefVlcZero(), &DctTableZero()},
+      {"dct one", &CoefVlcOne(), &DctTableOne()},
+  };
+  for (const Case& c : cases) {
+    int mismatches = 0;
+    for (uint32_t p = 0; p < (1u << 17); ++p) {
+      const VlcTable::Entry& want = c.codes->Lookup(p >> 1);
+      const CoefVlc::Entry got = c.lookup->Lookup(p << 15);
+      bool same;
+      if (want.length == 0) {
+        same = got.run == CoefVlc::kInvalid;
+      } else if (want.value == kEob || want.value == kEscape) {
+        same = got.run == (want.value == kEob ? CoefVlc::kEob : CoefVlc::kEscape) && got.length == want.length;
+      } else {
+        const bool negative = (p >> (16 - want.length)) & 1;
+        const int level = (want.value & 0xFF) * (negative ? -1 : 1);
+        same = got.run == (want.value >> 8) && got.level == level && got.length == want.length + 1;
+      }
+      if (!same && ++mismatches <= 3) ADD_FAILURE() << c.name << ": pattern " << p;
+    }
+    EXPECT_EQ(mismatches, 0) << c.name;
+  }
+  // Spot checks with known codes: "0100 s" is run 0 level 2 in table zero,
+  // "0000 0000 0001 1011 s" run 31 level 1 (16 bits), "10" end of block.
+  struct Known {
+    const CoefVlc* lookup;
+    uint32_t peek;  // left-aligned
+    int run, level, length;
+  } known[] = {
+      {&CoefVlcZero(), 0b01001u << 27, 0, -2, 5},
+      {&CoefVlcZero(), 0b00000000000110110u << 15, 31, 1, 17},
+      {&CoefVlcZero(), 0b00000000000110111u << 15, 31, -1, 17},
+      {&CoefVlcZero(), 0b10u << 30, CoefVlc::kEob, 0, 2},
+      {&CoefVlcZeroFirst(), 0b10u << 30, 0, 1, 2},
+      {&CoefVlcOne(), 0b000001u << 26, CoefVlc::kEscape, 0, 6},
+  };
+  for (const Known& k : known) {
+    const CoefVlc::Entry e = k.lookup->Lookup(k.peek);
+    EXPECT_EQ(e.run, k.run) << k.peek;
+    EXPECT_EQ(e.level, k.level) << k.peek;
+    EXPECT_EQ(e.length, k.length) << k.peek;
   }
 }
 

@@ -1,0 +1,50 @@
+#include "coef_vlc.h"
+
+namespace kiv::videodec {
+namespace {
+
+constexpr int kPeekBits = CoefVlc::kFirstBits + CoefVlc::kSecondBits;  // 17
+
+// The entry for a 17-bit pattern from the code table's 16-bit lookup.
+CoefVlc::Entry FromCode(const VlcTable& codes, uint32_t pattern) {
+  const VlcTable::Entry& e = codes.Lookup(pattern >> 1);
+  if (e.length == 0) return {0, CoefVlc::kInvalid, 0};
+  if (e.value == kEob) return {0, CoefVlc::kEob, e.length};
+  if (e.value == kEscape) return {0, CoefVlc::kEscape, e.length};
+  const bool negative = (pattern >> (kPeekBits - 1 - e.length)) & 1;
+  const int level = e.value & 0xFF;
+  return {static_cast<int16_t>(negative ? -level : level), static_cast<uint8_t>(e.value >> 8),
+          static_cast<uint8_t>(e.length + 1)};
+}
+
+}  // namespace
+
+CoefVlc::CoefVlc(const VlcTable& codes) {
+  for (uint32_t i = 0; i < first_.size(); ++i) {
+    const uint32_t pattern = i << kSecondBits;
+    const Entry e = FromCode(codes, pattern);
+    // An entry whose bits lie within the first ten is the same for every
+    // continuation; anything longer (or no code yet) looks at seven more.
+    if (e.run != kInvalid && e.length <= kFirstBits) {
+      first_[i] = e;
+      continue;
+    }
+    first_[i] = {static_cast<int16_t>(second_.size()), kSecond, 0};
+    for (uint32_t k = 0; k < (1u << kSecondBits); ++k) second_.push_back(FromCode(codes, pattern | k));
+  }
+}
+
+const CoefVlc& CoefVlcZeroFirst() {
+  static const CoefVlc t(DctTableZeroFirst());
+  return t;
+}
+const CoefVlc& CoefVlcZero() {
+  static const CoefVlc t(DctTableZero());
+  return t;
+}
+const CoefVlc& CoefVlcOne() {
+  static const CoefVlc t(DctTableOne());
+  return t;
+}
+
+}  // namespace kiv::videodec
