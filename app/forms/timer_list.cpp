@@ -60,7 +60,7 @@ TfKivEpgTimer::TfKivEpgTimer(forms::Component* owner, IKivComEngine* engine) : f
   sbTaskAdd->SetAction(aTaskAdd);
   sbTaskEdit->SetAction(aTaskEdit);
   sbTaskDelete->SetAction(aTaskDelete);
-  for (int i = 0; i < 4; ++i) lvTask->AddColumn("", i == 0 ? 150 : i == 2 ? 170 : 70);
+  for (int i = 0; i < 4; ++i) lvTask->AddColumn("", i == 0 ? 150 : i == 1 ? 110 : i == 2 ? 170 : 70);
   lvTask->OnDblClick = [this](forms::Control* c) { lvTaskDblClick(c); };
   lvTask->OnKeyDown = [this](forms::ListView* l, WORD key) { lvTaskKeyDown(l, key); };
   lvTask->OnChange = [this](forms::ListView* l) { lvTaskSelectItem(l); };
