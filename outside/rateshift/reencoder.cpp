@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "headers.h"
+#include "coef_vlc.h"
 #include "vlc.h"
 #include "mpeg_video_tables.h"
 #include "mpegparse/video_headers.h"
@@ -79,6 +80,8 @@ void PrepareSharedTables() {
                             &DcSizeLumaTable(), &DcSizeChromaTable(), &DctTableZeroFirst(), &DctTableZero(),
                             &DctTableOne()})
     static_cast<void>(t);
+  // The coefficient look-up tables are built from the code tables above.
+  for (const CoefVlc* t : {&CoefVlcZeroFirst(), &CoefVlcZero(), &CoefVlcOne()}) static_cast<void>(t);
 }
 
 bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, int gop_length, int anchor_distance,

@@ -56,6 +56,8 @@ void GraphBase::Unlock() {
   if (lock_alive_) LeaveCriticalSection(&lock_);
 }
 
+bool GraphBase::TryLock() { return lock_alive_ && TryEnterCriticalSection(&lock_); }
+
 HRESULT GraphBase::CreateGraph() {
   if (graph_builder_) return S_OK;
   HRESULT hr = CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
@@ -174,10 +176,12 @@ HRESULT GraphBase::RemoveAllFilters() {
   HRESULT hr = graph_builder_->EnumFilters(&filters);
   if (FAILED(hr)) return hr;
   IBaseFilter* filter = nullptr;
+  Lock();
   while (filters->Next(1, &filter, nullptr) == S_OK) {
     RemoveFilter(&filter);
     filters->Reset();  // the graph changed under the enumerator
   }
+  Unlock();
   filters->Release();
   return S_OK;
 }
@@ -266,9 +270,16 @@ void GraphBase::EventLoop() {
       media_event_->FreeEventParams(code, param1, param2);
     }
     DWORD now = GetTickCount();
-    if (now - last_tick >= kTickMs && IsRunning()) {
-      last_tick = now;
-      OnTick();
+    // The state is not asked for while another thread builds the graph
+    // under its lock: the graph manager's GetState walks the filter list
+    // that the build is changing.
+    if (now - last_tick >= kTickMs && TryLock()) {
+      const bool running = IsRunning();
+      Unlock();
+      if (running) {
+        last_tick = now;
+        OnTick();
+      }
     }
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {

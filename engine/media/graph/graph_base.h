@@ -159,6 +159,8 @@ class GraphBase : public OwnedObject {
   // The graph's lock for derived state; a no-op once ShutDown deleted it.
   void Lock();
   void Unlock();
+  // Lock without waiting; false when another thread holds it.
+  bool TryLock();
   // Starts the event thread; S_OK or the failure to create it.
   HRESULT StartEventThread();
 

@@ -208,6 +208,7 @@ HRESULT PlaybackGraph::BuildGraph() {
 
   HRESULT hr = S_OK;
   ICaptureGraphBuilder2* builder = capture_builder();
+  Lock();  // the event thread leaves the graph alone while it is built
   if (reader) {
     hr = LoadSourceFile(reader, file_name_);
     if (SUCCEEDED(hr)) hr = Render(builder, reader, nullptr, splitter);
@@ -227,6 +228,7 @@ HRESULT PlaybackGraph::BuildGraph() {
     std::wstring wide = AnsiToWide(file_name_);
     hr = graph->RenderFile(wide.c_str(), nullptr);
   }
+  Unlock();
 
   if (SUCCEEDED(hr)) {
     if (adec) HoldAudioDecoder(adec);
