@@ -5,7 +5,6 @@
 
 #include "headers.h"
 #include "coef_vlc.h"
-#include "vlc.h"
 #include "mpeg_video_tables.h"
 #include "mpegparse/video_headers.h"
 #include "video_defaults.h"
@@ -73,16 +72,7 @@ const PlainFrame* GopDecoder::Frame(uint32_t display) const {
   return nullptr;
 }
 
-void PrepareSharedTables() {
-  using namespace videodec;
-  for (const VlcTable* t : {&AddressIncrementTable(), &MbTypeTable(1), &MbTypeTable(2), &MbTypeTable(3),
-                            &MbTypeTable(4), &CodedBlockPatternTable(), &MotionCodeTable(), &DmvectorTable(),
-                            &DcSizeLumaTable(), &DcSizeChromaTable(), &DctTableZeroFirst(), &DctTableZero(),
-                            &DctTableOne()})
-    static_cast<void>(t);
-  // The coefficient look-up tables are built from the code tables above.
-  for (const CoefVlc* t : {&CoefVlcZeroFirst(), &CoefVlcZero(), &CoefVlcOne()}) static_cast<void>(t);
-}
+void PrepareSharedTables() { videodec::BuildCodeTables(); }
 
 bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, int gop_length, int anchor_distance,
                     bool variable_rate, double average_rate, video::EncoderConfig* cfg,

@@ -47,4 +47,13 @@ const CoefVlc& CoefVlcOne() {
   return t;
 }
 
+void BuildCodeTables() {
+  for (const VlcTable* t : {&AddressIncrementTable(), &MbTypeTable(1), &MbTypeTable(2), &MbTypeTable(3),
+                            &MbTypeTable(4), &CodedBlockPatternTable(), &MotionCodeTable(), &DmvectorTable(),
+                            &DcSizeLumaTable(), &DcSizeChromaTable()})
+    static_cast<void>(t);
+  // The look-ups are built from the coefficient code tables.
+  for (const CoefVlc* t : {&CoefVlcZeroFirst(), &CoefVlcZero(), &CoefVlcOne()}) static_cast<void>(t);
+}
+
 }  // namespace kiv::videodec

@@ -44,6 +44,10 @@ const CoefVlc& CoefVlcZeroFirst();
 const CoefVlc& CoefVlcZero();
 const CoefVlc& CoefVlcOne();
 
+// Builds every code table the decoder builds on first use, for a host that
+// wants them made before its own allocator is in place.
+void BuildCodeTables();
+
 }  // namespace kiv::videodec
 
 #endif

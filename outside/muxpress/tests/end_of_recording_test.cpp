@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "codectest.h"
 #include "dshow/sdk.h"
 #include "encoder_config.h"
 #include "module_loader.h"
@@ -54,17 +55,6 @@ HRESULT Connect(IGraphBuilder* graph, IBaseFilter* from, IBaseFilter* to, int to
   if (out) out->Release();
   if (in) in->Release();
   return hr;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::vector<uint8_t> data;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return data;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
-  fclose(f);
-  return data;
 }
 
 // The child's whole recording, on a thread of its own as the engine's
@@ -163,7 +153,7 @@ TEST(MuxpressEndOfRecording, TheProcessEndsAfterItsRecordingEnded) {
   EXPECT_EQ(exit_code, 0u) << "the child's recording failed or it did not end cleanly";
 
   // Complete: the pack stream runs to the program end code.
-  const std::vector<uint8_t> data = ReadFile(file);
+  const std::vector<uint8_t> data = kiv::test::ReadFile(file);
   ASSERT_GT(data.size(), 100000u) << file;
   const uint8_t pack[4] = {0, 0, 1, 0xba}, end[4] = {0, 0, 1, 0xb9};
   EXPECT_EQ(memcmp(data.data(), pack, 4), 0) << "the file starts with a pack header";
