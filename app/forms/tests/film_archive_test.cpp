@@ -325,7 +325,13 @@ TEST_F(FilmArchiveWindow, NewShelfThroughTheDialogAndDeleteOfAnEmptyOne) {
 }
 
 TEST_F(FilmArchiveWindow, InPlaceShelfRename) {
+  // The shelf the last test left shown may be "Series": a click on it would
+  // open the editor already, and a focus change under a busy desktop could
+  // close it again before the click below. Another shelf first makes the
+  // click on "Series" a plain selection.
+  SelectShelf("Films");
   SelectShelf("Series");
+  ASSERT_FALSE(W()->EditCategoryInplace->Visible());
   // A click on the shelf already shown opens the editor.
   W()->lbCategoriesClick(W()->lbCategories);
   ASSERT_TRUE(W()->EditCategoryInplace->Visible());
