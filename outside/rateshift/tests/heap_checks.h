@@ -18,6 +18,7 @@ namespace kiv::test {
 struct HeapCase {
   const char* label;
   std::vector<int> kept;
+  bool reencodes;  // on the encoder's helper threads, which allocate through the host too
 };
 
 // A small recording and two cuts of it: one copied whole, one that
@@ -29,7 +30,7 @@ inline std::vector<HeapCase> HeapCases(const std::string& path) {
     all.push_back(d);
     if (d < 7 || d > 30) joined.push_back(d);
   }
-  return {{"copied whole", all}, {"re-encoded around a join", joined}};
+  return {{"copied whole", all, false}, {"re-encoded around a join", joined, true}};
 }
 
 inline void ExpectCutsTakeTheirMemoryFromTheHost(const RateshiftApi& api, const std::string& path) {
@@ -48,6 +49,7 @@ inline void ExpectCutsTakeTheirMemoryFromTheHost(const RateshiftApi& api, const 
     // that much came from the host.
     EXPECT_GE(counts.bytes.load(), source_bytes);
     EXPECT_EQ(counts.allocations.load(), counts.frees.load());
+    if (c.reencodes) EXPECT_GT(counts.off_caller.load(), 0u) << "no helper thread allocated through the host";
   }
 }
 
