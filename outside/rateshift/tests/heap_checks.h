@@ -49,7 +49,9 @@ inline void ExpectCutsTakeTheirMemoryFromTheHost(const RateshiftApi& api, const 
     // that much came from the host.
     EXPECT_GE(counts.bytes.load(), source_bytes);
     EXPECT_EQ(counts.allocations.load(), counts.frees.load());
-    if (c.reencodes) EXPECT_GT(counts.off_caller.load(), 0u) << "no helper thread allocated through the host";
+    if (c.reencodes) {
+      EXPECT_GT(counts.off_caller.load(), 0u) << "no helper thread allocated through the host";
+    }
   }
 }
 
