@@ -33,8 +33,8 @@ namespace kiv::rateshift {
 struct HostHeap {
   res_malloc_t malloc_fn = nullptr;
   res_free_t free_fn = nullptr;
-  // Set by a refusal; from then on the entry takes nothing more from the
-  // host and answers out of memory. Null: nothing is noted.
+  // Set by a refusal: the entry answers out of memory. Null: nothing is
+  // noted (and a refusal inside a shared round throws as elsewhere).
   std::atomic<bool>* refused = nullptr;
 };
 

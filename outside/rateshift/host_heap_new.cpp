@@ -33,7 +33,6 @@ void* Allocate(size_t size) noexcept {
     void* block = std::malloc(size + kHeader);
     return block ? Tag(block, &FreeRuntime) : nullptr;
   }
-  if (heap->refused && heap->refused->load()) return nullptr;
   void* block = heap->malloc_fn(size + kHeader);
   return block ? Tag(block, heap->free_fn) : nullptr;
 }

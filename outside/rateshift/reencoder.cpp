@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "headers.h"
 #include "coef_vlc.h"
@@ -141,7 +142,12 @@ ReencodeRun::ReencodeRun(const video::EncoderConfig& cfg) : encoder_(cfg) {
 }
 
 ReencodeRun::~ReencodeRun() {
-  if (encoder_.Started()) encoder_.Finish(true);
+  // An abandoned run is dropped; a host that refuses the memory of that
+  // (its message text) has already been told of the refusal that ended it.
+  try {
+    if (encoder_.Started()) encoder_.Finish(true);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 uint8_t* ReencodeRun::GetWritePtr(bufstream_t* bs, uint32_t n) {

@@ -12,7 +12,10 @@ TEST(HostHeap, CutsTakeTheirMemoryFromTheHost) {
 
 TEST(HostHeap, ARefusingHostGetsAnErrorNotACrash) {
   TempDir dir;
-  ExpectARefusingHostGetsAnError(LinkedApi(), dir.Path("own.m2v"));
+  // Every allocation of the cut in turn (about half a minute under the
+  // sanitizers): a refusal in a destructor while the run unwinds was found
+  // at one point only.
+  ExpectARefusingHostGetsAnError(LinkedApi(), dir.Path("own.m2v"), 1);
 }
 
 }  // namespace
