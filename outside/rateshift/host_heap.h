@@ -25,6 +25,7 @@
 #define KIV_RATESHIFT_HOST_HEAP_H
 
 #include <atomic>
+#include <cstdint>
 
 #include "bufstream.h"
 
@@ -56,6 +57,12 @@ class HostHeapScope {
  private:
   const HostHeap* previous_;
 };
+
+// How many blocks jobs of worker-pool rounds with helpers took from the
+// runtime instead of a host, in this process so far (outside any scope, or
+// after a refusal): for tests. Defined with the operator new
+// (host_heap_new.cpp).
+uint64_t RuntimeBlocksOfJobs();
 
 }  // namespace kiv::rateshift
 

@@ -3,6 +3,8 @@
 // the free function it goes back to: the host's when it was made inside a
 // HostHeapScope, the runtime's otherwise (and for a job that finishes after
 // the host refused).
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -21,6 +23,14 @@ struct Header {
 
 void FreeRuntime(void* p) { std::free(p); }
 
+std::atomic<uint64_t> g_runtime_blocks_of_jobs{0};
+
+void* FromRuntime(size_t size) {
+  void* block = std::malloc(size + kHeader);
+  if (block && kiv::dsp::WorkerPool::InJob()) ++g_runtime_blocks_of_jobs;
+  return block;
+}
+
 void* Tag(void* block, res_free_t free_fn) {
   static_cast<Header*>(block)->free_fn = free_fn;
   return static_cast<char*>(block) + kHeader;
@@ -30,7 +40,7 @@ void* Allocate(size_t size) noexcept {
   if (size > static_cast<size_t>(-1) - kHeader) return nullptr;
   const kiv::rateshift::HostHeap* heap = kiv::rateshift::HostHeapScope::Current();
   if (!heap) {
-    void* block = std::malloc(size + kHeader);
+    void* block = FromRuntime(size);
     return block ? Tag(block, &FreeRuntime) : nullptr;
   }
   void* block = heap->malloc_fn(size + kHeader);
@@ -51,7 +61,7 @@ void* AllocateOrThrow(size_t size) {
     // The host refused. A job of a shared round finishes (the round's other
     // jobs may wait for its rows); the entry still answers out of memory.
     if (heap->refused && kiv::dsp::WorkerPool::InJob())
-      if (void* block = std::malloc(size + kHeader)) return Tag(block, &FreeRuntime);
+      if (void* block = FromRuntime(size)) return Tag(block, &FreeRuntime);
     // Unwinding frees what this thread's started rounds may still use.
     kiv::dsp::WorkerPool::StopRoundsStartedHere(std::make_exception_ptr(std::bad_alloc()));
   }
@@ -59,6 +69,8 @@ void* AllocateOrThrow(size_t size) {
 }
 
 }  // namespace
+
+uint64_t kiv::rateshift::RuntimeBlocksOfJobs() { return g_runtime_blocks_of_jobs.load(); }
 
 void* operator new(size_t size) { return AllocateOrThrow(size); }
 void* operator new[](size_t size) { return AllocateOrThrow(size); }
