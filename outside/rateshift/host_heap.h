@@ -13,7 +13,9 @@
 // round.
 //
 // The encoder's helper threads work inside the scope of the thread that
-// started their round (HandScopesToHelpers). A refusal ends the entry with
+// started their round (HandScopesToHelpers), so the host's malloc and free
+// are also called on them, at the same time (the runtime's allocator, which
+// the cutter serves, is safe for that). A refusal ends the entry with
 // its out-of-memory answer: outside a job of a shared round it throws, once
 // the rounds this thread started have stopped; inside one (where the other
 // jobs may be waiting for this one) the job finishes with the runtime's

@@ -188,13 +188,14 @@ void WorkerPool::HelperLoop() {
       handover = handover_;
       context = context_;
     }
+    const bool hand_over = handover.get && handover.set;
     void* own = nullptr;
-    if (handover.set) {
+    if (hand_over) {
       own = handover.get();
       handover.set(context);
     }
     Work();
-    if (handover.set) handover.set(own);
+    if (hand_over) handover.set(own);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       --busy_;
