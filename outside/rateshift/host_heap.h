@@ -12,13 +12,22 @@
 // a block made inside a scope may be freed outside it and the other way
 // round.
 //
-// The shared decoder and encoder run on the calling thread (their helper
-// threads would allocate outside the scope, and could not be stopped by a
-// refused allocation). Not through the host: the C runtime's own buffers
-// (the source file's stdio buffer) and what libstdc++ takes with malloc
-// (exception objects).
+// The encoder's helper threads work inside the scope of the thread that
+// started their round (HandScopesToHelpers), so the host's malloc and free
+// are also called on them, at the same time (the runtime's allocator, which
+// the cutter serves, is safe for that). A refusal ends the entry with
+// its out-of-memory answer: outside a job of a shared round it throws, once
+// the rounds this thread started have stopped; inside one (where the other
+// jobs may be waiting for this one) the job finishes with the runtime's
+// memory and the entry's answer is the same. Not through the host: the C
+// runtime's own buffers (the source file's stdio buffer), what libstdc++
+// takes with malloc (exception objects), and those blocks of a refused
+// round.
 #ifndef KIV_RATESHIFT_HOST_HEAP_H
 #define KIV_RATESHIFT_HOST_HEAP_H
+
+#include <atomic>
+#include <cstdint>
 
 #include "bufstream.h"
 
@@ -27,6 +36,9 @@ namespace kiv::rateshift {
 struct HostHeap {
   res_malloc_t malloc_fn = nullptr;
   res_free_t free_fn = nullptr;
+  // Set by a refusal: the entry answers out of memory. Null: nothing is
+  // noted (and a refusal inside a shared round throws as elsewhere).
+  std::atomic<bool>* refused = nullptr;
 };
 
 // A scope with a null heap suspends the one around it: calls into the
@@ -40,10 +52,19 @@ class HostHeapScope {
 
   // The heap of the innermost scope on this thread, null outside any.
   static const HostHeap* Current();
+  // From now on the worker pools of this module run their helpers' jobs in
+  // the scope of the thread that started the round.
+  static void HandScopesToHelpers();
 
  private:
   const HostHeap* previous_;
 };
+
+// How many blocks jobs of worker-pool rounds with helpers took from the
+// runtime instead of a host, in this process so far (outside any scope, or
+// after a refusal): for tests. Defined with the operator new
+// (host_heap_new.cpp).
+uint64_t RuntimeBlocksOfJobs();
 
 }  // namespace kiv::rateshift
 

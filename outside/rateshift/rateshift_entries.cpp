@@ -1,5 +1,6 @@
 // The C entries of Rateshift over the cutter. Nothing throws across them;
 // every failure is a result code plus a message through the host's err_printf.
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -17,11 +18,12 @@ constexpr uint32_t kMagic = 0x52534654;  // "RSFT"
 
 struct RsInstance {
   uint32_t magic = kMagic;
+  std::atomic<bool> refused{false};
   kiv::rateshift::HostHeap heap;  // the instance's working memory comes from here
   res_printf_t err = nullptr;
   kiv::rateshift::Cutter cutter;
   RsInstance(ResourceCallback cb, const kiv::rateshift::HostHeap& h, const VideoEncoderSettings& s)
-      : heap(h), cutter(cb, s) {
+      : heap{h.malloc_fn, h.free_fn, &refused}, cutter(cb, s) {
     if (cb) err = reinterpret_cast<res_printf_t>(cb("err_printf"));
   }
 };
@@ -31,17 +33,19 @@ namespace {
 RsInstance* Valid(RsInstance* rs) { return rs && rs->magic == kMagic ? rs : nullptr; }
 
 // Runs an entry's work with the instance's memory from the host; a refused
-// allocation ends it with on_throw.
+// allocation ends it with on_throw (also one a helper's job survived).
 template <typename F>
 auto Guard(RsInstance* rs, int32_t on_throw, F f) -> decltype(f()) {
   kiv::rateshift::HostHeapScope scope(&rs->heap);
+  rs->refused = false;
   try {
-    return f();
+    auto result = f();
+    if (!rs->refused) return result;
   } catch (...) {
-    kiv::rateshift::HostHeapScope host_code(nullptr);
-    if (rs->err) rs->err("Rateshift: out of memory.");
-    return on_throw;
   }
+  kiv::rateshift::HostHeapScope host_code(nullptr);
+  if (rs->err) rs->err("Rateshift: out of memory.");
+  return on_throw;
 }
 
 }  // namespace
@@ -91,6 +95,7 @@ RsInstance* rateshift_create(ResourceCallback cb, const VideoEncoderSettings* s,
   }
   try {
     kiv::rateshift::PrepareSharedTables();
+    kiv::rateshift::HostHeapScope::HandScopesToHelpers();
   } catch (...) {
     if (err) err("Rateshift: out of memory creating the instance.");
     return nullptr;
@@ -150,7 +155,8 @@ int32_t rateshift_output_detach(RsInstance* inst) {
 void rateshift_free(RsInstance* inst) {
   RsInstance* rs = Valid(inst);
   if (!rs) return;
-  const kiv::rateshift::HostHeap heap = rs->heap;
+  std::atomic<bool> refused{false};
+  const kiv::rateshift::HostHeap heap{rs->heap.malloc_fn, rs->heap.free_fn, &refused};
   {
     kiv::rateshift::HostHeapScope scope(&heap);
     rs->magic = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "headers.h"
 #include "coef_vlc.h"
@@ -115,10 +116,6 @@ bool ReencodeConfig(const VideoEncoderSettings& base, const SequenceInfo& src, i
     s.level = src.profile_and_level & 15;
   }
   if (!video::ConfigFromSettings(s, *cfg, problems)) return false;
-  // The run codes on the calling thread: the encoder's helper threads take
-  // their memory from the runtime, not the host, and a picture cannot stop
-  // them when the host refuses memory in its middle.
-  cfg->threads = 1;
   if (src.mpeg2) cfg->profile_and_level = src.profile_and_level;
   // The headers keep the source's rate (the decoder buffer fills at it).
   if (src.bit_rate_value != 0) cfg->header_bit_rate = std::max(cfg->bit_rate, 400.0 * src.bit_rate_value);
@@ -145,7 +142,12 @@ ReencodeRun::ReencodeRun(const video::EncoderConfig& cfg) : encoder_(cfg) {
 }
 
 ReencodeRun::~ReencodeRun() {
-  if (encoder_.Started()) encoder_.Finish(true);
+  // An abandoned run is dropped; a host that refuses the memory of that
+  // (its message text) has already been told of the refusal that ended it.
+  try {
+    if (encoder_.Started()) encoder_.Finish(true);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 uint8_t* ReencodeRun::GetWritePtr(bufstream_t* bs, uint32_t n) {

@@ -2,18 +2,38 @@
 // hands out job indices in increasing order to the helpers and the calling
 // thread and returns when every job is done. Jobs must not share what they
 // write (or must order it themselves, as a wavefront does).
+//
+// Exceptions: when a job throws, on any thread, the round hands out no
+// further jobs; once every helper has left its job, the first exception is
+// rethrown on the thread that started the round (by Run, HelpOne or Wait).
+// The pool is usable again afterwards. Jobs that wait for other jobs (a
+// wavefront) must throw only once nothing waits for them, since a job that
+// was never handed out is never done.
 #ifndef KIV_DSP_WORKER_POOL_H
 #define KIV_DSP_WORKER_POOL_H
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace kiv::dsp {
+
+// What a job may need from the thread that started its round besides its
+// arguments, such as the allocation scope a module keeps per thread. get
+// runs on the starting thread; set runs on a helper before it takes the
+// round's jobs (with what get gave) and after them (with what it had).
+// Both must be plain functions that do not throw. One pair per module,
+// set before its first pool runs; null: nothing is handed over.
+struct ThreadContext {
+  void* (*get)() = nullptr;
+  void (*set)(void*) = nullptr;
+};
+void SetThreadContext(ThreadContext context);
 
 class WorkerPool {
  public:
@@ -28,15 +48,33 @@ class WorkerPool {
   void Run(int count, const std::function<void(int)>& job);
   // The same on the helpers alone, returning at once: the caller goes on with
   // other work and then calls Wait (job must live until then). Without
-  // helpers Start runs every job itself.
+  // helpers Start runs every job itself (and a throwing job throws from it).
   void Start(int count, const std::function<void(int)>& job);
   void Wait();
   // Between Start and Wait: runs one job nobody has taken yet on the calling
-  // thread; false when none is left.
+  // thread; false when none is left. After a job threw (here or on a helper)
+  // it ends the round as Wait does and rethrows.
   bool HelpOne();
 
+  // For a thread about to throw between a Start and its Wait (a refused
+  // allocation): every round this thread started and has not waited for
+  // stops handing out jobs, and this returns once their helpers have left
+  // them, so the unwinding cannot free what a helper still uses. A later
+  // Wait or HelpOne of such a round rethrows why. Does not throw.
+  static void StopRoundsStartedHere(std::exception_ptr why) noexcept;
+  // True while this thread runs a job of a round that helpers share (its
+  // jobs may wait for each other, so one that throws can leave the others
+  // waiting: a module that can instead finish such a job does so).
+  static bool InJob();
+
  private:
+  void OpenRound(int count, const std::function<void(int)>& job);
   void Work();
+  bool RunJob(int i);  // false when it threw
+  void Fail(std::exception_ptr e);
+  void WaitForHelpers();
+  void CloseRound();  // rethrows the round's first exception
+  void Unlist();
   void HelperLoop();
 
   std::vector<std::thread> helpers_;
@@ -45,9 +83,17 @@ class WorkerPool {
   const std::function<void(int)>* job_ = nullptr;
   int count_ = 0;
   std::atomic<int> next_{0};
-  int busy_ = 0;             // helpers still in the current round
+  std::atomic<bool> failed_{false};  // no further jobs this round
+  std::exception_ptr error_;         // the round's first exception
+  ThreadContext handover_;           // this round's, and what it hands the helpers
+  void* context_ = nullptr;
+  int busy_ = 0;                     // helpers still in the current round
   uint64_t round_ = 0;
   bool stop_ = false;
+  // A round of Start not yet waited for, and the next such pool of the same
+  // starting thread (touched by that thread only).
+  bool open_ = false;
+  WorkerPool* next_open_ = nullptr;
 };
 
 }  // namespace kiv::dsp

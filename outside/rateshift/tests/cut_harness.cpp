@@ -39,6 +39,7 @@ void* CountingMalloc(size_t size) {
     return nullptr;
   }
   ++h.allocations;
+  if (std::this_thread::get_id() != h.caller) ++h.off_caller;
   h.bytes += size;
   return std::malloc(size);
 }
@@ -61,6 +62,7 @@ void* Callback(const char* name) {
 
 CutResult RunCutCounting(const RateshiftApi& api, const std::string& source, const std::vector<int>& kept,
                          HostHeapCounts* counts) {
+  counts->caller = std::this_thread::get_id();
   g_heap = counts;
   CutResult r = RunCut(api, source, 2, 1, kept);
   g_heap = nullptr;

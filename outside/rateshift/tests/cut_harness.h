@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codectest.h"
@@ -47,6 +48,8 @@ CutResult RunCut(const RateshiftApi& api, const std::string& source, int mpeg_ty
 // that many is refused.
 struct HostHeapCounts {
   std::atomic<uint64_t> allocations{0}, frees{0}, refused{0}, bytes{0};
+  std::atomic<uint64_t> off_caller{0};  // allocations on threads other than the cut's
+  std::thread::id caller;
   int64_t refuse_after = -1;
 };
 // RunCut (MPEG-2, PAL) with a resource callback whose malloc and free count

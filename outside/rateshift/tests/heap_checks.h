@@ -18,6 +18,7 @@ namespace kiv::test {
 struct HeapCase {
   const char* label;
   std::vector<int> kept;
+  bool reencodes;  // on the encoder's helper threads, which allocate through the host too
 };
 
 // A small recording and two cuts of it: one copied whole, one that
@@ -29,7 +30,7 @@ inline std::vector<HeapCase> HeapCases(const std::string& path) {
     all.push_back(d);
     if (d < 7 || d > 30) joined.push_back(d);
   }
-  return {{"copied whole", all}, {"re-encoded around a join", joined}};
+  return {{"copied whole", all, false}, {"re-encoded around a join", joined, true}};
 }
 
 inline void ExpectCutsTakeTheirMemoryFromTheHost(const RateshiftApi& api, const std::string& path) {
@@ -48,10 +49,16 @@ inline void ExpectCutsTakeTheirMemoryFromTheHost(const RateshiftApi& api, const 
     // that much came from the host.
     EXPECT_GE(counts.bytes.load(), source_bytes);
     EXPECT_EQ(counts.allocations.load(), counts.frees.load());
+    if (c.reencodes) {
+      EXPECT_GT(counts.off_caller.load(), 0u) << "no helper thread allocated through the host";
+    }
   }
 }
 
-inline void ExpectARefusingHostGetsAnError(const RateshiftApi& api, const std::string& path) {
+// A refusal at eight points of the cut, and also at every every_nth
+// allocation when every_nth > 0 (a refusal on one thread while helpers
+// work, in a destructor while the run unwinds, ...).
+inline void ExpectARefusingHostGetsAnError(const RateshiftApi& api, const std::string& path, int64_t every_nth = 0) {
   const std::vector<HeapCase> cases = HeapCases(path);
   ASSERT_FALSE(cases.empty());
   const HeapCase& c = cases[1];
@@ -59,7 +66,9 @@ inline void ExpectARefusingHostGetsAnError(const RateshiftApi& api, const std::s
   RunCutCounting(api, path, c.kept, &all);
   const int64_t n = static_cast<int64_t>(all.allocations.load());
   ASSERT_GT(n, 10);
-  for (int64_t refuse_after : {int64_t{0}, int64_t{1}, int64_t{3}, n / 20, n / 5, n / 2, n - n / 10, n - 1}) {
+  std::vector<int64_t> points{0, 1, 3, n / 20, n / 5, n / 2, n - n / 10, n - 1};
+  for (int64_t k = every_nth; every_nth > 0 && k < n; k += every_nth) points.push_back(k);
+  for (int64_t refuse_after : points) {
     SCOPED_TRACE("refused after " + std::to_string(refuse_after) + " of " + std::to_string(n));
     HostHeapCounts counts;
     counts.refuse_after = refuse_after;

@@ -211,7 +211,7 @@ TEST(RateshiftDll, TakesItsMemoryFromTheHost) {
   ASSERT_NE(m, nullptr);
   TempDir dir;
   ExpectCutsTakeTheirMemoryFromTheHost(DllApi(m), dir.Path("own.m2v"));
-  ExpectARefusingHostGetsAnError(DllApi(m), dir.Path("own.m2v"));
+  ExpectARefusingHostGetsAnError(DllApi(m), dir.Path("own.m2v"), 10);
   FreeLibrary(m);
 }
 
