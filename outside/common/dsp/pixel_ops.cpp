@@ -137,6 +137,8 @@ constexpr PixelOps Portable() {
   o.reduce4 = Reduce4;
   o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
+  o.idct_put = InverseDctPutPortable;
+  o.idct_add = InverseDctAddPortable;
   return o;
 }
 

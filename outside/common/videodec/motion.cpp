@@ -184,7 +184,6 @@ void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct
     const uint8_t* p = !pred ? nullptr : c == 0 ? pred->y : c == 1 ? pred->cb : pred->cr;
     // Luma: four blocks, frame or field organised; chroma: one block.
     const dsp::PixelOps& ops = dsp::Ops();
-    static const uint8_t kNoPrediction[16] = {};
     static const int16_t kNoResidual[64] = {};
     const int first = c == 0 ? 0 : 3 + c, last = c == 0 ? 3 : 3 + c;
     for (int b = first; b <= last; ++b) {
@@ -194,9 +193,9 @@ void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct
       uint8_t* o = out + line * v.stride + col;
       const bool coded = cbp & (32 >> b);
       if (intra) {
-        ops.add_block(o, step * v.stride, kNoPrediction, 0, coded ? blocks[b] : kNoResidual);
+        ops.idct_put(coded ? blocks[b] : kNoResidual, o, step * v.stride);
       } else if (coded) {
-        ops.add_block(o, step * v.stride, p + line * size + col, step * size, blocks[b]);
+        ops.idct_add(blocks[b], o, step * v.stride, p + line * size + col, step * size);
       } else {
         ops.pred8[0](o, step * v.stride, p + line * size + col, step * size, 8);
       }

@@ -28,8 +28,9 @@ struct MbPrediction {
 
 void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m, MbPrediction* out);
 
-// Writes the macroblock: intra blocks as they are, otherwise the prediction
-// plus the coded blocks of cbp (bit 5 = block 0). field_dct: luma blocks are
+// Writes the macroblock from the blocks' coefficients (inverse transformed
+// here): intra blocks as they are, otherwise the prediction plus the coded
+// blocks of cbp (bit 5 = block 0). field_dct: luma blocks are
 // fields of the macroblock.
 void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct, int cbp,
                  const int16_t blocks[6][64], const MbPrediction* pred);

@@ -6,7 +6,6 @@
 
 #include "bitreader.h"
 #include "coef_vlc.h"
-#include "idct.h"
 #include "macroblock.h"
 #include "motion.h"
 #include "picture.h"
@@ -169,7 +168,6 @@ class SliceDecoder {
         IntraBlock(b, blocks[b]);
       else
         NonIntraBlock(blocks[b]);
-      InverseDct(blocks[b]);
     }
     Reconstruct(s_, address, intra, field_dct, cbp, blocks, intra ? nullptr : &pred);
     if (pic_.coding_type == kPictureD) br_.Skip(1);  // end_of_macroblock
