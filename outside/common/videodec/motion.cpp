@@ -103,12 +103,26 @@ void DualPrimeVector(const MbMotion& m, bool frame_picture, bool top_field_first
   *dy = ((my * mult + (my > 0 ? 1 : 0)) >> 1) + e + m.dmv[1];
 }
 
+// The macroblock's place in the picture being decoded: a frame, or the
+// field of this picture.
+inline PlaneView Target(VideoDecoder::State& s, int c) {
+  return s.pic->picture_structure == kFramePicture ? FrameView(s.cur, c)
+                                                   : FieldView(s.cur, c, s.pic->picture_structure == kBottomField);
+}
+
 }  // namespace
 
-void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m, MbPrediction* out) {
+void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m) {
   const int mbx = address % s.mb_width, mby = address / s.mb_width;
   const bool frame_picture = s.pic->picture_structure == kFramePicture;
-  uint8_t* dst[3] = {out->y, out->cb, out->cr};
+  uint8_t* dst[3];
+  int dst_stride[3];
+  for (int c = 0; c < 3; ++c) {
+    const PlaneView v = Target(s, c);
+    const int size = c == 0 ? 16 : 8;
+    dst[c] = v.base + mby * size * v.stride + mbx * size;
+    dst_stride[c] = v.stride;
+  }
   bool averaged = false;
   for (int dir = 0; dir < 2; ++dir) {
     int flag = dir == 0 ? kMbMotionForward : kMbMotionBackward;
@@ -117,7 +131,7 @@ void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m, M
     bool avg = averaged;
     for (int c = 0; c < 3; ++c) {
       int size = c == 0 ? 16 : 8;
-      int stride = size;
+      int stride = dst_stride[c];
       if (frame_picture && m.motion_type == kMotionFrame) {
         int vx = m.mv[0][dir][0], vy = m.mv[0][dir][1];
         if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
@@ -165,40 +179,29 @@ void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m, M
     }
     averaged = true;
   }
-  if (!averaged) {
-    std::memset(out->y, 128, sizeof out->y);
-    std::memset(out->cb, 128, sizeof out->cb);
-    std::memset(out->cr, 128, sizeof out->cr);
-  }
+  if (!averaged)
+    for (int c = 0; c < 3; ++c) {
+      const int size = c == 0 ? 16 : 8;
+      for (int y = 0; y < size; ++y) std::memset(dst[c] + y * dst_stride[c], 128, static_cast<size_t>(size));
+    }
 }
 
-void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct, int cbp,
-                 const int16_t blocks[6][64], const MbPrediction* pred) {
+void TargetsOf(VideoDecoder::State& s, int address, bool field_dct, BlockTargets* out) {
   const int mbx = address % s.mb_width, mby = address / s.mb_width;
-  const bool frame_picture = s.pic->picture_structure == kFramePicture;
-  int parity = s.pic->picture_structure == kBottomField ? 1 : 0;
   for (int c = 0; c < 3; ++c) {
-    PlaneView v = frame_picture ? FrameView(s.cur, c) : FieldView(s.cur, c, parity);
-    int size = c == 0 ? 16 : 8;
-    uint8_t* out = v.base + (mby * size) * v.stride + mbx * size;
-    const uint8_t* p = !pred ? nullptr : c == 0 ? pred->y : c == 1 ? pred->cb : pred->cr;
-    // Luma: four blocks, frame or field organised; chroma: one block.
-    const dsp::PixelOps& ops = dsp::Ops();
-    static const int16_t kNoResidual[64] = {};
-    const int first = c == 0 ? 0 : 3 + c, last = c == 0 ? 3 : 3 + c;
-    for (int b = first; b <= last; ++b) {
-      const bool field = c == 0 && field_dct;
-      const int line = c != 0 ? 0 : field ? (b >> 1) : (b >> 1) * 8, col = c == 0 ? (b & 1) * 8 : 0;
-      const int step = field ? 2 : 1;
-      uint8_t* o = out + line * v.stride + col;
-      const bool coded = cbp & (32 >> b);
-      if (intra) {
-        ops.idct_put(coded ? blocks[b] : kNoResidual, o, step * v.stride);
-      } else if (coded) {
-        ops.idct_add(blocks[b], o, step * v.stride, p + line * size + col, step * size);
-      } else {
-        ops.pred8[0](o, step * v.stride, p + line * size + col, step * size, 8);
+    const PlaneView v = Target(s, c);
+    const int size = c == 0 ? 16 : 8;
+    uint8_t* mb = v.base + (mby * size) * v.stride + mbx * size;
+    if (c == 0) {
+      // Four blocks of frame lines, or of the two fields' lines.
+      for (int b = 0; b < 4; ++b) {
+        const int line = field_dct ? (b >> 1) : (b >> 1) * 8;
+        out->dst[b] = mb + line * v.stride + (b & 1) * 8;
+        out->stride[b] = (field_dct ? 2 : 1) * v.stride;
       }
+    } else {
+      out->dst[3 + c] = mb;
+      out->stride[3 + c] = v.stride;
     }
   }
 }

@@ -19,21 +19,19 @@ struct MbMotion {
   int dmv[2] = {};
 };
 
-// The prediction of one macroblock: 16x16 luma and two 8x8 chroma blocks.
-struct MbPrediction {
-  uint8_t y[256];
-  uint8_t cb[64];
-  uint8_t cr[64];
+// Predicts the macroblock into the picture being decoded (grey where a
+// reference is missing).
+void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m);
+
+// Where the six blocks of a macroblock lie in the picture being decoded,
+// with the distance of their lines: luma blocks of a field DCT macroblock
+// (field_dct) take every other line. Blocks are reconstructed there, intra
+// ones as they are, the others added to the prediction.
+struct BlockTargets {
+  uint8_t* dst[6];
+  int stride[6];
 };
-
-void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m, MbPrediction* out);
-
-// Writes the macroblock from the blocks' coefficients (inverse transformed
-// here): intra blocks as they are, otherwise the prediction plus the coded
-// blocks of cbp (bit 5 = block 0). field_dct: luma blocks are
-// fields of the macroblock.
-void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct, int cbp,
-                 const int16_t blocks[6][64], const MbPrediction* pred);
+void TargetsOf(VideoDecoder::State& s, int address, bool field_dct, BlockTargets* out);
 
 }  // namespace kiv::videodec
 

@@ -9,6 +9,7 @@
 #include "macroblock.h"
 #include "motion.h"
 #include "picture.h"
+#include "pixel_ops.h"
 #include "vlc.h"
 
 namespace kiv::videodec {
@@ -126,7 +127,6 @@ class SliceDecoder {
       SetQuant(code);
     }
 
-    MbPrediction pred;
     bool intra = flags & kMbIntra;
     if (intra) {
       if (pic_.concealment_motion_vectors) {
@@ -153,23 +153,29 @@ class SliceDecoder {
         if (flags & kMbMotionForward) MotionVectors(0, motion_type, &last_);
         if (flags & kMbMotionBackward) MotionVectors(1, motion_type, &last_);
       }
-      PredictMacroblock(s_, address, last_, &pred);
+      PredictMacroblock(s_, address, last_);
     }
 
     int cbp = intra ? 63 : 0;
     if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, *t_.cbp);
-    int16_t blocks[6][64];
-    for (int b = 0; b < 6; ++b) {
-      if (!(cbp & (32 >> b))) continue;
-      // A copy of zeros compiles to a few vector stores, a memset to a slow string store.
-      static const int16_t kZero[64] = {};
-      std::memcpy(blocks[b], kZero, sizeof blocks[b]);
-      if (intra)
-        IntraBlock(b, blocks[b]);
-      else
-        NonIntraBlock(blocks[b]);
+    if (cbp) {
+      BlockTargets at;
+      TargetsOf(s_, address, field_dct, &at);
+      const dsp::PixelOps& ops = dsp::Ops();
+      for (int b = 0; b < 6; ++b) {
+        if (!(cbp & (32 >> b))) continue;
+        // A copy of zeros compiles to a few vector stores, a memset to a slow string store.
+        static const int16_t kZero[64] = {};
+        std::memcpy(block_, kZero, sizeof block_);
+        if (intra) {
+          IntraBlock(b, block_);
+          ops.idct_put(block_, at.dst[b], at.stride[b]);
+        } else {
+          NonIntraBlock(block_);
+          ops.idct_add(block_, at.dst[b], at.stride[b], at.dst[b], at.stride[b]);
+        }
+      }
     }
-    Reconstruct(s_, address, intra, field_dct, cbp, blocks, intra ? nullptr : &pred);
     if (pic_.coding_type == kPictureD) br_.Skip(1);  // end_of_macroblock
     s_.mb_done[address] = 1;
   }
@@ -202,10 +208,7 @@ class SliceDecoder {
       } else {
         throw SliceError{};  // no skipped macroblocks in I pictures
       }
-      MbPrediction pred;
-      PredictMacroblock(s_, a, m, &pred);
-      int16_t none[6][64];
-      Reconstruct(s_, a, false, false, 0, none, &pred);
+      PredictMacroblock(s_, a, m);  // and no residual
       s_.mb_done[a] = 1;
     }
   }
@@ -485,6 +488,7 @@ class SliceDecoder {
   int dc_pred_[3] = {};
   int pmv_[2][2][2] = {};
   MbMotion last_;
+  alignas(16) int16_t block_[64];  // the coefficients of the block being decoded
 };
 
 }  // namespace
