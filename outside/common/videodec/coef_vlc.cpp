@@ -19,7 +19,7 @@ CoefVlc::Entry FromCode(const VlcTable& codes, uint32_t pattern) {
 
 }  // namespace
 
-CoefVlc::CoefVlc(const VlcTable& codes) {
+void CoefVlc::Build(const VlcTable& codes) {
   for (uint32_t i = 0; i < first_.size(); ++i) {
     const uint32_t pattern = i << kSecondBits;
     const Entry e = FromCode(codes, pattern);
@@ -34,17 +34,27 @@ CoefVlc::CoefVlc(const VlcTable& codes) {
   }
 }
 
+namespace detail {
+constinit CoefVlc coef_zero, coef_one;
+}  // namespace detail
+
 const CoefVlc& CoefVlcZeroFirst() {
-  static const CoefVlc t(DctTableZeroFirst());
+  static const CoefVlc t = [] {
+    CoefVlc v;
+    v.Build(DctTableZeroFirst());
+    return v;
+  }();
   return t;
 }
 const CoefVlc& CoefVlcZero() {
-  static const CoefVlc t(DctTableZero());
-  return t;
+  static const bool built = (detail::coef_zero.Build(DctTableZero()), true);
+  static_cast<void>(built);
+  return detail::coef_zero;
 }
 const CoefVlc& CoefVlcOne() {
-  static const CoefVlc t(DctTableOne());
-  return t;
+  static const bool built = (detail::coef_one.Build(DctTableOne()), true);
+  static_cast<void>(built);
+  return detail::coef_one;
 }
 
 void BuildCodeTables() {

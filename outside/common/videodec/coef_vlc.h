@@ -26,7 +26,8 @@ class CoefVlc {
   enum : uint8_t { kEob = 64, kEscape = 65, kSecond = 66, kInvalid = 67 };
   static constexpr int kFirstBits = 10, kSecondBits = 7;
 
-  explicit CoefVlc(const VlcTable& codes);
+  constexpr CoefVlc() = default;  // empty until built
+  void Build(const VlcTable& codes);
   // peek: the next 32 bits, left-aligned (at least 17 of them from the stream).
   Entry Lookup(uint32_t peek) const {
     Entry e = first_[peek >> (32 - kFirstBits)];
@@ -35,14 +36,20 @@ class CoefVlc {
   }
 
  private:
-  std::array<Entry, 1 << kFirstBits> first_;  // in place: no pointer to follow per code
+  std::array<Entry, 1 << kFirstBits> first_{};  // in place: no pointer to follow per code
   std::vector<Entry> second_;  // kSecond entries hold their block's offset as level
 };
 
-// The lookups of DctTableZeroFirst, DctTableZero and DctTableOne.
+// The lookups of DctTableZeroFirst, DctTableZero and DctTableOne, built on
+// first use.
 const CoefVlc& CoefVlcZeroFirst();
 const CoefVlc& CoefVlcZero();
 const CoefVlc& CoefVlcOne();
+namespace detail {
+// The storage of the last two, at addresses fixed at link time (the block
+// loop reads them without a pointer); read them after the functions above.
+extern CoefVlc coef_zero, coef_one;
+}  // namespace detail
 
 // Builds every code table the decoder builds on first use, for a host that
 // wants them made before its own allocator is in place.

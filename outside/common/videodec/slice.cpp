@@ -36,7 +36,8 @@ struct Tables {
   const VlcTable* motion = &MotionCodeTable();
   const VlcTable* dmv = &DmvectorTable();
   const VlcTable* dc[2] = {&DcSizeLumaTable(), &DcSizeChromaTable()};
-  const CoefVlc* zero_first = &CoefVlcZeroFirst();
+  // The coefficient look-ups are read at their fixed addresses
+  // (detail::coef_zero, coef_one) once built.
   const CoefVlc* zero = &CoefVlcZero();
   const CoefVlc* one = &CoefVlcOne();
 };
@@ -51,7 +52,7 @@ class SliceDecoder {
       : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br), data_(data), size_(size), t_(TheTables()) {
     mpeg2_ = seq_.mpeg2;
     field_picture_ = pic_.picture_structure != kFramePicture;
-    scan_ = pic_.alternate_scan ? kAlternateScan : kZigzagScan;
+    std::memcpy(scan_, pic_.alternate_scan ? kAlternateScan : kZigzagScan, sizeof scan_);
   }
 
   void Decode(int vertical_position) {
@@ -168,10 +169,10 @@ class SliceDecoder {
         static const int16_t kZero[64] = {};
         std::memcpy(block_, kZero, sizeof block_);
         if (intra) {
-          IntraBlock(b, block_);
+          IntraBlock(b);
           ops.idct_put(block_, at.dst[b], at.stride[b]);
         } else {
-          NonIntraBlock(block_);
+          NonIntraBlock();
           ops.idct_add(block_, at.dst[b], at.stride[b], at.dst[b], at.stride[b]);
         }
       }
@@ -288,7 +289,8 @@ class SliceDecoder {
     }
   }
 
-  void IntraBlock(int b, int16_t* out) {
+  // An intra block's coefficients into block_ (all zero before).
+  void IntraBlock(int b) {
     int cc = b < 4 ? 0 : b - 3;
     int size = DecodeVlc(br_, *t_.dc[cc != 0]);
     int diff = 0;
@@ -298,39 +300,33 @@ class SliceDecoder {
     }
     dc_pred_[cc] += diff;
     int dc = dc_pred_[cc] << (3 - pic_.intra_dc_precision);
-    if (!mpeg2_ && pic_.coding_type == kPictureD) {
-      out[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
-      return;
-    }
-    int sum = dc;
-    out[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
-    const CoefVlc& t = (mpeg2_ && pic_.intra_vlc_format) ? *t_.one : *t_.zero;
-    if (mpeg2_)
-      Coefficients<true, true>(t, t, 1, seq_.intra_matrix, out, &sum);
+    block_[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
+    if (!mpeg2_ && pic_.coding_type == kPictureD) return;
+    Multipliers(seq_.intra_matrix, true);
+    if (!mpeg2_)
+      Coefficients<true, false, detail::coef_zero>(1, dc);
+    else if (pic_.intra_vlc_format)
+      Coefficients<true, true, detail::coef_one>(1, dc);
     else
-      Coefficients<true, false>(t, t, 1, seq_.intra_matrix, out, &sum);
-    if (mpeg2_) MismatchControl(out, sum);
+      Coefficients<true, true, detail::coef_zero>(1, dc);
   }
 
-  void NonIntraBlock(int16_t* out) {
-    int sum = 0;
-    // The first coefficient uses the short form of run 0 level 1.
+  // A non-intra block's coefficients into block_ (all zero before).
+  void NonIntraBlock() {
+    Multipliers(seq_.non_intra_matrix, false);
     if (mpeg2_)
-      Coefficients<false, true>(*t_.zero_first, *t_.zero, 0, seq_.non_intra_matrix, out, &sum);
+      Coefficients<false, true, detail::coef_zero>(0, 0);
     else
-      Coefficients<false, false>(*t_.zero_first, *t_.zero, 0, seq_.non_intra_matrix, out, &sum);
-    if (mpeg2_) MismatchControl(out, sum);
+      Coefficients<false, false, detail::coef_zero>(0, 0);
   }
 
   // Weight times quantiser scale by scan position, for the quantiser scale
   // in force (kept per matrix, refilled when the scale changes).
-  const int* Multipliers(const uint8_t* matrix, bool intra) {
-    int* mul = mul_[intra];
+  void Multipliers(const uint8_t* matrix, bool intra) {
     if (mul_scale_[intra] != qscale_) {
-      for (int n = 0; n < 64; ++n) mul[n] = matrix[scan_[n]] * qscale_;
+      for (int n = 0; n < 64; ++n) mul_[intra][n] = matrix[scan_[n]] * qscale_;
       mul_scale_[intra] = qscale_;
     }
-    return mul;
   }
 
   // The two ways a block's codes are read, both with the bit position kept
@@ -393,36 +389,58 @@ class SliceDecoder {
   // and an end of block of 4; the buffered reader loads up to 8 bytes ahead.
   static constexpr size_t kBlockBytes = (64 * 28 + 4) / 8 + 1 + 8;
 
-  // A block's coefficients from scan position n on, with `first` for the
-  // first code and `rest` for the others.
-  template <bool kIntra, bool kMpeg2>
-  void Coefficients(const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix, int16_t* out,
-                    int* sum) {
+  // A block's coefficients from scan position n on into block_, with the
+  // code table kTable; sum: what the block holds so far (the DC).
+  template <bool kIntra, bool kMpeg2, const CoefVlc& kTable>
+  void Coefficients(int n, int sum) {
     const size_t start = br_.BitPos();
     size_t end;
     if ((start >> 3) + kBlockBytes <= size_) {
       BufferedBits bits(data_, start);
-      CoefficientsOf<kIntra, kMpeg2>(bits, first, rest, n, matrix, out, sum);
+      sum = CoefficientsOf<kIntra, kMpeg2, kTable>(bits, n, sum);
       end = bits.Pos();
     } else {
       CheckedBits bits(data_, size_, start);
-      CoefficientsOf<kIntra, kMpeg2>(bits, first, rest, n, matrix, out, sum);
+      sum = CoefficientsOf<kIntra, kMpeg2, kTable>(bits, n, sum);
       end = bits.Pos();
     }
     br_.Skip(end - start);
+    // Mismatch control: an even sum makes the last coefficient odd.
+    if (kMpeg2 && (sum & 1) == 0) block_[63] ^= 1;
   }
 
-  template <bool kIntra, bool kMpeg2, typename Bits>
-  void CoefficientsOf(Bits& in, const CoefVlc& first, const CoefVlc& rest, int n, const uint8_t* matrix,
-                      int16_t* out, int* sum) {
-    const CoefVlc* t = &first;
-    const int* mul = Multipliers(matrix, kIntra);
-    const uint8_t* scan = scan_;
-    int parity = *sum;
+  // The coefficient at scan position n from its level, inverse quantised:
+  // (2 level + k) w q / 32 on the magnitude, k = 0 intra, 1 otherwise; the
+  // division truncates toward zero, so the sign goes on afterwards.
+  template <bool kIntra, bool kMpeg2>
+  int Dequantised(int n, int level) const {
+    const int neg = level >> 31;
+    const int magnitude = (level ^ neg) - neg;
+    int value = kIntra ? (magnitude * mul_[1][n]) >> 4 : ((2 * magnitude + 1) * mul_[0][n]) >> 5;
+    if (!kMpeg2 && value != 0 && (value & 1) == 0) value -= 1;  // oddification
+    value = std::min(value, 2047 - neg);  // held in -2048..2047
+    return (value ^ neg) - neg;
+  }
+
+  // Returns the sum of the block's coefficients (its parity is what
+  // mismatch control needs).
+  template <bool kIntra, bool kMpeg2, const CoefVlc& kTable, typename Bits>
+  int CoefficientsOf(Bits& in, int n, int sum) {
+    if (!kIntra) {
+      // The first code of a non-intra block: "1s" is run 0 level 1 (no block
+      // ends before its first coefficient); every other code as in the table.
+      const uint32_t bits = in.Bits();
+      if (bits >> 31) {
+        const int value = Dequantised<kIntra, kMpeg2>(0, (bits >> 30) & 1 ? -1 : 1);
+        block_[scan_[0]] = static_cast<int16_t>(value);
+        sum += value;
+        in.Consume(2);
+        n = 1;
+      }
+    }
     for (;;) {
       const uint32_t bits = in.Bits();
-      const CoefVlc::Entry e = t->Lookup(bits);
-      t = &rest;
+      const CoefVlc::Entry e = kTable.Lookup(bits);
       int run = e.run, level = e.level;
       if (run < 64) {
         in.Consume(e.length);
@@ -454,22 +472,12 @@ class SliceDecoder {
       }
       n += run;
       if (n > 63) throw SliceError{};
-      // (2 level + k) w q / 32 on the magnitude, k = 0 intra, 1 otherwise;
-      // the division truncates toward zero, so the sign goes on afterwards.
-      const int neg = level >> 31;
-      const int magnitude = (level ^ neg) - neg;
-      int value = kIntra ? (magnitude * mul[n]) >> 4 : ((2 * magnitude + 1) * mul[n]) >> 5;
-      if (!kMpeg2 && value != 0 && (value & 1) == 0) value -= 1;  // oddification
-      value = std::clamp((value ^ neg) - neg, -2048, 2047);
-      out[scan[n]] = static_cast<int16_t>(value);
-      parity += value;
+      const int value = Dequantised<kIntra, kMpeg2>(n, level);
+      block_[scan_[n]] = static_cast<int16_t>(value);
+      sum += value;
       ++n;
     }
-    *sum = parity;
-  }
-
-  static void MismatchControl(int16_t* block, int sum) {
-    if ((sum & 1) == 0) block[63] ^= 1;
+    return sum;
   }
 
   VideoDecoder::State& s_;
@@ -481,7 +489,7 @@ class SliceDecoder {
   const Tables& t_;
   bool mpeg2_;
   bool field_picture_;
-  const uint8_t* scan_;
+  uint8_t scan_[64];  // scan position to raster position
   int qscale_ = 2;
   int mul_scale_[2] = {-1, -1};  // [intra]
   int mul_[2][64];
