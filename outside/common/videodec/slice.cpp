@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bitreader.h"
 #include "coef_vlc.h"
 #include "macroblock.h"
 #include "motion.h"
@@ -19,7 +18,53 @@ namespace {
 // concealment.
 struct SliceError {};
 
-inline int DecodeVlc(BitReader& br, const VlcTable& t) {
+// The slice's bit reader: BitReader's reads (zeros past the end of the
+// bytes), with the end checked only where the slice asks (overrun), so that
+// a read is one load and two shifts.
+class SliceBits {
+ public:
+  SliceBits(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  // The next n (1..32) bits without consuming them.
+  uint32_t Peek(int n) const {
+    const size_t byte = pos_ >> 3;
+    if (n <= 25 && byte + 4 <= size_) {
+      uint32_t w;
+      std::memcpy(&w, data_ + byte, 4);
+      return (__builtin_bswap32(w) << (pos_ & 7)) >> (32 - n);
+    }
+    return PeekNearEnd(n);
+  }
+  void Skip(size_t n) { pos_ += n; }
+  uint32_t Read(int n) {
+    const uint32_t v = Peek(n);
+    pos_ += static_cast<size_t>(n);
+    return v;
+  }
+  bool ReadFlag() { return Read(1) != 0; }
+  size_t BitPos() const { return pos_; }
+  // Whether the reads went past the end (and read zeros there).
+  bool overrun() const { return pos_ > size_ * 8; }
+  bool AtEnd() const { return pos_ >= size_ * 8; }
+
+ private:
+  uint32_t PeekNearEnd(int n) const {
+    if (n <= 0) return 0;
+    const size_t byte = pos_ >> 3;
+    uint64_t v = 0;
+    if (byte + 8 <= size_) {
+      std::memcpy(&v, data_ + byte, 8);
+      v = __builtin_bswap64(v);
+    } else {
+      for (size_t i = 0; i < 8; ++i) v = (v << 8) | (byte + i < size_ ? data_[byte + i] : 0);
+    }
+    return static_cast<uint32_t>((v << (pos_ & 7)) >> (64 - n));
+  }
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+inline int DecodeVlc(SliceBits& br, const VlcTable& t) {
   const VlcTable::Entry& e = t.Lookup(br.Peek(t.bits()));
   if (e.length == 0) throw SliceError{};
   br.Skip(e.length);
@@ -48,8 +93,8 @@ const Tables& TheTables() {
 
 class SliceDecoder {
  public:
-  SliceDecoder(VideoDecoder::State& s, BitReader& br, const uint8_t* data, size_t size)
-      : s_(s), seq_(*s.seq), pic_(*s.pic), br_(br), data_(data), size_(size), t_(TheTables()) {
+  SliceDecoder(VideoDecoder::State& s, const uint8_t* data, size_t size)
+      : s_(s), seq_(*s.seq), pic_(*s.pic), br_(data, size), data_(data), size_(size), t_(TheTables()) {
     mpeg2_ = seq_.mpeg2;
     field_picture_ = pic_.picture_structure != kFramePicture;
     std::memcpy(scan_, pic_.alternate_scan ? kAlternateScan : kZigzagScan, sizeof scan_);
@@ -68,7 +113,7 @@ class SliceDecoder {
       // Macroblock address increment, with escapes and MPEG-1 stuffing.
       int increment = 0;
       for (;;) {
-        if (br_.BitsLeft() < 1 || br_.overrun) throw SliceError{};
+        if (br_.AtEnd() || br_.overrun()) throw SliceError{};
         int v = DecodeVlc(br_, *t_.address);
         if (v == kAddressStuffing) continue;
         if (v == kAddressEscape) {
@@ -89,7 +134,7 @@ class SliceDecoder {
       // A slice ends where 23 zero bits (the next start code or the end of
       // its bytes) follow.
       if (br_.Peek(23) == 0) break;
-      if (br_.overrun) throw SliceError{};
+      if (br_.overrun()) throw SliceError{};
     }
   }
 
@@ -230,14 +275,25 @@ class SliceDecoder {
     int f_code = mpeg2_ ? pic_.f_code[s][t] : pic_.f_code[s][0];
     if (f_code == 15) throw SliceError{};
     int r_size = f_code - 1;
-    int code = DecodeVlc(br_, *t_.motion);
-    if (code != 0 && br_.ReadFlag()) code = -code;
-    int delta = code;
-    if (r_size > 0 && code != 0) {
-      int residual = static_cast<int>(br_.Read(r_size));
-      delta = ((std::abs(code) - 1) << r_size) + residual + 1;
-      if (code < 0) delta = -delta;
+    // The code, its sign and the residual (at most 11 + 1 + 13 bits) from
+    // one peek.
+    const uint32_t w = br_.Peek(25);
+    const VlcTable& table = *t_.motion;
+    const VlcTable::Entry& e = table.Lookup(w >> (25 - table.bits()));
+    if (e.length == 0) throw SliceError{};
+    int used = e.length;
+    int delta = e.value;
+    if (delta != 0) {
+      const bool negative = (w >> (24 - used)) & 1;
+      ++used;
+      if (r_size > 0) {
+        const int residual = static_cast<int>((w >> (25 - used - r_size)) & ((1u << r_size) - 1));
+        used += r_size;
+        delta = ((delta - 1) << r_size) + residual + 1;
+      }
+      if (negative) delta = -delta;
     }
+    br_.Skip(static_cast<size_t>(used));
     int f = 1 << r_size;
     int high = 16 * f - 1, low = -16 * f, range = 32 * f;
     int v = predictor + delta;
@@ -483,7 +539,7 @@ class SliceDecoder {
   VideoDecoder::State& s_;
   const SequenceHeader& seq_;
   const PictureHeader& pic_;
-  BitReader& br_;
+  SliceBits br_;
   const uint8_t* data_;  // the bytes br_ reads
   size_t size_;
   const Tables& t_;
@@ -503,8 +559,7 @@ class SliceDecoder {
 
 bool DecodeSlice(VideoDecoder::State& state, int slice_vertical_position, const uint8_t* data, size_t size) {
   if (slice_vertical_position < 1 || slice_vertical_position > state.mb_rows) return false;
-  BitReader br(data, size);
-  SliceDecoder d(state, br, data, size);
+  SliceDecoder d(state, data, size);
   try {
     d.Decode(slice_vertical_position);
   } catch (const SliceError&) {
