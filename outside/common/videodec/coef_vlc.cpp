@@ -34,8 +34,37 @@ void CoefVlc::Build(const VlcTable& codes) {
   }
 }
 
+void CoefPairs::Build(const CoefVlc& codes) {
+  for (uint32_t i = 0; i < table_.size(); ++i) {
+    const uint32_t peek = i << (32 - kBits);
+    const CoefVlc::Entry a = codes.Lookup(peek);
+    Entry& e = table_[i];
+    e = Entry{0, 0, 0, kOneCode, 0, 0};
+    // The first code: a coefficient within the ten bits, else the one-code
+    // look-up (escapes, longer codes, end of block).
+    if (a.run >= 64 || a.length > kBits) continue;
+    e = Entry{a.level, 0, a.run, kNone, static_cast<uint8_t>(a.run + 1), a.length};
+    // The second: known when it ends within the bits left (a prefix code:
+    // its bits are all among them). Zeros fill the peek's unknown bits.
+    const int left = kBits - a.length;
+    if (left == 0) continue;
+    const CoefVlc::Entry b = codes.Lookup(peek << a.length);
+    if (b.run == CoefVlc::kEob && b.length <= left) {
+      e.adv = 0;
+      e.off2 = kCoefThenEob;
+      e.length = static_cast<uint8_t>(a.length + b.length);
+    } else if (b.run < 64 && b.length <= left) {
+      e.level2 = b.level;
+      e.off2 = static_cast<uint8_t>(b.run + 1);
+      e.adv = static_cast<uint8_t>(a.run + 1 + b.run + 1);
+      e.length = static_cast<uint8_t>(a.length + b.length);
+    }
+  }
+}
+
 namespace detail {
 constinit CoefVlc coef_zero, coef_one;
+constinit CoefPairs coef_zero_pairs, coef_one_pairs;
 }  // namespace detail
 
 const CoefVlc& CoefVlcZeroFirst() {
@@ -47,12 +76,14 @@ const CoefVlc& CoefVlcZeroFirst() {
   return t;
 }
 const CoefVlc& CoefVlcZero() {
-  static const bool built = (detail::coef_zero.Build(DctTableZero()), true);
+  static const bool built =
+      (detail::coef_zero.Build(DctTableZero()), detail::coef_zero_pairs.Build(detail::coef_zero), true);
   static_cast<void>(built);
   return detail::coef_zero;
 }
 const CoefVlc& CoefVlcOne() {
-  static const bool built = (detail::coef_one.Build(DctTableOne()), true);
+  static const bool built =
+      (detail::coef_one.Build(DctTableOne()), detail::coef_one_pairs.Build(detail::coef_one), true);
   static_cast<void>(built);
   return detail::coef_one;
 }

@@ -40,6 +40,35 @@ class CoefVlc {
   std::vector<Entry> second_;  // kSecond entries hold their block's offset as level
 };
 
+// Up to two short codes from one look-up on the next ten bits: the common
+// case of the block loop, which takes two coefficients (or a coefficient and
+// the end of block) a step. An entry with adv == 0 sends the loop to the
+// one-code look-up (CoefVlc) for the code at hand, or (kCoefThenEob) ends the
+// block after one coefficient.
+class CoefPairs {
+ public:
+  struct Entry {
+    int16_t level1, level2;  // signed, non-zero; level2 0 when one coefficient
+    uint8_t run1;
+    uint8_t off2;    // scan positions from the first coefficient to the second: run2 + 1, or kNone
+    uint8_t adv;     // scan positions the entry moves on: run1 + 1 (+ run2 + 1); 0: see off2
+    uint8_t length;  // bits, signs included
+  };
+  // off2 of a one-coefficient entry: a position past the block, whose
+  // multiplier is zero (the second value stays 0 and lands on a spare slot).
+  static constexpr uint8_t kNone = 64;
+  // off2 of the entries with adv == 0.
+  enum : uint8_t { kOneCode = 0, kCoefThenEob = 1 };
+  static constexpr int kBits = 10;
+
+  constexpr CoefPairs() = default;  // empty until built
+  void Build(const CoefVlc& codes);
+  const Entry& Lookup(uint32_t peek) const { return table_[peek >> (32 - kBits)]; }
+
+ private:
+  std::array<Entry, 1 << kBits> table_{};
+};
+
 // The lookups of DctTableZeroFirst, DctTableZero and DctTableOne, built on
 // first use.
 const CoefVlc& CoefVlcZeroFirst();
@@ -49,6 +78,7 @@ namespace detail {
 // The storage of the last two, at addresses fixed at link time (the block
 // loop reads them without a pointer); read them after the functions above.
 extern CoefVlc coef_zero, coef_one;
+extern CoefPairs coef_zero_pairs, coef_one_pairs;  // built with them
 }  // namespace detail
 
 // Builds every code table the decoder builds on first use, for a host that

@@ -97,7 +97,8 @@ class SliceDecoder {
       : s_(s), seq_(*s.seq), pic_(*s.pic), br_(data, size), data_(data), size_(size), t_(TheTables()) {
     mpeg2_ = seq_.mpeg2;
     field_picture_ = pic_.picture_structure != kFramePicture;
-    std::memcpy(scan_, pic_.alternate_scan ? kAlternateScan : kZigzagScan, sizeof scan_);
+    std::memcpy(scan_, pic_.alternate_scan ? kAlternateScan : kZigzagScan, 64);
+    std::memset(scan_ + 64, 64, 64);
   }
 
   void Decode(int vertical_position) {
@@ -212,7 +213,7 @@ class SliceDecoder {
         if (!(cbp & (32 >> b))) continue;
         // A copy of zeros compiles to a few vector stores, a memset to a slow string store.
         static const int16_t kZero[64] = {};
-        std::memcpy(block_, kZero, sizeof block_);
+        std::memcpy(block_, kZero, sizeof kZero);
         if (intra) {
           IntraBlock(b);
           ops.idct_put(block_, at.dst[b], at.stride[b]);
@@ -360,20 +361,20 @@ class SliceDecoder {
     if (!mpeg2_ && pic_.coding_type == kPictureD) return;
     Multipliers(seq_.intra_matrix, true);
     if (!mpeg2_)
-      Coefficients<true, false, detail::coef_zero>(1, dc);
+      Coefficients<true, false, detail::coef_zero, detail::coef_zero_pairs>(1, dc);
     else if (pic_.intra_vlc_format)
-      Coefficients<true, true, detail::coef_one>(1, dc);
+      Coefficients<true, true, detail::coef_one, detail::coef_one_pairs>(1, dc);
     else
-      Coefficients<true, true, detail::coef_zero>(1, dc);
+      Coefficients<true, true, detail::coef_zero, detail::coef_zero_pairs>(1, dc);
   }
 
   // A non-intra block's coefficients into block_ (all zero before).
   void NonIntraBlock() {
     Multipliers(seq_.non_intra_matrix, false);
     if (mpeg2_)
-      Coefficients<false, true, detail::coef_zero>(0, 0);
+      Coefficients<false, true, detail::coef_zero, detail::coef_zero_pairs>(0, 0);
     else
-      Coefficients<false, false, detail::coef_zero>(0, 0);
+      Coefficients<false, false, detail::coef_zero, detail::coef_zero_pairs>(0, 0);
   }
 
   // Weight times quantiser scale by scan position, for the quantiser scale
@@ -446,18 +447,19 @@ class SliceDecoder {
   static constexpr size_t kBlockBytes = (64 * 28 + 4) / 8 + 1 + 8;
 
   // A block's coefficients from scan position n on into block_, with the
-  // code table kTable; sum: what the block holds so far (the DC).
-  template <bool kIntra, bool kMpeg2, const CoefVlc& kTable>
+  // code table kTable (kPairs: its pairs); sum: what the block holds so far
+  // (the DC).
+  template <bool kIntra, bool kMpeg2, const CoefVlc& kTable, const CoefPairs& kPairs>
   void Coefficients(int n, int sum) {
     const size_t start = br_.BitPos();
     size_t end;
     if ((start >> 3) + kBlockBytes <= size_) {
       BufferedBits bits(data_, start);
-      sum = CoefficientsOf<kIntra, kMpeg2, kTable>(bits, n, sum);
+      sum = CoefficientsOf<kIntra, kMpeg2, kTable, kPairs>(bits, n, sum);
       end = bits.Pos();
     } else {
       CheckedBits bits(data_, size_, start);
-      sum = CoefficientsOf<kIntra, kMpeg2, kTable>(bits, n, sum);
+      sum = CoefficientsOf<kIntra, kMpeg2, kTable, kPairs>(bits, n, sum);
       end = bits.Pos();
     }
     br_.Skip(end - start);
@@ -480,7 +482,7 @@ class SliceDecoder {
 
   // Returns the sum of the block's coefficients (its parity is what
   // mismatch control needs).
-  template <bool kIntra, bool kMpeg2, const CoefVlc& kTable, typename Bits>
+  template <bool kIntra, bool kMpeg2, const CoefVlc& kTable, const CoefPairs& kPairs, typename Bits>
   int CoefficientsOf(Bits& in, int n, int sum) {
     if (!kIntra) {
       // The first code of a non-intra block: "1s" is run 0 level 1 (no block
@@ -496,6 +498,31 @@ class SliceDecoder {
     }
     for (;;) {
       const uint32_t bits = in.Bits();
+      // Two coefficients a step where their codes are short (a lone one
+      // writes a zero to the spare slot past the block).
+      const CoefPairs::Entry p = kPairs.Lookup(bits);
+      if (p.adv != 0) {
+        const int n1 = n + p.run1, n2 = n1 + p.off2;
+        n += p.adv;
+        if (n > 64) throw SliceError{};
+        const int v1 = Dequantised<kIntra, kMpeg2>(n1, p.level1);
+        const int v2 = Dequantised<kIntra, kMpeg2>(n2, p.level2);
+        block_[scan_[n2]] = static_cast<int16_t>(v2);
+        block_[scan_[n1]] = static_cast<int16_t>(v1);
+        sum += v1 + v2;
+        in.Consume(p.length);
+        continue;
+      }
+      if (p.off2 == CoefPairs::kCoefThenEob) {
+        n += p.run1;
+        if (n > 63) throw SliceError{};
+        const int value = Dequantised<kIntra, kMpeg2>(n, p.level1);
+        block_[scan_[n]] = static_cast<int16_t>(value);
+        sum += value;
+        in.Consume(p.length);
+        break;
+      }
+      // One code at a time: escapes, longer codes, the end of block.
       const CoefVlc::Entry e = kTable.Lookup(bits);
       int run = e.run, level = e.level;
       if (run < 64) {
@@ -545,14 +572,16 @@ class SliceDecoder {
   const Tables& t_;
   bool mpeg2_;
   bool field_picture_;
-  uint8_t scan_[64];  // scan position to raster position
+  // Scan position to raster position; positions 64..127 (a lone code's
+  // second coefficient) go to the spare slot 64 of block_, with multiplier 0.
+  uint8_t scan_[128];
   int qscale_ = 2;
   int mul_scale_[2] = {-1, -1};  // [intra]
-  int mul_[2][64];
+  int mul_[2][128] = {};
   int dc_pred_[3] = {};
   int pmv_[2][2][2] = {};
   MbMotion last_;
-  alignas(16) int16_t block_[64];  // the coefficients of the block being decoded
+  alignas(16) int16_t block_[64 + 8];  // the coefficients of the block being decoded, and a spare slot
 };
 
 }  // namespace

@@ -104,6 +104,64 @@ TEST(VideoDecoderTables, CoefficientLookupMatchesTheCodeTables) {
   }
 }
 
+// The two-code look-up against two one-code look-ups in a row, on every
+// 17-bit pattern: the same coefficients (or coefficient and end of block)
+// and bits, and the one-code look-up where the first code is no short
+// coefficient.
+TEST(VideoDecoderTables, CoefficientPairsMatchTwoSingleLookups) {
+  struct Case {
+    const char* name;
+    const CoefVlc* codes;
+    const CoefPairs* pairs;
+  } cases[] = {
+      {"dct zero", &CoefVlcZero(), &detail::coef_zero_pairs},
+      {"dct one", &CoefVlcOne(), &detail::coef_one_pairs},
+  };
+  for (const Case& c : cases) {
+    int mismatches = 0, pairs = 0, ends = 0;
+    for (uint32_t p = 0; p < (1u << 17); ++p) {
+      const uint32_t peek = p << 15;
+      const CoefPairs::Entry& e = c.pairs->Lookup(peek);
+      const CoefVlc::Entry a = c.codes->Lookup(peek);
+      const bool short_coefficient = a.run < 64 && a.length <= CoefPairs::kBits;
+      bool same;
+      if (e.adv == 0 && e.off2 == CoefPairs::kOneCode) {
+        same = !short_coefficient;
+      } else {
+        const CoefVlc::Entry b = c.codes->Lookup(peek << a.length);
+        same = short_coefficient && e.run1 == a.run && e.level1 == a.level;
+        if (e.adv == 0) {
+          same = same && e.off2 == CoefPairs::kCoefThenEob && b.run == CoefVlc::kEob && e.length == a.length + b.length;
+          ends += same;
+        } else if (e.off2 == CoefPairs::kNone) {
+          same = same && e.level2 == 0 && e.adv == a.run + 1 && e.length == a.length;
+        } else {
+          same = same && b.run < 64 && e.off2 == b.run + 1 && e.level2 == b.level && e.adv == a.run + b.run + 2 &&
+                 e.length == a.length + b.length && e.length <= CoefPairs::kBits;
+          pairs += same;
+        }
+      }
+      if (!same && ++mismatches <= 3) ADD_FAILURE() << c.name << ": pattern " << p;
+    }
+    EXPECT_EQ(mismatches, 0) << c.name;
+    // Both kinds of two-code entries exist in each table.
+    EXPECT_GT(pairs, 0) << c.name;
+    EXPECT_GT(ends, 0) << c.name;
+  }
+  // Known: "110 111" is +1, -1 at runs 0 and 0; "011 10" is run 1 level -1
+  // then the end of block (table zero).
+  const CoefPairs::Entry& two = detail::coef_zero_pairs.Lookup(0b110111u << 26);
+  EXPECT_EQ(two.level1, 1);
+  EXPECT_EQ(two.level2, -1);
+  EXPECT_EQ(two.adv, 2);
+  EXPECT_EQ(two.length, 6);
+  const CoefPairs::Entry& end = detail::coef_zero_pairs.Lookup(0b011110u << 26);
+  EXPECT_EQ(end.run1, 1);
+  EXPECT_EQ(end.level1, -1);
+  EXPECT_EQ(end.off2, CoefPairs::kCoefThenEob);
+  EXPECT_EQ(end.length, 6);
+}
+
 TEST(VideoDecoderIdct, DcAndSingleCoefficient) {
   int16_t b[64] = {};
   b[0] = 1024;  // mid grey in an intra block
