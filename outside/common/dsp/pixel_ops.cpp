@@ -177,7 +177,10 @@ CpuPath DetectedCpuPath() {
 
 PixelOps OpsFor(CpuPath path) {
   PixelOps o = Portable();
-  if (path >= CpuPath::kSse2) FillSse2(o);
+  if (path >= CpuPath::kSse2) {
+    FillSse2(o);
+    FillPredictionSse2(o);
+  }
   if (path >= CpuPath::kAvx2) FillAvx2(o);
   return o;
 }

@@ -40,8 +40,13 @@ void CoefPairs::Build(const CoefVlc& codes) {
     const CoefVlc::Entry a = codes.Lookup(peek);
     Entry& e = table_[i];
     e = Entry{0, 0, 0, kOneCode, 0, 0};
-    // The first code: a coefficient within the ten bits, else the one-code
-    // look-up (escapes, longer codes, end of block).
+    // The first code: a coefficient within the ten bits or the end of
+    // block, else the one-code look-up (escapes, longer codes).
+    if (a.run == CoefVlc::kEob) {
+      e.off2 = kEob;
+      e.length = a.length;
+      continue;
+    }
     if (a.run >= 64 || a.length > kBits) continue;
     e = Entry{a.level, 0, a.run, kNone, static_cast<uint8_t>(a.run + 1), a.length};
     // The second: known when it ends within the bits left (a prefix code:

@@ -57,8 +57,9 @@ class CoefPairs {
   // off2 of a one-coefficient entry: a position past the block, whose
   // multiplier is zero (the second value stays 0 and lands on a spare slot).
   static constexpr uint8_t kNone = 64;
-  // off2 of the entries with adv == 0.
-  enum : uint8_t { kOneCode = 0, kCoefThenEob = 1 };
+  // off2 of the entries with adv == 0: the one-code look-up, a coefficient
+  // then the end of block, or the end of block itself.
+  enum : uint8_t { kOneCode = 0, kCoefThenEob = 1, kEob = 2 };
   static constexpr int kBits = 10;
 
   constexpr CoefPairs() = default;  // empty until built

@@ -513,6 +513,10 @@ class SliceDecoder {
         in.Consume(p.length);
         continue;
       }
+      if (p.off2 == CoefPairs::kEob) {
+        in.Consume(p.length);
+        break;
+      }
       if (p.off2 == CoefPairs::kCoefThenEob) {
         n += p.run1;
         if (n > 63) throw SliceError{};
@@ -522,7 +526,7 @@ class SliceDecoder {
         in.Consume(p.length);
         break;
       }
-      // One code at a time: escapes, longer codes, the end of block.
+      // One code at a time: escapes and longer codes.
       const CoefVlc::Entry e = kTable.Lookup(bits);
       int run = e.run, level = e.level;
       if (run < 64) {

@@ -105,9 +105,9 @@ TEST(VideoDecoderTables, CoefficientLookupMatchesTheCodeTables) {
 }
 
 // The two-code look-up against two one-code look-ups in a row, on every
-// 17-bit pattern: the same coefficients (or coefficient and end of block)
-// and bits, and the one-code look-up where the first code is no short
-// coefficient.
+// 17-bit pattern: the same coefficients (or coefficient and end of block, or
+// end of block) and bits, and the one-code look-up where the first code is
+// neither a short coefficient nor the end of block.
 TEST(VideoDecoderTables, CoefficientPairsMatchTwoSingleLookups) {
   struct Case {
     const char* name;
@@ -126,7 +126,9 @@ TEST(VideoDecoderTables, CoefficientPairsMatchTwoSingleLookups) {
       const bool short_coefficient = a.run < 64 && a.length <= CoefPairs::kBits;
       bool same;
       if (e.adv == 0 && e.off2 == CoefPairs::kOneCode) {
-        same = !short_coefficient;
+        same = !short_coefficient && a.run != CoefVlc::kEob;
+      } else if (e.adv == 0 && e.off2 == CoefPairs::kEob) {
+        same = a.run == CoefVlc::kEob && e.length == a.length;
       } else {
         const CoefVlc::Entry b = c.codes->Lookup(peek << a.length);
         same = short_coefficient && e.run1 == a.run && e.level1 == a.level;
