@@ -41,7 +41,9 @@ struct Avx2Weights {
     }
   }
 };
-const Avx2Weights& Weights() {
+// Weights built on first use, from an AVX2 routine only (inline: one test
+// of the guard per block, no call).
+[[gnu::always_inline]] inline const Avx2Weights& Weights() {
   static const Avx2Weights w;
   return w;
 }

@@ -43,8 +43,7 @@ void CoefPairs::Build(const CoefVlc& codes) {
     // The first code: a coefficient within the ten bits or the end of
     // block, else the one-code look-up (escapes, longer codes).
     if (a.run == CoefVlc::kEob) {
-      e.off2 = kEob;
-      e.length = a.length;
+      e = Entry{0, 0, kEobRun, kCoefThenEob, 0, a.length};
       continue;
     }
     if (a.run >= 64 || a.length > kBits) continue;

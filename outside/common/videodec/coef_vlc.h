@@ -42,9 +42,9 @@ class CoefVlc {
 
 // Up to two short codes from one look-up on the next ten bits: the common
 // case of the block loop, which takes two coefficients (or a coefficient and
-// the end of block) a step. An entry with adv == 0 sends the loop to the
-// one-code look-up (CoefVlc) for the code at hand, or (kCoefThenEob) ends the
-// block after one coefficient.
+// the end of block) a step. An entry with adv == 0 either ends the block
+// (kCoefThenEob: after one coefficient, or at once with run1 kEobRun) or
+// sends the loop to the one-code look-up (CoefVlc) for the code at hand.
 class CoefPairs {
  public:
   struct Entry {
@@ -57,9 +57,14 @@ class CoefPairs {
   // off2 of a one-coefficient entry: a position past the block, whose
   // multiplier is zero (the second value stays 0 and lands on a spare slot).
   static constexpr uint8_t kNone = 64;
-  // off2 of the entries with adv == 0: the one-code look-up, a coefficient
-  // then the end of block, or the end of block itself.
-  enum : uint8_t { kOneCode = 0, kCoefThenEob = 1, kEob = 2 };
+  // run1 of a lone end of block: as far past the block as kNone, and beyond
+  // any real coefficient's position (those past 63 are errors).
+  static constexpr uint8_t kEobRun = 128;
+  // Scan positions a block loop must give a multiplier (zero past 63) and a
+  // slot: a position of up to 64 (after the last coefficient) plus kEobRun.
+  static constexpr int kPositions = 64 + kEobRun + 1;
+  // off2 of the entries with adv == 0.
+  enum : uint8_t { kOneCode = 0, kCoefThenEob = 1 };
   static constexpr int kBits = 10;
 
   constexpr CoefPairs() = default;  // empty until built

@@ -98,7 +98,7 @@ class SliceDecoder {
     mpeg2_ = seq_.mpeg2;
     field_picture_ = pic_.picture_structure != kFramePicture;
     std::memcpy(scan_, pic_.alternate_scan ? kAlternateScan : kZigzagScan, 64);
-    std::memset(scan_ + 64, 64, 64);
+    std::memset(scan_ + 64, 64, sizeof scan_ - 64);
   }
 
   void Decode(int vertical_position) {
@@ -209,8 +209,10 @@ class SliceDecoder {
       BlockTargets at;
       TargetsOf(s_, address, field_dct, &at);
       const dsp::PixelOps& ops = dsp::Ops();
-      for (int b = 0; b < 6; ++b) {
-        if (!(cbp & (32 >> b))) continue;
+      // The coded blocks only (bit 5 is block 0).
+      for (unsigned left = static_cast<unsigned>(cbp); left != 0;) {
+        const int b = __builtin_clz(left) - 26;
+        left ^= 32u >> b;
         // A copy of zeros compiles to a few vector stores, a memset to a slow string store.
         static const int16_t kZero[64] = {};
         std::memcpy(block_, kZero, sizeof kZero);
@@ -513,15 +515,13 @@ class SliceDecoder {
         in.Consume(p.length);
         continue;
       }
-      if (p.off2 == CoefPairs::kEob) {
-        in.Consume(p.length);
-        break;
-      }
       if (p.off2 == CoefPairs::kCoefThenEob) {
-        n += p.run1;
-        if (n > 63) throw SliceError{};
-        const int value = Dequantised<kIntra, kMpeg2>(n, p.level1);
-        block_[scan_[n]] = static_cast<int16_t>(value);
+        // A last coefficient, or the end of block alone (at a position
+        // past kEobRun, value 0 on the spare slot).
+        const int n1 = n + p.run1;
+        if (static_cast<unsigned>(n1 - 64) < CoefPairs::kEobRun - 64u) throw SliceError{};
+        const int value = Dequantised<kIntra, kMpeg2>(n1, p.level1);
+        block_[scan_[n1]] = static_cast<int16_t>(value);
         sum += value;
         in.Consume(p.length);
         break;
@@ -576,12 +576,13 @@ class SliceDecoder {
   const Tables& t_;
   bool mpeg2_;
   bool field_picture_;
-  // Scan position to raster position; positions 64..127 (a lone code's
-  // second coefficient) go to the spare slot 64 of block_, with multiplier 0.
-  uint8_t scan_[128];
+  // Scan position to raster position; positions past 63 (a lone code's
+  // second coefficient, a lone end of block) go to the spare slot 64 of
+  // block_, with multiplier 0.
+  uint8_t scan_[CoefPairs::kPositions];
   int qscale_ = 2;
   int mul_scale_[2] = {-1, -1};  // [intra]
-  int mul_[2][128] = {};
+  int mul_[2][CoefPairs::kPositions] = {};
   int dc_pred_[3] = {};
   int pmv_[2][2][2] = {};
   MbMotion last_;

@@ -127,8 +127,9 @@ TEST(VideoDecoderTables, CoefficientPairsMatchTwoSingleLookups) {
       bool same;
       if (e.adv == 0 && e.off2 == CoefPairs::kOneCode) {
         same = !short_coefficient && a.run != CoefVlc::kEob;
-      } else if (e.adv == 0 && e.off2 == CoefPairs::kEob) {
-        same = a.run == CoefVlc::kEob && e.length == a.length;
+      } else if (a.run == CoefVlc::kEob) {
+        same = e.adv == 0 && e.off2 == CoefPairs::kCoefThenEob && e.run1 == CoefPairs::kEobRun && e.level1 == 0 &&
+               e.length == a.length;
       } else {
         const CoefVlc::Entry b = c.codes->Lookup(peek << a.length);
         same = short_coefficient && e.run1 == a.run && e.level1 == a.level;
