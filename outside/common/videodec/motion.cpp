@@ -124,10 +124,12 @@ inline void Predict(int c, const PlaneView& ref, int bx, int by, int h, int mvx,
     PredictBlock<8>(ref, bx, by, h, mvx, mvy, dst, dst_stride, average);
 }
 
+void PredictOtherMotion(VideoDecoder::State& s, int mbx, int mby, const MbMotion& m, uint8_t* const dst[3],
+                        const int dst_stride[3], bool* predicted);
+
 }  // namespace
 
-void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m) {
-  const int mbx = address % s.mb_width, mby = address / s.mb_width;
+void PredictMacroblock(VideoDecoder::State& s, int mbx, int mby, const MbMotion& m) {
   const bool frame_picture = s.pic->picture_structure == kFramePicture;
   uint8_t* dst[3];
   int dst_stride[3];
@@ -137,6 +139,37 @@ void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m) {
     dst[c] = v.base + mby * size * v.stride + mbx * size;
     dst_stride[c] = v.stride;
   }
+  bool averaged = false;
+  if (frame_picture && m.motion_type == kMotionFrame) {
+    // The common case, straight: one vector per direction, luma and the
+    // two chroma blocks from it.
+    for (int dir = 0; dir < 2; ++dir) {
+      if (!(m.flags & (dir == 0 ? kMbMotionForward : kMbMotionBackward))) continue;
+      VideoDecoder::Picture* ref = Reference(s, dir);
+      if (!ref) continue;  // a damaged stream: leave it grey
+      const int vx = m.mv[0][dir][0], vy = m.mv[0][dir][1];
+      const int cx = ChromaVector(vx), cy = ChromaVector(vy);
+      PredictBlock<16>(FrameView(ref, 0), mbx * 16, mby * 16, 16, vx, vy, dst[0], dst_stride[0], averaged);
+      PredictBlock<8>(FrameView(ref, 1), mbx * 8, mby * 8, 8, cx, cy, dst[1], dst_stride[1], averaged);
+      PredictBlock<8>(FrameView(ref, 2), mbx * 8, mby * 8, 8, cx, cy, dst[2], dst_stride[2], averaged);
+      averaged = true;
+    }
+  } else {
+    PredictOtherMotion(s, mbx, mby, m, dst, dst_stride, &averaged);
+  }
+  if (!averaged)
+    for (int c = 0; c < 3; ++c) {
+      const int size = c == 0 ? 16 : 8;
+      for (int y = 0; y < size; ++y) std::memset(dst[c] + y * dst_stride[c], 128, static_cast<size_t>(size));
+    }
+}
+
+namespace {
+
+// Field, dual-prime and 16x8 motion, and frame motion in field pictures.
+void PredictOtherMotion(VideoDecoder::State& s, int mbx, int mby, const MbMotion& m, uint8_t* const dst[3],
+                        const int dst_stride[3], bool* predicted) {
+  const bool frame_picture = s.pic->picture_structure == kFramePicture;
   bool averaged = false;
   for (int dir = 0; dir < 2; ++dir) {
     int flag = dir == 0 ? kMbMotionForward : kMbMotionBackward;
@@ -190,32 +223,10 @@ void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m) {
     }
     averaged = true;
   }
-  if (!averaged)
-    for (int c = 0; c < 3; ++c) {
-      const int size = c == 0 ? 16 : 8;
-      for (int y = 0; y < size; ++y) std::memset(dst[c] + y * dst_stride[c], 128, static_cast<size_t>(size));
-    }
+  *predicted = averaged;
 }
 
-void TargetsOf(VideoDecoder::State& s, int address, bool field_dct, BlockTargets* out) {
-  const int mbx = address % s.mb_width, mby = address / s.mb_width;
-  for (int c = 0; c < 3; ++c) {
-    const PlaneView v = Target(s, c);
-    const int size = c == 0 ? 16 : 8;
-    uint8_t* mb = v.base + (mby * size) * v.stride + mbx * size;
-    if (c == 0) {
-      // Four blocks of frame lines, or of the two fields' lines.
-      for (int b = 0; b < 4; ++b) {
-        const int line = field_dct ? (b >> 1) : (b >> 1) * 8;
-        out->dst[b] = mb + line * v.stride + (b & 1) * 8;
-        out->stride[b] = (field_dct ? 2 : 1) * v.stride;
-      }
-    } else {
-      out->dst[3 + c] = mb;
-      out->stride[3 + c] = v.stride;
-    }
-  }
-}
+}  // namespace
 
 void ConcealMissing(VideoDecoder::State& s) {
   const bool frame_picture = s.pic->picture_structure == kFramePicture;

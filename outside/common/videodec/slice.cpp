@@ -109,6 +109,9 @@ class SliceDecoder {
     ResetDcPredictors();
     ResetVectors();
     int address = (vertical_position - 1) * s_.mb_width - 1;
+    // The macroblock's column and row, followed along (no division per
+    // macroblock).
+    int mbx = -1, mby = vertical_position - 1;
     bool first = true;
     while (true) {
       // Macroblock address increment, with escapes and MPEG-1 stuffing.
@@ -127,11 +130,12 @@ class SliceDecoder {
       if (!first && increment > 1) Skipped(address + 1, address + increment - 1);
       address += increment;
       if (address >= s_.mb_width * s_.mb_rows) throw SliceError{};
+      for (mbx += increment; mbx >= s_.mb_width; ++mby) mbx -= s_.mb_width;
       // An MPEG-2 slice stays within its macroblock row; one that leaves it
       // is damaged (and could overwrite a row another thread decodes).
-      if (mpeg2_ && address / s_.mb_width != vertical_position - 1) throw SliceError{};
+      if (mpeg2_ && mby != vertical_position - 1) throw SliceError{};
       first = false;
-      Macroblock(address);
+      Macroblock(address, mbx, mby);
       // A slice ends where 23 zero bits (the next start code or the end of
       // its bytes) follow.
       if (br_.Peek(23) == 0) break;
@@ -153,7 +157,7 @@ class SliceDecoder {
   }
   void ResetVectors() { std::memset(pmv_, 0, sizeof pmv_); }
 
-  void Macroblock(int address) {
+  void Macroblock(int address, int mbx, int mby) {
     int flags = DecodeVlc(br_, *t_.mb_type[pic_.coding_type >= 1 && pic_.coding_type <= 4 ? pic_.coding_type : 1]);
     int motion_type = kMotionFrame;  // frame pictures with frame_pred_frame_dct
     if (field_picture_) motion_type = kMotionField;
@@ -200,14 +204,13 @@ class SliceDecoder {
         if (flags & kMbMotionForward) MotionVectors(0, motion_type, &last_);
         if (flags & kMbMotionBackward) MotionVectors(1, motion_type, &last_);
       }
-      PredictMacroblock(s_, address, last_);
+      PredictMacroblock(s_, mbx, mby, last_);
     }
 
     int cbp = intra ? 63 : 0;
     if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, *t_.cbp);
     if (cbp) {
-      BlockTargets at;
-      TargetsOf(s_, address, field_dct, &at);
+      const BlockTargets at(s_, mbx, mby, field_dct);
       const dsp::PixelOps& ops = dsp::Ops();
       // The coded blocks only (bit 5 is block 0).
       for (unsigned left = static_cast<unsigned>(cbp); left != 0;) {
@@ -218,10 +221,10 @@ class SliceDecoder {
         std::memcpy(block_, kZero, sizeof kZero);
         if (intra) {
           IntraBlock(b);
-          ops.idct_put(block_, at.dst[b], at.stride[b]);
+          ops.idct_put(block_, at.dst(b), at.stride(b));
         } else {
           NonIntraBlock();
-          ops.idct_add(block_, at.dst[b], at.stride[b], at.dst[b], at.stride[b]);
+          ops.idct_add(block_, at.dst(b), at.stride(b), at.dst(b), at.stride(b));
         }
       }
     }
@@ -257,7 +260,7 @@ class SliceDecoder {
       } else {
         throw SliceError{};  // no skipped macroblocks in I pictures
       }
-      PredictMacroblock(s_, a, m);  // and no residual
+      PredictMacroblock(s_, a % s_.mb_width, a / s_.mb_width, m);  // and no residual
       s_.mb_done[a] = 1;
     }
   }
