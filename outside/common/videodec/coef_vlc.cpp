@@ -34,7 +34,7 @@ void CoefVlc::Build(const VlcTable& codes) {
   }
 }
 
-void CoefPairs::Build(const CoefVlc& codes) {
+void CoefPairs::Build(const CoefVlc& codes, bool intra) {
   for (uint32_t i = 0; i < table_.size(); ++i) {
     const uint32_t peek = i << (32 - kBits);
     const CoefVlc::Entry a = codes.Lookup(peek);
@@ -47,7 +47,7 @@ void CoefPairs::Build(const CoefVlc& codes) {
       continue;
     }
     if (a.run >= 64 || a.length > kBits) continue;
-    e = Entry{a.level, 0, a.run, kNone, static_cast<uint8_t>(a.run + 1), a.length};
+    e = Entry{static_cast<int16_t>(Factor(a.level, intra)), 0, a.run, kNone, static_cast<uint8_t>(a.run + 1), a.length};
     // The second: known when it ends within the bits left (a prefix code:
     // its bits are all among them). Zeros fill the peek's unknown bits.
     const int left = kBits - a.length;
@@ -58,7 +58,7 @@ void CoefPairs::Build(const CoefVlc& codes) {
       e.off2 = kCoefThenEob;
       e.length = static_cast<uint8_t>(a.length + b.length);
     } else if (b.run < 64 && b.length <= left) {
-      e.level2 = b.level;
+      e.f2 = static_cast<int16_t>(Factor(b.level, intra));
       e.off2 = static_cast<uint8_t>(b.run + 1);
       e.adv = static_cast<uint8_t>(a.run + 1 + b.run + 1);
       e.length = static_cast<uint8_t>(a.length + b.length);
@@ -68,7 +68,7 @@ void CoefPairs::Build(const CoefVlc& codes) {
 
 namespace detail {
 constinit CoefVlc coef_zero, coef_one;
-constinit CoefPairs coef_zero_pairs, coef_one_pairs;
+constinit CoefPairs coef_zero_intra_pairs, coef_zero_pairs, coef_one_pairs;
 }  // namespace detail
 
 const CoefVlc& CoefVlcZeroFirst() {
@@ -81,13 +81,14 @@ const CoefVlc& CoefVlcZeroFirst() {
 }
 const CoefVlc& CoefVlcZero() {
   static const bool built =
-      (detail::coef_zero.Build(DctTableZero()), detail::coef_zero_pairs.Build(detail::coef_zero), true);
+      (detail::coef_zero.Build(DctTableZero()), detail::coef_zero_pairs.Build(detail::coef_zero, false),
+       detail::coef_zero_intra_pairs.Build(detail::coef_zero, true), true);
   static_cast<void>(built);
   return detail::coef_zero;
 }
 const CoefVlc& CoefVlcOne() {
   static const bool built =
-      (detail::coef_one.Build(DctTableOne()), detail::coef_one_pairs.Build(detail::coef_one), true);
+      (detail::coef_one.Build(DctTableOne()), detail::coef_one_pairs.Build(detail::coef_one, true), true);
   static_cast<void>(built);
   return detail::coef_one;
 }

@@ -48,7 +48,9 @@ class CoefVlc {
 class CoefPairs {
  public:
   struct Entry {
-    int16_t level1, level2;  // signed, non-zero; level2 0 when one coefficient
+    // The levels in the form the inverse quantiser multiplies (Factor):
+    // non-zero; f2 0 when one coefficient.
+    int16_t f1, f2;
     uint8_t run1;
     uint8_t off2;    // scan positions from the first coefficient to the second: run2 + 1, or kNone
     uint8_t adv;     // scan positions the entry moves on: run1 + 1 (+ run2 + 1); 0: see off2
@@ -67,8 +69,14 @@ class CoefPairs {
   enum : uint8_t { kOneCode = 0, kCoefThenEob = 1 };
   static constexpr int kBits = 10;
 
+  // A level as the inverse quantiser takes it: 2 level for intra blocks,
+  // 2 level + sign (level) otherwise; the product with weight x quantiser,
+  // divided by 32 toward zero, is the coefficient.
+  static constexpr int Factor(int level, bool intra) { return intra ? 2 * level : 2 * level + (level < 0 ? -1 : 1); }
+
   constexpr CoefPairs() = default;  // empty until built
-  void Build(const CoefVlc& codes);
+  // Levels in the form of intra blocks or of the others.
+  void Build(const CoefVlc& codes, bool intra);
   const Entry& Lookup(uint32_t peek) const { return table_[peek >> (32 - kBits)]; }
 
  private:
@@ -84,7 +92,9 @@ namespace detail {
 // The storage of the last two, at addresses fixed at link time (the block
 // loop reads them without a pointer); read them after the functions above.
 extern CoefVlc coef_zero, coef_one;
-extern CoefPairs coef_zero_pairs, coef_one_pairs;  // built with them
+// Built with them: pairs of table zero for intra and other blocks, of table
+// one (intra blocks only).
+extern CoefPairs coef_zero_intra_pairs, coef_zero_pairs, coef_one_pairs;
 }  // namespace detail
 
 // Builds every code table the decoder builds on first use, for a host that

@@ -366,11 +366,11 @@ class SliceDecoder {
     if (!mpeg2_ && pic_.coding_type == kPictureD) return;
     Multipliers(seq_.intra_matrix, true);
     if (!mpeg2_)
-      Coefficients<true, false, detail::coef_zero, detail::coef_zero_pairs>(1, dc);
+      Coefficients<true, false, detail::coef_zero, detail::coef_zero_intra_pairs>(1, dc);
     else if (pic_.intra_vlc_format)
       Coefficients<true, true, detail::coef_one, detail::coef_one_pairs>(1, dc);
     else
-      Coefficients<true, true, detail::coef_zero, detail::coef_zero_pairs>(1, dc);
+      Coefficients<true, true, detail::coef_zero, detail::coef_zero_intra_pairs>(1, dc);
   }
 
   // A non-intra block's coefficients into block_ (all zero before).
@@ -472,17 +472,20 @@ class SliceDecoder {
     if (kMpeg2 && (sum & 1) == 0) block_[63] ^= 1;
   }
 
-  // The coefficient at scan position n from its level, inverse quantised:
-  // (2 level + k) w q / 32 on the magnitude, k = 0 intra, 1 otherwise; the
-  // division truncates toward zero, so the sign goes on afterwards.
+  // The coefficient at scan position n from its level in the form f =
+  // CoefPairs::Factor(level, kIntra): (2 level + k) w q / 32 with k = 0
+  // intra, sign(level) otherwise, divided toward zero (the rounding term
+  // lifts negative products), odd in MPEG-1, held in -2048..2047.
   template <bool kIntra, bool kMpeg2>
-  int Dequantised(int n, int level) const {
-    const int neg = level >> 31;
-    const int magnitude = (level ^ neg) - neg;
-    int value = kIntra ? (magnitude * mul_[1][n]) >> 4 : ((2 * magnitude + 1) * mul_[0][n]) >> 5;
-    if (!kMpeg2 && value != 0 && (value & 1) == 0) value -= 1;  // oddification
-    value = std::min(value, 2047 - neg);  // held in -2048..2047
-    return (value ^ neg) - neg;
+  int Dequantised(int n, int f) const {
+    const int neg = f >> 31;
+    int value = (f * mul_[kIntra][n] + (neg & 31)) >> 5;
+    if (!kMpeg2 && value != 0 && (value & 1) == 0) value -= neg | 1;  // oddification, toward zero
+    return std::clamp(value, -2048, 2047);
+  }
+  template <bool kIntra, bool kMpeg2>
+  int DequantisedLevel(int n, int level) const {
+    return Dequantised<kIntra, kMpeg2>(n, CoefPairs::Factor(level, kIntra));
   }
 
   // Returns the sum of the block's coefficients (its parity is what
@@ -494,7 +497,7 @@ class SliceDecoder {
       // ends before its first coefficient); every other code as in the table.
       const uint32_t bits = in.Bits();
       if (bits >> 31) {
-        const int value = Dequantised<kIntra, kMpeg2>(0, (bits >> 30) & 1 ? -1 : 1);
+        const int value = DequantisedLevel<kIntra, kMpeg2>(0, (bits >> 30) & 1 ? -1 : 1);
         block_[scan_[0]] = static_cast<int16_t>(value);
         sum += value;
         in.Consume(2);
@@ -510,8 +513,8 @@ class SliceDecoder {
         const int n1 = n + p.run1, n2 = n1 + p.off2;
         n += p.adv;
         if (n > 64) throw SliceError{};
-        const int v1 = Dequantised<kIntra, kMpeg2>(n1, p.level1);
-        const int v2 = Dequantised<kIntra, kMpeg2>(n2, p.level2);
+        const int v1 = Dequantised<kIntra, kMpeg2>(n1, p.f1);
+        const int v2 = Dequantised<kIntra, kMpeg2>(n2, p.f2);
         block_[scan_[n2]] = static_cast<int16_t>(v2);
         block_[scan_[n1]] = static_cast<int16_t>(v1);
         sum += v1 + v2;
@@ -523,7 +526,7 @@ class SliceDecoder {
         // past kEobRun, value 0 on the spare slot).
         const int n1 = n + p.run1;
         if (static_cast<unsigned>(n1 - 64) < CoefPairs::kEobRun - 64u) throw SliceError{};
-        const int value = Dequantised<kIntra, kMpeg2>(n1, p.level1);
+        const int value = Dequantised<kIntra, kMpeg2>(n1, p.f1);
         block_[scan_[n1]] = static_cast<int16_t>(value);
         sum += value;
         in.Consume(p.length);
@@ -562,7 +565,7 @@ class SliceDecoder {
       }
       n += run;
       if (n > 63) throw SliceError{};
-      const int value = Dequantised<kIntra, kMpeg2>(n, level);
+      const int value = DequantisedLevel<kIntra, kMpeg2>(n, level);
       block_[scan_[n]] = static_cast<int16_t>(value);
       sum += value;
       ++n;

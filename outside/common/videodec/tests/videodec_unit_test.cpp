@@ -113,9 +113,11 @@ TEST(VideoDecoderTables, CoefficientPairsMatchTwoSingleLookups) {
     const char* name;
     const CoefVlc* codes;
     const CoefPairs* pairs;
+    bool intra;  // the levels' form
   } cases[] = {
-      {"dct zero", &CoefVlcZero(), &detail::coef_zero_pairs},
-      {"dct one", &CoefVlcOne(), &detail::coef_one_pairs},
+      {"dct zero", &CoefVlcZero(), &detail::coef_zero_pairs, false},
+      {"dct zero, intra", &CoefVlcZero(), &detail::coef_zero_intra_pairs, true},
+      {"dct one, intra", &CoefVlcOne(), &detail::coef_one_pairs, true},
   };
   for (const Case& c : cases) {
     int mismatches = 0, pairs = 0, ends = 0;
@@ -128,18 +130,18 @@ TEST(VideoDecoderTables, CoefficientPairsMatchTwoSingleLookups) {
       if (e.adv == 0 && e.off2 == CoefPairs::kOneCode) {
         same = !short_coefficient && a.run != CoefVlc::kEob;
       } else if (a.run == CoefVlc::kEob) {
-        same = e.adv == 0 && e.off2 == CoefPairs::kCoefThenEob && e.run1 == CoefPairs::kEobRun && e.level1 == 0 &&
+        same = e.adv == 0 && e.off2 == CoefPairs::kCoefThenEob && e.run1 == CoefPairs::kEobRun && e.f1 == 0 &&
                e.length == a.length;
       } else {
         const CoefVlc::Entry b = c.codes->Lookup(peek << a.length);
-        same = short_coefficient && e.run1 == a.run && e.level1 == a.level;
+        same = short_coefficient && e.run1 == a.run && e.f1 == CoefPairs::Factor(a.level, c.intra);
         if (e.adv == 0) {
           same = same && e.off2 == CoefPairs::kCoefThenEob && b.run == CoefVlc::kEob && e.length == a.length + b.length;
           ends += same;
         } else if (e.off2 == CoefPairs::kNone) {
-          same = same && e.level2 == 0 && e.adv == a.run + 1 && e.length == a.length;
+          same = same && e.f2 == 0 && e.adv == a.run + 1 && e.length == a.length;
         } else {
-          same = same && b.run < 64 && e.off2 == b.run + 1 && e.level2 == b.level && e.adv == a.run + b.run + 2 &&
+          same = same && b.run < 64 && e.off2 == b.run + 1 && e.f2 == CoefPairs::Factor(b.level, c.intra) && e.adv == a.run + b.run + 2 &&
                  e.length == a.length + b.length && e.length <= CoefPairs::kBits;
           pairs += same;
         }
@@ -151,16 +153,18 @@ TEST(VideoDecoderTables, CoefficientPairsMatchTwoSingleLookups) {
     EXPECT_GT(pairs, 0) << c.name;
     EXPECT_GT(ends, 0) << c.name;
   }
-  // Known: "110 111" is +1, -1 at runs 0 and 0; "011 10" is run 1 level -1
-  // then the end of block (table zero).
+  // Known: "110 111" is +1, -1 at runs 0 and 0 (factors 3 and -3 outside
+  // intra blocks, 2 and -2 in them); "011 10" is run 1 level -1 then the
+  // end of block (table zero).
   const CoefPairs::Entry& two = detail::coef_zero_pairs.Lookup(0b110111u << 26);
-  EXPECT_EQ(two.level1, 1);
-  EXPECT_EQ(two.level2, -1);
+  EXPECT_EQ(two.f1, 3);
+  EXPECT_EQ(two.f2, -3);
+  EXPECT_EQ(detail::coef_zero_intra_pairs.Lookup(0b110111u << 26).f2, -2);
   EXPECT_EQ(two.adv, 2);
   EXPECT_EQ(two.length, 6);
   const CoefPairs::Entry& end = detail::coef_zero_pairs.Lookup(0b011110u << 26);
   EXPECT_EQ(end.run1, 1);
-  EXPECT_EQ(end.level1, -1);
+  EXPECT_EQ(end.f1, -3);
   EXPECT_EQ(end.off2, CoefPairs::kCoefThenEob);
   EXPECT_EQ(end.length, 6);
 }
