@@ -281,24 +281,21 @@ class SliceDecoder {
     int f_code = mpeg2_ ? pic_.f_code[s][t] : pic_.f_code[s][0];
     if (f_code == 15) throw SliceError{};
     int r_size = f_code - 1;
-    // The code, its sign and the residual (at most 11 + 1 + 13 bits) from
+    // The code, its sign and the residual (at most 10 + 1 + 8 bits) from
     // one peek.
     const uint32_t w = br_.Peek(25);
     const VlcTable& table = *t_.motion;
     const VlcTable::Entry& e = table.Lookup(w >> (25 - table.bits()));
     if (e.length == 0) throw SliceError{};
-    int used = e.length;
-    int delta = e.value;
-    if (delta != 0) {
-      const bool negative = (w >> (24 - used)) & 1;
-      ++used;
-      if (r_size > 0) {
-        const int residual = static_cast<int>((w >> (25 - used - r_size)) & ((1u << r_size) - 1));
-        used += r_size;
-        delta = ((delta - 1) << r_size) + residual + 1;
-      }
-      if (negative) delta = -delta;
-    }
+    // Without branches on the code's value: a zero code has no sign and no
+    // residual.
+    const int code = e.value;  // 0..16
+    const int nonzero = code != 0;
+    const int negative = nonzero & static_cast<int>((w >> (24 - e.length)) & 1);
+    const int residual = r_size > 0 ? static_cast<int>((w >> (24 - e.length - r_size)) & ((1u << r_size) - 1)) : 0;
+    const int magnitude = ((((code - 1) << r_size) + residual + 1)) & -nonzero;
+    const int delta = (magnitude ^ -negative) + negative;
+    const int used = e.length + nonzero * (1 + r_size);
     br_.Skip(static_cast<size_t>(used));
     int f = 1 << r_size;
     int high = 16 * f - 1, low = -16 * f, range = 32 * f;
