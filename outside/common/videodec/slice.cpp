@@ -478,7 +478,9 @@ class SliceDecoder {
     const int neg = f >> 31;
     int value = (f * mul_[kIntra][n] + (neg & 31)) >> 5;
     if (!kMpeg2 && value != 0 && (value & 1) == 0) value -= neg | 1;  // oddification, toward zero
-    return std::clamp(value, -2048, 2047);
+    // Rarely out of range: a branch the stores need not wait for.
+    if (__builtin_expect(static_cast<unsigned>(value + 2048) > 4095u, 0)) value = value < 0 ? -2048 : 2047;
+    return value;
   }
   template <bool kIntra, bool kMpeg2>
   int DequantisedLevel(int n, int level) const {
