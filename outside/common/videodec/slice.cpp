@@ -351,12 +351,17 @@ class SliceDecoder {
   // An intra block's coefficients into block_ (all zero before).
   void IntraBlock(int b) {
     int cc = b < 4 ? 0 : b - 3;
-    int size = DecodeVlc(br_, *t_.dc[cc != 0]);
-    int diff = 0;
-    if (size > 0) {
-      int bits = static_cast<int>(br_.Read(size));
-      diff = (bits & (1 << (size - 1))) ? bits : bits - (1 << size) + 1;
-    }
+    // The size code and the differential (at most 10 + 11 bits) from one
+    // peek, without branches on the size.
+    const VlcTable& table = *t_.dc[cc != 0];
+    const uint32_t w = br_.Peek(25);
+    const VlcTable::Entry& e = table.Lookup(w >> (25 - table.bits()));
+    if (e.length == 0) throw SliceError{};
+    const int size = e.value;  // 0..11
+    const int bits = static_cast<int>((w >> (25 - e.length - size)) & ((1u << size) - 1));
+    // A differential below half its range is negative.
+    const int diff = bits < ((1 << size) >> 1) ? bits - (1 << size) + 1 : bits;
+    br_.Skip(static_cast<size_t>(e.length + size));
     dc_pred_[cc] += diff;
     int dc = dc_pred_[cc] << (3 - pic_.intra_dc_precision);
     block_[0] = static_cast<int16_t>(std::clamp(dc, -2048, 2047));
