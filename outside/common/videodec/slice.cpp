@@ -64,6 +64,21 @@ class SliceBits {
   size_t pos_ = 0;
 };
 
+// A code table as the macroblock layer reads it: the full lookup and its
+// width (no short table to try first).
+struct DirectVlc {
+  const VlcTable::Entry* entries;
+  int bits;
+  explicit DirectVlc(const VlcTable& t) : entries(t.entries()), bits(t.bits()) {}
+};
+
+inline int DecodeVlc(SliceBits& br, const DirectVlc& t) {
+  const VlcTable::Entry& e = t.entries[br.Peek(t.bits)];
+  if (e.length == 0) throw SliceError{};
+  br.Skip(e.length);
+  return e.value;
+}
+
 inline int DecodeVlc(SliceBits& br, const VlcTable& t) {
   const VlcTable::Entry& e = t.Lookup(br.Peek(t.bits()));
   if (e.length == 0) throw SliceError{};
@@ -74,10 +89,11 @@ inline int DecodeVlc(SliceBits& br, const VlcTable& t) {
 // The tables a slice uses, looked up once (each lookup function guards a
 // function-local static).
 struct Tables {
-  const VlcTable* address = &AddressIncrementTable();
-  const VlcTable* mb_type[5] = {&MbTypeTable(kPictureI), &MbTypeTable(kPictureI), &MbTypeTable(kPictureP),
-                                &MbTypeTable(kPictureB), &MbTypeTable(kPictureD)};
-  const VlcTable* cbp = &CodedBlockPatternTable();
+  const DirectVlc address{AddressIncrementTable()};
+  const DirectVlc mb_type[5] = {DirectVlc(MbTypeTable(kPictureI)), DirectVlc(MbTypeTable(kPictureI)),
+                                DirectVlc(MbTypeTable(kPictureP)), DirectVlc(MbTypeTable(kPictureB)),
+                                DirectVlc(MbTypeTable(kPictureD))};
+  const DirectVlc cbp{CodedBlockPatternTable()};
   const VlcTable* motion = &MotionCodeTable();
   const VlcTable* dmv = &DmvectorTable();
   const VlcTable* dc[2] = {&DcSizeLumaTable(), &DcSizeChromaTable()};
@@ -118,7 +134,7 @@ class SliceDecoder {
       int increment = 0;
       for (;;) {
         if (br_.AtEnd() || br_.overrun()) throw SliceError{};
-        int v = DecodeVlc(br_, *t_.address);
+        int v = DecodeVlc(br_, t_.address);
         if (v == kAddressStuffing) continue;
         if (v == kAddressEscape) {
           increment += 33;
@@ -158,7 +174,7 @@ class SliceDecoder {
   void ResetVectors() { std::memset(pmv_, 0, sizeof pmv_); }
 
   void Macroblock(int address, int mbx, int mby) {
-    int flags = DecodeVlc(br_, *t_.mb_type[pic_.coding_type >= 1 && pic_.coding_type <= 4 ? pic_.coding_type : 1]);
+    int flags = DecodeVlc(br_, t_.mb_type[pic_.coding_type >= 1 && pic_.coding_type <= 4 ? pic_.coding_type : 1]);
     int motion_type = kMotionFrame;  // frame pictures with frame_pred_frame_dct
     if (field_picture_) motion_type = kMotionField;
     bool field_dct = false;
@@ -208,7 +224,7 @@ class SliceDecoder {
     }
 
     int cbp = intra ? 63 : 0;
-    if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, *t_.cbp);
+    if (!intra && (flags & kMbPattern)) cbp = DecodeVlc(br_, t_.cbp);
     if (cbp) {
       const BlockTargets at(s_, mbx, mby, field_dct);
       const dsp::PixelOps& ops = dsp::Ops();
@@ -471,7 +487,7 @@ class SliceDecoder {
     }
     br_.Skip(end - start);
     // Mismatch control: an even sum makes the last coefficient odd.
-    if (kMpeg2 && (sum & 1) == 0) block_[63] ^= 1;
+    if (kMpeg2) block_[63] = static_cast<int16_t>(block_[63] ^ (~sum & 1));  // no branch: half the blocks toggle
   }
 
   // The coefficient at scan position n from its level in the form f =
