@@ -43,6 +43,15 @@ void Pred(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
     }
 }
 
+// The prediction into a scratch block, averaged into d.
+template <int W, int HX, int HY>
+void PredAvg(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  uint8_t tmp[16 * 16];
+  Pred<W, HX, HY>(tmp, 16, s, ss, rows);
+  for (int j = 0; j < rows; ++j, d += ds)
+    for (int i = 0; i < W; ++i) d[i] = static_cast<uint8_t>((d[i] + tmp[16 * j + i] + 1) >> 1);
+}
+
 template <int W>
 void Avg(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
   for (int j = 0; j < rows; ++j, d += ds, s += ss)
@@ -139,6 +148,14 @@ constexpr PixelOps Portable() {
   o.add_block = AddBlock;
   o.idct_put = InverseDctPutPortable;
   o.idct_add = InverseDctAddPortable;
+  o.pred_avg16[0] = PredAvg<16, 0, 0>;
+  o.pred_avg16[1] = PredAvg<16, 1, 0>;
+  o.pred_avg16[2] = PredAvg<16, 0, 1>;
+  o.pred_avg16[3] = PredAvg<16, 1, 1>;
+  o.pred_avg8[0] = PredAvg<8, 0, 0>;
+  o.pred_avg8[1] = PredAvg<8, 1, 0>;
+  o.pred_avg8[2] = PredAvg<8, 0, 1>;
+  o.pred_avg8[3] = PredAvg<8, 1, 1>;
   return o;
 }
 

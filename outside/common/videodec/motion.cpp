@@ -51,9 +51,7 @@ template <int w>
     if (!average) {
       (w == 16 ? ops.pred16 : ops.pred8)[phase](dst, dst_stride, src, ref.stride, h);
     } else {
-      alignas(16) uint8_t tmp[16 * 16];
-      (w == 16 ? ops.pred16 : ops.pred8)[phase](tmp, 16, src, ref.stride, h);
-      (w == 16 ? ops.avg16 : ops.avg8)(dst, dst_stride, tmp, 16, h);
+      (w == 16 ? ops.pred_avg16 : ops.pred_avg8)[phase](dst, dst_stride, src, ref.stride, h);
     }
     return;
   }

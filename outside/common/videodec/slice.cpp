@@ -94,7 +94,7 @@ struct Tables {
                                 DirectVlc(MbTypeTable(kPictureP)), DirectVlc(MbTypeTable(kPictureB)),
                                 DirectVlc(MbTypeTable(kPictureD))};
   const DirectVlc cbp{CodedBlockPatternTable()};
-  const VlcTable* motion = &MotionCodeTable();
+  const DirectVlc motion{MotionCodeTable()};
   const VlcTable* dmv = &DmvectorTable();
   const VlcTable* dc[2] = {&DcSizeLumaTable(), &DcSizeChromaTable()};
   // The coefficient look-ups are read at their fixed addresses
@@ -300,8 +300,7 @@ class SliceDecoder {
     // The code, its sign and the residual (at most 10 + 1 + 8 bits) from
     // one peek.
     const uint32_t w = br_.Peek(25);
-    const VlcTable& table = *t_.motion;
-    const VlcTable::Entry& e = table.Lookup(w >> (25 - table.bits()));
+    const VlcTable::Entry& e = t_.motion.entries[w >> (25 - t_.motion.bits)];
     if (e.length == 0) throw SliceError{};
     // Without branches on the code's value: a zero code has no sign and no
     // residual.

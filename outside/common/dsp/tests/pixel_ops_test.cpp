@@ -113,6 +113,29 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
                 ++compared;
               }
             }
+            // The prediction averaged into a block, against the portable
+            // prediction into a scratch block and the portable average.
+            for (int phase = 0; phase < 4; ++phase) {
+              SCOPED_TRACE(::testing::Message() << "averaged, phase " << phase);
+              struct PredAvg {
+                void (*fast)(uint8_t*, int, const uint8_t*, int, int);
+                void (*pred)(uint8_t*, int, const uint8_t*, int, int);
+                void (*avg)(uint8_t*, int, const uint8_t*, int, int);
+                int width;
+              } cases[] = {{path.ops.pred_avg16[phase], ref.pred16[phase], ref.avg16, 16},
+                           {path.ops.pred_avg8[phase], ref.pred8[phase], ref.avg8, 8},
+                           {ref.pred_avg16[phase], ref.pred16[phase], ref.avg16, 16},
+                           {ref.pred_avg8[phase], ref.pred8[phase], ref.avg8, 8}};
+              for (const PredAvg& c : cases) {
+                uint8_t x[16 * 16], y[16 * 16], tmp[16 * 16];
+                for (int i = 0; i < 256; ++i) x[i] = y[i] = b[(i * 7) % b.size()];
+                c.fast(x, 16, pa0, lay.stride, rows);
+                c.pred(tmp, 16, pa0, lay.stride, rows);
+                c.avg(y, 16, tmp, 16, rows);
+                ASSERT_EQ(0, std::memcmp(x, y, sizeof x)) << "width " << c.width;
+                ++compared;
+              }
+            }
             struct AvgCase {
               void (*fast)(uint8_t*, int, const uint8_t*, int, int);
               void (*plain)(uint8_t*, int, const uint8_t*, int, int);
