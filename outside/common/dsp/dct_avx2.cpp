@@ -73,38 +73,23 @@ KIV_AVX2 inline void Pairs(__m256i ra, __m256i rb, __m256i* first, __m256i* seco
 }
 
 // The whole transform; out(x, v) gets output rows x (low half) and 7 - x
-// (high half), saturated to 16 bits, not yet clipped. Row pairs whose
-// coefficients are all zero give zeros (the rounding term shifts out), so
-// their products are left out.
+// (high half), saturated to 16 bits, not yet clipped. Every block takes the
+// same path: a branch on which rows are empty costs more in mispredictions
+// than the products it saves.
 template <typename Out>
 KIV_AVX2 inline void Transform(const int16_t block[64], Out out) {
   const Avx2Weights& w = Weights();
-  const __m256i* in = reinterpret_cast<const __m256i*>(block);
-  const __m256i r01 = TwoRows(block, w), r23 = TwoRows(block + 16, w);
-  __m256i e02, o13;
-  Pairs(r01, r23, &e02, &o13);
+  __m256i e02, o13, e46, o57;
+  Pairs(TwoRows(block, w), TwoRows(block + 16, w), &e02, &o13);
+  Pairs(TwoRows(block + 32, w), TwoRows(block + 48, w), &e46, &o57);
   const __m256i rnd = _mm256_set1_epi32(1 << 19);
-  const bool bottom = !_mm256_testz_si256(_mm256_or_si256(_mm256_loadu_si256(in + 2), _mm256_loadu_si256(in + 3)),
-                                          _mm256_set1_epi16(-1));
-  if (bottom) {
-    __m256i e46, o57;
-    Pairs(TwoRows(block + 32, w), TwoRows(block + 48, w), &e46, &o57);
-    for (int x = 0; x < 4; ++x) {
-      const __m256i a = _mm256_add_epi32(
-          _mm256_add_epi32(_mm256_madd_epi16(e02, w.c02[x]), _mm256_madd_epi16(e46, w.c46[x])), rnd);
-      const __m256i b = _mm256_add_epi32(_mm256_madd_epi16(o13, w.c13[x]), _mm256_madd_epi16(o57, w.c57[x]));
-      out(x, _mm256_permute4x64_epi64(_mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(a, b), 20),
-                                                         _mm256_srai_epi32(_mm256_sub_epi32(a, b), 20)),
-                                      0xD8));
-    }
-  } else {
-    for (int x = 0; x < 4; ++x) {
-      const __m256i a = _mm256_add_epi32(_mm256_madd_epi16(e02, w.c02[x]), rnd);
-      const __m256i b = _mm256_madd_epi16(o13, w.c13[x]);
-      out(x, _mm256_permute4x64_epi64(_mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(a, b), 20),
-                                                         _mm256_srai_epi32(_mm256_sub_epi32(a, b), 20)),
-                                      0xD8));
-    }
+  for (int x = 0; x < 4; ++x) {
+    const __m256i a =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(e02, w.c02[x]), _mm256_madd_epi16(e46, w.c46[x])), rnd);
+    const __m256i b = _mm256_add_epi32(_mm256_madd_epi16(o13, w.c13[x]), _mm256_madd_epi16(o57, w.c57[x]));
+    out(x, _mm256_permute4x64_epi64(_mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(a, b), 20),
+                                                       _mm256_srai_epi32(_mm256_sub_epi32(a, b), 20)),
+                                    0xD8));
   }
 }
 
