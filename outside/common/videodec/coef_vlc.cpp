@@ -40,7 +40,7 @@ void CoefPairs::Build(const CoefVlc& codes, bool intra) {
     const CoefVlc::Entry a = codes.Lookup(peek);
     Entry& e = table_[i];
     e = Entry{0, 0, 0, kOneCode, 0, 0};
-    // The first code: a coefficient within the ten bits or the end of
+    // The first code: a coefficient within the eleven bits or the end of
     // block, else the one-code look-up (escapes, longer codes).
     if (a.run == CoefVlc::kEob) {
       e = Entry{0, 0, kEobRun, kCoefThenEob, 0, a.length};

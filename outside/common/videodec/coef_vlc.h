@@ -40,7 +40,7 @@ class CoefVlc {
   std::vector<Entry> second_;  // kSecond entries hold their block's offset as level
 };
 
-// Up to two short codes from one look-up on the next ten bits: the common
+// Up to two short codes from one look-up on the next eleven bits: the common
 // case of the block loop, which takes two coefficients (or a coefficient and
 // the end of block) a step. An entry with adv == 0 either ends the block
 // (kCoefThenEob: after one coefficient, or at once with run1 kEobRun) or
@@ -67,7 +67,7 @@ class CoefPairs {
   static constexpr int kPositions = 64 + kEobRun + 1;
   // off2 of the entries with adv == 0.
   enum : uint8_t { kOneCode = 0, kCoefThenEob = 1 };
-  static constexpr int kBits = 10;
+  static constexpr int kBits = 11;
 
   // A level as the inverse quantiser takes it: 2 level for intra blocks,
   // 2 level + sign (level) otherwise; the product with weight x quantiser,
