@@ -291,8 +291,12 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
 void VideoDecoder::StartPicture() {
   const int type = pic_.coding_type;
   const bool field = pic_.picture_structure != kFramePicture;
+  // A picture that is not decoded takes no slices. (A second coding
+  // extension before the first slice starts the picture again: one skipped
+  // then must not leave the first start's state to its slices.)
   if (type == kPictureD && seq_.mpeg2) {
     pending_pts_ = -1;
+    in_picture_ = false;
     return;
   }
   const int mbw = (seq_.width + 15) / 16;
@@ -321,6 +325,7 @@ void VideoDecoder::StartPicture() {
     // stamp with them: it is not the next picture's.
     if (waiting_for_i_ || (type == kPictureP && !bwd_) || (type == kPictureB && (!bwd_ || !fwd_))) {
       pending_pts_ = -1;
+      in_picture_ = false;
       return;
     }
     // A frame picture writes every macroblock (decoded or concealed); a

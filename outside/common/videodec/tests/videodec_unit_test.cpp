@@ -242,5 +242,32 @@ TEST(VideoDecoderStream, SequenceEndAtTheEndOfTheStream) {
   EXPECT_FALSE(dec.GetFrame(&f));
 }
 
+// A P picture whose second coding extension (a field, before any slice)
+// finds no reference and is skipped: the first extension's start must not
+// stay in force, or the end of the picture conceals a frame's macroblock
+// rows in a field (beyond the planes; the sanitizers of the host build see
+// it). A fuzzer's find, kept as it came.
+TEST(VideoDecoderStream, PictureSkippedByASecondCodingExtensionTakesNoState) {
+  const uint8_t stream[] = {
+      0x00, 0x00, 0x01, 0xB3, 0x04, 0x00, 0x40, 0x13, 0xFF, 0xFF, 0xE0, 0x18,  // sequence 64x64
+      0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00, 0x01, 0x00, 0x00,              // sequence extension
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0xFF, 0xF8,                          // I picture
+      0x00, 0x00, 0x01, 0xB5, 0x8F, 0xFF, 0xF3, 0x41, 0x80,                    // coding extension
+      0x00, 0x00, 0x01, 0x01,                                                  // slice 1 (empty)
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x97, 0xFF, 0xFB, 0x80,                    // P picture
+      0x00, 0x00, 0x01, 0xB5, 0x81, 0x1F, 0x97, 0xFF, 0xFB,                    // coding extension: frame
+      0x00, 0x00, 0x01, 0xB5, 0x81, 0x1F, 0xFE, 0x8D, 0x00,                    // and again: bottom field
+  };
+  VideoDecoder dec;
+  dec.Feed(stream, sizeof stream);
+  dec.Flush();
+  Frame f;
+  while (dec.GetFrame(&f)) {
+    EXPECT_EQ(f.width, 64);
+    EXPECT_EQ(f.height, 64);
+    EXPECT_GE(f.y.size(), size_t(64) * 64);
+  }
+}
+
 }  // namespace
 }  // namespace kiv::videodec
