@@ -132,6 +132,22 @@ void InverseDctPortable(int16_t block[64]) {
   }
 }
 
+void InverseDctPutPortable(const int16_t coef[64], uint8_t* dst, int dst_stride) {
+  int16_t r[64];
+  for (int i = 0; i < 64; ++i) r[i] = coef[i];
+  InverseDctPortable(r);
+  for (int j = 0; j < 8; ++j, dst += dst_stride)
+    for (int i = 0; i < 8; ++i) dst[i] = static_cast<uint8_t>(Clip(r[8 * j + i], 0, 255));
+}
+
+void InverseDctAddPortable(const int16_t coef[64], uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride) {
+  int16_t r[64];
+  for (int i = 0; i < 64; ++i) r[i] = coef[i];
+  InverseDctPortable(r);
+  for (int j = 0; j < 8; ++j, dst += dst_stride, pred += pred_stride)
+    for (int i = 0; i < 8; ++i) dst[i] = static_cast<uint8_t>(Clip(pred[i] + r[8 * j + i], 0, 255));
+}
+
 void ForwardDctPortable(const int16_t in[64], int16_t out[64]) {
   int32_t src[64], tmp[64], res[64];
   // Samples and residuals lie in -256..255; anything beyond is held there.

@@ -14,6 +14,11 @@ namespace kiv::dsp {
 
 void ForwardDctPortable(const int16_t in[64], int16_t out[64]);
 void InverseDctPortable(int16_t block[64]);
+// The inverse fused with the reconstruction of its block (the coefficients
+// stay as they are): Put writes clip(idct) to 0..255 (an intra block), Add
+// clip(pred + idct); pred may be dst.
+void InverseDctPutPortable(const int16_t coef[64], uint8_t* dst, int dst_stride);
+void InverseDctAddPortable(const int16_t coef[64], uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride);
 
 // Through the routine table (pixel_ops.h): the fastest path for this CPU,
 // bit-identical to the portable one.

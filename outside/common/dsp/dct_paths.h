@@ -18,6 +18,12 @@ const DctMatrices& TheDctMatrices();
 
 void ForwardDctSse2(const int16_t in[64], int16_t out[64]);
 void InverseDctSse2(int16_t block[64]);
+void InverseDctPutSse2(const int16_t coef[64], uint8_t* dst, int dst_stride);
+void InverseDctAddSse2(const int16_t coef[64], uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride);
+// The inverse with AVX2 (two rows per register), for CPUs that have it.
+void InverseDctAvx2(int16_t block[64]);
+void InverseDctPutAvx2(const int16_t coef[64], uint8_t* dst, int dst_stride);
+void InverseDctAddAvx2(const int16_t coef[64], uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride);
 
 }  // namespace kiv::dsp
 

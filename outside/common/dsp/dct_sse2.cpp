@@ -212,15 +212,14 @@ inline void InverseColumnsOfTopRows(const __m128i in[8], const InverseWeights& w
   }
 }
 
-}  // namespace
-
 // Rows first, one at a time, then the columns of all rows at once; the
 // 32-bit sums are those of the portable code, formed in another order. When
 // rows 4..6 hold nothing (nearly half the coded blocks), so do their results
 // (the rounding term shifts out) and the columns need about half the work,
 // with or without row 7 (where the mismatch correction puts its one
-// coefficient in most blocks).
-void InverseDctSse2(int16_t block[64]) {
+// coefficient in most blocks). r: the rows of the result, saturated to 16
+// bits, not yet clipped.
+inline void InverseRows(const int16_t block[64], __m128i r[8]) {
   const RowWeights& rw = Rows();
   const __m128i rnd = _mm_set1_epi32(1 << 10);
   const __m128i* in = reinterpret_cast<const __m128i*>(block);
@@ -228,7 +227,7 @@ void InverseDctSse2(int16_t block[64]) {
   const __m128i middle = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(in + 4), _mm_loadu_si128(in + 5)),
                                       _mm_loadu_si128(in + 6));
   const __m128i last = _mm_loadu_si128(in + 7);
-  __m128i t[8], r[8];
+  __m128i t[8];
   if (_mm_movemask_epi8(_mm_cmpeq_epi16(middle, zero)) == 0xFFFF) {
     for (int i = 0; i < 4; ++i) t[i] = InverseRow(_mm_loadu_si128(in + i), rw, rnd);
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(last, zero)) == 0xFFFF) {
@@ -241,9 +240,36 @@ void InverseDctSse2(int16_t block[64]) {
     for (int i = 0; i < 8; ++i) t[i] = InverseRow(_mm_loadu_si128(in + i), rw, rnd);
     InversePass(t, Inverse(), 20, r);
   }
+}
+
+}  // namespace
+
+void InverseDctSse2(int16_t block[64]) {
+  __m128i r[8];
+  InverseRows(block, r);
   const __m128i pmin = _mm_set1_epi16(-256), pmax = _mm_set1_epi16(255);
   for (int i = 0; i < 8; ++i)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(block + 8 * i), _mm_min_epi16(_mm_max_epi16(r[i], pmin), pmax));
+}
+
+// Clipping to 0..255 (packus) covers the clip to -256..255: a sample beyond
+// it lands on the same end either way, with or without a prediction of
+// 0..255 added (a saturating add keeps the sign).
+void InverseDctPutSse2(const int16_t coef[64], uint8_t* dst, int dst_stride) {
+  __m128i r[8];
+  InverseRows(coef, r);
+  for (int i = 0; i < 8; ++i, dst += dst_stride) _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(r[i], r[i]));
+}
+
+void InverseDctAddSse2(const int16_t coef[64], uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride) {
+  __m128i r[8];
+  InverseRows(coef, r);
+  const __m128i zero = _mm_setzero_si128();
+  for (int i = 0; i < 8; ++i, dst += dst_stride, pred += pred_stride) {
+    const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pred)), zero);
+    const __m128i v = _mm_adds_epi16(p, r[i]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(v, v));
+  }
 }
 
 }  // namespace kiv::dsp

@@ -43,6 +43,15 @@ void Pred(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
     }
 }
 
+// The prediction into a scratch block, averaged into d.
+template <int W, int HX, int HY>
+void PredAvg(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
+  uint8_t tmp[16 * 16];
+  Pred<W, HX, HY>(tmp, 16, s, ss, rows);
+  for (int j = 0; j < rows; ++j, d += ds)
+    for (int i = 0; i < W; ++i) d[i] = static_cast<uint8_t>((d[i] + tmp[16 * j + i] + 1) >> 1);
+}
+
 template <int W>
 void Avg(uint8_t* d, int ds, const uint8_t* s, int ss, int rows) {
   for (int j = 0; j < rows; ++j, d += ds, s += ss)
@@ -137,6 +146,16 @@ constexpr PixelOps Portable() {
   o.reduce4 = Reduce4;
   o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
+  o.idct_put = InverseDctPutPortable;
+  o.idct_add = InverseDctAddPortable;
+  o.pred_avg16[0] = PredAvg<16, 0, 0>;
+  o.pred_avg16[1] = PredAvg<16, 1, 0>;
+  o.pred_avg16[2] = PredAvg<16, 0, 1>;
+  o.pred_avg16[3] = PredAvg<16, 1, 1>;
+  o.pred_avg8[0] = PredAvg<8, 0, 0>;
+  o.pred_avg8[1] = PredAvg<8, 1, 0>;
+  o.pred_avg8[2] = PredAvg<8, 0, 1>;
+  o.pred_avg8[3] = PredAvg<8, 1, 1>;
   return o;
 }
 
@@ -175,7 +194,10 @@ CpuPath DetectedCpuPath() {
 
 PixelOps OpsFor(CpuPath path) {
   PixelOps o = Portable();
-  if (path >= CpuPath::kSse2) FillSse2(o);
+  if (path >= CpuPath::kSse2) {
+    FillSse2(o);
+    FillPredictionSse2(o);
+  }
   if (path >= CpuPath::kAvx2) FillAvx2(o);
   return o;
 }

@@ -69,6 +69,18 @@ struct PixelOps {
   // Prediction plus residual, clipped to 0..255, into one 8x8 block of a
   // picture (reconstruction): dst = clip(pred + res); pred has stride 16.
   void (*add_block)(uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride, const int16_t res[64]);
+
+  // The inverse transform fused with the reconstruction of its block, the
+  // transform's output never stored (dct.h): idct_put writes clip(idct(coef))
+  // (an intra block), idct_add dst = clip(pred + idct(coef)), where pred may
+  // be dst itself. Both clip to 0..255 and leave coef as it is.
+  void (*idct_put)(const int16_t coef[64], uint8_t* dst, int dst_stride);
+  void (*idct_add)(const int16_t coef[64], uint8_t* dst, int dst_stride, const uint8_t* pred, int pred_stride);
+  // Half-pel prediction averaged into dst (the second direction of a
+  // bidirectional prediction): dst = avg(dst, pred(src)), in one pass; the
+  // same bytes as pred16/pred8 into a scratch block and then avg16/avg8.
+  void (*pred_avg16[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
+  void (*pred_avg8[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
 };
 
 // The widest path this processor and system run (SSE2 at least in the

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "dct_paths.h"
 #include "pixel_ops_paths.h"
 
 namespace kiv::dsp {
@@ -70,6 +71,9 @@ __attribute__((target("avx2"))) void Sad4x4Row(const uint8_t* a, int as, const u
 void FillAvx2(PixelOps& o) {
   o.sad16 = Sad16;
   o.sad4x4_row = Sad4x4Row;
+  o.idct = InverseDctAvx2;
+  o.idct_put = InverseDctPutAvx2;
+  o.idct_add = InverseDctAddAvx2;
 }
 
 }  // namespace kiv::dsp

@@ -239,6 +239,8 @@ void FillSse2(PixelOps& o) {
   o.reduce4 = Reduce4;
   o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
+  o.idct_put = InverseDctPutSse2;
+  o.idct_add = InverseDctAddSse2;
 }
 
 }  // namespace kiv::dsp

@@ -4,6 +4,10 @@
 #include <cstring>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "macroblock.h"
 #include "motion.h"
 #include "picture.h"
@@ -24,8 +28,23 @@ enum : uint8_t {
 };
 
 // Offset of the next start code prefix (00 00 01) at or after from, or npos.
+// Sixteen positions a step where the bytes allow (SSE2, both builds'
+// baseline), the rest one at a time.
 size_t FindStartCode(const std::vector<uint8_t>& b, size_t from) {
-  for (size_t i = from; i + 3 <= b.size(); ++i) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+  for (; i + 18 <= b.size(); i += 16) {
+    const uint8_t* p = b.data() + i;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    const int hits = _mm_movemask_epi8(
+        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(c, zero)), _mm_cmpeq_epi8(d, one)));
+    if (hits) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
+  }
+#endif
+  for (; i + 3 <= b.size(); ++i) {
     if (b[i + 2] > 1) {
       i += 2;
       continue;
@@ -272,8 +291,12 @@ void VideoDecoder::HandleUnit(uint8_t code, const uint8_t* data, size_t size) {
 void VideoDecoder::StartPicture() {
   const int type = pic_.coding_type;
   const bool field = pic_.picture_structure != kFramePicture;
+  // A picture that is not decoded takes no slices. (A second coding
+  // extension before the first slice starts the picture again: one skipped
+  // then must not leave the first start's state to its slices.)
   if (type == kPictureD && seq_.mpeg2) {
     pending_pts_ = -1;
+    in_picture_ = false;
     return;
   }
   const int mbw = (seq_.width + 15) / 16;
@@ -302,6 +325,7 @@ void VideoDecoder::StartPicture() {
     // stamp with them: it is not the next picture's.
     if (waiting_for_i_ || (type == kPictureP && !bwd_) || (type == kPictureB && (!bwd_ || !fwd_))) {
       pending_pts_ = -1;
+      in_picture_ = false;
       return;
     }
     // A frame picture writes every macroblock (decoded or concealed); a

@@ -12,29 +12,9 @@ namespace {
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline int ChromaVector(int v) { return v / 2; }  // truncates toward zero
 
-// Predicts a w x h block whose top-left lies at (bx, by) of the view, moved
-// by (mvx, mvy) half pels, into dst; with average, the result is averaged
-// with what dst holds. Blocks whose reads stay inside the view go through
-// the routine table; the rest repeat the edge samples.
-void PredictBlock(const PlaneView& ref, int bx, int by, int w, int h, int mvx, int mvy, uint8_t* dst,
-                  int dst_stride, bool average) {
-  int x0 = bx + (mvx >> 1), y0 = by + (mvy >> 1);
-  int hx = mvx & 1, hy = mvy & 1;
-  bool inside = x0 >= 0 && y0 >= 0 && x0 + w + hx <= ref.width && y0 + h + hy <= ref.height;
-  if (inside && (w == 16 || w == 8)) {
-    const dsp::PixelOps& ops = dsp::Ops();
-    const uint8_t* src = ref.base + y0 * ref.stride + x0;
-    const int phase = hx | (hy << 1);
-    auto pred = w == 16 ? ops.pred16[phase] : ops.pred8[phase];
-    if (!average) {
-      pred(dst, dst_stride, src, ref.stride, h);
-    } else {
-      uint8_t tmp[16 * 16];
-      pred(tmp, 16, src, ref.stride, h);
-      (w == 16 ? ops.avg16 : ops.avg8)(dst, dst_stride, tmp, 16, h);
-    }
-    return;
-  }
+// A block whose reads leave the view: the edge samples repeat.
+[[gnu::noinline]] void PredictBlockAtEdge(const PlaneView& ref, int x0, int y0, int hx, int hy, int w, int h,
+                                          uint8_t* dst, int dst_stride, bool average) {
   for (int y = 0; y < h; ++y) {
     uint8_t* d = dst + y * dst_stride;
     for (int x = 0; x < w; ++x) {
@@ -53,6 +33,29 @@ void PredictBlock(const PlaneView& ref, int bx, int by, int w, int h, int mvx, i
       d[x] = static_cast<uint8_t>(average ? (d[x] + p + 1) >> 1 : p);
     }
   }
+}
+
+// Predicts a w x h block (w 16 or 8) whose top-left lies at (bx, by) of the
+// view, moved by (mvx, mvy) half pels, into dst; with average, the result is
+// averaged with what dst holds. Blocks whose reads stay inside the view go
+// through the routine table; the rest repeat the edge samples.
+template <int w>
+[[gnu::always_inline]] inline void PredictBlock(const PlaneView& ref, int bx, int by, int h, int mvx, int mvy,
+                                                uint8_t* dst, int dst_stride, bool average) {
+  const int x0 = bx + (mvx >> 1), y0 = by + (mvy >> 1);
+  const int hx = mvx & 1, hy = mvy & 1;
+  if (x0 >= 0 && y0 >= 0 && x0 + w + hx <= ref.width && y0 + h + hy <= ref.height) {
+    const dsp::PixelOps& ops = dsp::Ops();
+    const uint8_t* src = ref.base + y0 * ref.stride + x0;
+    const int phase = hx | (hy << 1);
+    if (!average) {
+      (w == 16 ? ops.pred16 : ops.pred8)[phase](dst, dst_stride, src, ref.stride, h);
+    } else {
+      (w == 16 ? ops.pred_avg16 : ops.pred_avg8)[phase](dst, dst_stride, src, ref.stride, h);
+    }
+    return;
+  }
+  PredictBlockAtEdge(ref, x0, y0, hx, hy, w, h, dst, dst_stride, average);
 }
 
 // The reference frame a prediction direction uses.
@@ -103,12 +106,68 @@ void DualPrimeVector(const MbMotion& m, bool frame_picture, bool top_field_first
   *dy = ((my * mult + (my > 0 ? 1 : 0)) >> 1) + e + m.dmv[1];
 }
 
+// The macroblock's place in the picture being decoded: a frame, or the
+// field of this picture.
+inline PlaneView Target(VideoDecoder::State& s, int c) {
+  return s.pic->picture_structure == kFramePicture ? FrameView(s.cur, c)
+                                                   : FieldView(s.cur, c, s.pic->picture_structure == kBottomField);
+}
+
+// Luma (c 0) blocks are 16 wide, chroma 8.
+inline void Predict(int c, const PlaneView& ref, int bx, int by, int h, int mvx, int mvy, uint8_t* dst, int dst_stride,
+                    bool average) {
+  if (c == 0)
+    PredictBlock<16>(ref, bx, by, h, mvx, mvy, dst, dst_stride, average);
+  else
+    PredictBlock<8>(ref, bx, by, h, mvx, mvy, dst, dst_stride, average);
+}
+
+void PredictOtherMotion(VideoDecoder::State& s, int mbx, int mby, const MbMotion& m, uint8_t* const dst[3],
+                        const int dst_stride[3], bool* predicted);
+
 }  // namespace
 
-void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m, MbPrediction* out) {
-  const int mbx = address % s.mb_width, mby = address / s.mb_width;
+void PredictMacroblock(VideoDecoder::State& s, int mbx, int mby, const MbMotion& m) {
   const bool frame_picture = s.pic->picture_structure == kFramePicture;
-  uint8_t* dst[3] = {out->y, out->cb, out->cr};
+  uint8_t* dst[3];
+  int dst_stride[3];
+  for (int c = 0; c < 3; ++c) {
+    const PlaneView v = Target(s, c);
+    const int size = c == 0 ? 16 : 8;
+    dst[c] = v.base + mby * size * v.stride + mbx * size;
+    dst_stride[c] = v.stride;
+  }
+  bool averaged = false;
+  if (frame_picture && m.motion_type == kMotionFrame) {
+    // The common case, straight: one vector per direction, luma and the
+    // two chroma blocks from it.
+    for (int dir = 0; dir < 2; ++dir) {
+      if (!(m.flags & (dir == 0 ? kMbMotionForward : kMbMotionBackward))) continue;
+      VideoDecoder::Picture* ref = Reference(s, dir);
+      if (!ref) continue;  // a damaged stream: leave it grey
+      const int vx = m.mv[0][dir][0], vy = m.mv[0][dir][1];
+      const int cx = ChromaVector(vx), cy = ChromaVector(vy);
+      PredictBlock<16>(FrameView(ref, 0), mbx * 16, mby * 16, 16, vx, vy, dst[0], dst_stride[0], averaged);
+      PredictBlock<8>(FrameView(ref, 1), mbx * 8, mby * 8, 8, cx, cy, dst[1], dst_stride[1], averaged);
+      PredictBlock<8>(FrameView(ref, 2), mbx * 8, mby * 8, 8, cx, cy, dst[2], dst_stride[2], averaged);
+      averaged = true;
+    }
+  } else {
+    PredictOtherMotion(s, mbx, mby, m, dst, dst_stride, &averaged);
+  }
+  if (!averaged)
+    for (int c = 0; c < 3; ++c) {
+      const int size = c == 0 ? 16 : 8;
+      for (int y = 0; y < size; ++y) std::memset(dst[c] + y * dst_stride[c], 128, static_cast<size_t>(size));
+    }
+}
+
+namespace {
+
+// Field, dual-prime and 16x8 motion, and frame motion in field pictures.
+void PredictOtherMotion(VideoDecoder::State& s, int mbx, int mby, const MbMotion& m, uint8_t* const dst[3],
+                        const int dst_stride[3], bool* predicted) {
+  const bool frame_picture = s.pic->picture_structure == kFramePicture;
   bool averaged = false;
   for (int dir = 0; dir < 2; ++dir) {
     int flag = dir == 0 ? kMbMotionForward : kMbMotionBackward;
@@ -117,92 +176,55 @@ void PredictMacroblock(VideoDecoder::State& s, int address, const MbMotion& m, M
     bool avg = averaged;
     for (int c = 0; c < 3; ++c) {
       int size = c == 0 ? 16 : 8;
-      int stride = size;
+      int stride = dst_stride[c];
       if (frame_picture && m.motion_type == kMotionFrame) {
         int vx = m.mv[0][dir][0], vy = m.mv[0][dir][1];
         if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
-        PredictBlock(FrameView(Reference(s, dir), c), mbx * size, mby * size, size, size, vx, vy, dst[c], stride, avg);
+        Predict(c, FrameView(Reference(s, dir), c), mbx * size, mby * size, size, vx, vy, dst[c], stride, avg);
       } else if (frame_picture && m.motion_type == kMotionField) {
         for (int f = 0; f < 2; ++f) {
           int vx = m.mv[f][dir][0], vy = m.mv[f][dir][1];
           if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
-          PredictBlock(FieldView(Reference(s, dir), c, m.field_select[f][dir]), mbx * size, mby * size / 2, size,
-                       size / 2, vx, vy, dst[c] + f * stride, stride * 2, avg);
+          Predict(c, FieldView(Reference(s, dir), c, m.field_select[f][dir]), mbx * size, mby * size / 2,
+                  size / 2, vx, vy, dst[c] + f * stride, stride * 2, avg);
         }
       } else if (frame_picture && m.motion_type == kMotionDualPrime) {
         for (int f = 0; f < 2; ++f) {
           int vx = m.mv[0][0][0], vy = m.mv[0][0][1], dx = 0, dy = 0;
           DualPrimeVector(m, true, s.pic->top_field_first, f, &dx, &dy);
           if (c) vx = ChromaVector(vx), vy = ChromaVector(vy), dx = ChromaVector(dx), dy = ChromaVector(dy);
-          PredictBlock(FieldView(s.fwd, c, f), mbx * size, mby * size / 2, size, size / 2, vx, vy,
-                       dst[c] + f * stride, stride * 2, false);
-          PredictBlock(FieldView(s.fwd, c, 1 - f), mbx * size, mby * size / 2, size, size / 2, dx, dy,
-                       dst[c] + f * stride, stride * 2, true);
+          Predict(c, FieldView(s.fwd, c, f), mbx * size, mby * size / 2, size / 2, vx, vy,
+                  dst[c] + f * stride, stride * 2, false);
+          Predict(c, FieldView(s.fwd, c, 1 - f), mbx * size, mby * size / 2, size / 2, dx, dy,
+                  dst[c] + f * stride, stride * 2, true);
         }
       } else if (!frame_picture && m.motion_type == kMotionField) {
         int vx = m.mv[0][dir][0], vy = m.mv[0][dir][1];
         if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
-        PredictBlock(ReferenceField(s, dir, c, m.field_select[0][dir]), mbx * size, mby * size, size, size, vx, vy,
-                     dst[c], stride, avg);
+        Predict(c, ReferenceField(s, dir, c, m.field_select[0][dir]), mbx * size, mby * size, size, vx, vy,
+                dst[c], stride, avg);
       } else if (!frame_picture && m.motion_type == kMotion16x8) {
         for (int half = 0; half < 2; ++half) {
           int vx = m.mv[half][dir][0], vy = m.mv[half][dir][1];
           if (c) vx = ChromaVector(vx), vy = ChromaVector(vy);
-          PredictBlock(ReferenceField(s, dir, c, m.field_select[half][dir]), mbx * size,
-                       mby * size + half * size / 2, size, size / 2, vx, vy, dst[c] + half * (size / 2) * stride,
-                       stride, avg);
+          Predict(c, ReferenceField(s, dir, c, m.field_select[half][dir]), mbx * size,
+                  mby * size + half * size / 2, size / 2, vx, vy, dst[c] + half * (size / 2) * stride, stride, avg);
         }
       } else {  // dual prime in a field picture
         int parity = s.pic->picture_structure == kBottomField ? 1 : 0;
         int vx = m.mv[0][0][0], vy = m.mv[0][0][1], dx = 0, dy = 0;
         DualPrimeVector(m, false, false, parity, &dx, &dy);
         if (c) vx = ChromaVector(vx), vy = ChromaVector(vy), dx = ChromaVector(dx), dy = ChromaVector(dy);
-        PredictBlock(ReferenceField(s, 0, c, parity), mbx * size, mby * size, size, size, vx, vy, dst[c], stride,
-                     false);
-        PredictBlock(ReferenceField(s, 0, c, 1 - parity), mbx * size, mby * size, size, size, dx, dy, dst[c],
-                     stride, true);
+        Predict(c, ReferenceField(s, 0, c, parity), mbx * size, mby * size, size, vx, vy, dst[c], stride, false);
+        Predict(c, ReferenceField(s, 0, c, 1 - parity), mbx * size, mby * size, size, dx, dy, dst[c], stride, true);
       }
     }
     averaged = true;
   }
-  if (!averaged) {
-    std::memset(out->y, 128, sizeof out->y);
-    std::memset(out->cb, 128, sizeof out->cb);
-    std::memset(out->cr, 128, sizeof out->cr);
-  }
+  *predicted = averaged;
 }
 
-void Reconstruct(VideoDecoder::State& s, int address, bool intra, bool field_dct, int cbp,
-                 const int16_t blocks[6][64], const MbPrediction* pred) {
-  const int mbx = address % s.mb_width, mby = address / s.mb_width;
-  const bool frame_picture = s.pic->picture_structure == kFramePicture;
-  int parity = s.pic->picture_structure == kBottomField ? 1 : 0;
-  for (int c = 0; c < 3; ++c) {
-    PlaneView v = frame_picture ? FrameView(s.cur, c) : FieldView(s.cur, c, parity);
-    int size = c == 0 ? 16 : 8;
-    uint8_t* out = v.base + (mby * size) * v.stride + mbx * size;
-    const uint8_t* p = !pred ? nullptr : c == 0 ? pred->y : c == 1 ? pred->cb : pred->cr;
-    // Luma: four blocks, frame or field organised; chroma: one block.
-    const dsp::PixelOps& ops = dsp::Ops();
-    static const uint8_t kNoPrediction[16] = {};
-    static const int16_t kNoResidual[64] = {};
-    const int first = c == 0 ? 0 : 3 + c, last = c == 0 ? 3 : 3 + c;
-    for (int b = first; b <= last; ++b) {
-      const bool field = c == 0 && field_dct;
-      const int line = c != 0 ? 0 : field ? (b >> 1) : (b >> 1) * 8, col = c == 0 ? (b & 1) * 8 : 0;
-      const int step = field ? 2 : 1;
-      uint8_t* o = out + line * v.stride + col;
-      const bool coded = cbp & (32 >> b);
-      if (intra) {
-        ops.add_block(o, step * v.stride, kNoPrediction, 0, coded ? blocks[b] : kNoResidual);
-      } else if (coded) {
-        ops.add_block(o, step * v.stride, p + line * size + col, step * size, blocks[b]);
-      } else {
-        ops.pred8[0](o, step * v.stride, p + line * size + col, step * size, 8);
-      }
-    }
-  }
-}
+}  // namespace
 
 void ConcealMissing(VideoDecoder::State& s) {
   const bool frame_picture = s.pic->picture_structure == kFramePicture;

@@ -33,6 +33,8 @@ class VlcTable {
     const Entry& e = short_[peek >> (bits_ - kShortBits)];
     return e.length != kLonger ? e : table_[peek];
   }
+  // The full lookup, indexed by the next bits() bits (what Lookup finds).
+  const Entry* entries() const { return table_.data(); }
   // False when two codes of the list overlap (a table error).
   bool prefix_free() const { return prefix_free_; }
 

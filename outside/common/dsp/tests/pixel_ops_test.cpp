@@ -113,6 +113,29 @@ TEST(PixelOps, EveryPathMatchesThePortableRoutines) {
                 ++compared;
               }
             }
+            // The prediction averaged into a block, against the portable
+            // prediction into a scratch block and the portable average.
+            for (int phase = 0; phase < 4; ++phase) {
+              SCOPED_TRACE(::testing::Message() << "averaged, phase " << phase);
+              struct PredAvg {
+                void (*fast)(uint8_t*, int, const uint8_t*, int, int);
+                void (*pred)(uint8_t*, int, const uint8_t*, int, int);
+                void (*avg)(uint8_t*, int, const uint8_t*, int, int);
+                int width;
+              } cases[] = {{path.ops.pred_avg16[phase], ref.pred16[phase], ref.avg16, 16},
+                           {path.ops.pred_avg8[phase], ref.pred8[phase], ref.avg8, 8},
+                           {ref.pred_avg16[phase], ref.pred16[phase], ref.avg16, 16},
+                           {ref.pred_avg8[phase], ref.pred8[phase], ref.avg8, 8}};
+              for (const PredAvg& c : cases) {
+                uint8_t x[16 * 16], y[16 * 16], tmp[16 * 16];
+                for (int i = 0; i < 256; ++i) x[i] = y[i] = b[(i * 7) % b.size()];
+                c.fast(x, 16, pa0, lay.stride, rows);
+                c.pred(tmp, 16, pa0, lay.stride, rows);
+                c.avg(y, 16, tmp, 16, rows);
+                ASSERT_EQ(0, std::memcmp(x, y, sizeof x)) << "width " << c.width;
+                ++compared;
+              }
+            }
             struct AvgCase {
               void (*fast)(uint8_t*, int, const uint8_t*, int, int);
               void (*plain)(uint8_t*, int, const uint8_t*, int, int);
@@ -157,12 +180,17 @@ TEST(PixelOps, CandidateRowsMatchSingleSadsAndReadOnlyTheirColumns) {
 
 // The transforms of each path against the portable ones: random, sparse,
 // saturated and (for the forward transform) out-of-range blocks; for the
-// inverse also blocks of top rows alone or with the last coefficient.
+// inverse also blocks of top rows alone or with the last coefficient, and
+// the inverse fused with the reconstruction: written into a picture, added
+// to a prediction (saturating ones too) and added in place, with strides of
+// either sign.
 TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
   const PixelOps ref = OpsFor(CpuPath::kPortable);
   int compared = 0;
   for (const Path& path : PathsHere()) {
-    if (path.ops.fdct == ref.fdct && path.ops.idct == ref.idct) continue;
+    if (path.ops.fdct == ref.fdct && path.ops.idct == ref.idct && path.ops.idct_put == ref.idct_put &&
+        path.ops.idct_add == ref.idct_add)
+      continue;
     uint32_t seed = 5;
     for (int n = 0; n < 6000; ++n) {
       int16_t in[64], f1[64], f2[64];
@@ -193,6 +221,25 @@ TEST(PixelOps, TransformsOfEveryPathMatchThePortableOnes) {
           default: v = (n / 7 >> (i / 8)) & 1 ? static_cast<int>(seed >> 20) - 2048 : 0; break;     // some whole rows
         }
         c1[i] = c2[i] = static_cast<int16_t>(v);
+      }
+      {
+        const Pattern& pat = kPatterns[n % 5];
+        const Layout& lay = kLayouts[n / 5 % 2];
+        const std::vector<uint8_t> pred = Plane(pat, 31u + n);
+        std::vector<uint8_t> a = Plane(kPatterns[0], 7u * n), b = a;
+        int16_t coef[64];
+        std::memcpy(coef, c1, sizeof coef);
+        path.ops.idct_put(coef, a.data() + lay.offset, lay.stride);
+        ref.idct_put(coef, b.data() + lay.offset, lay.stride);
+        ASSERT_EQ(a, b) << CpuPathName(path.path) << " put, block " << n;
+        path.ops.idct_add(coef, a.data() + lay.offset, lay.stride, pred.data() + lay.offset + 1, lay.stride);
+        ref.idct_add(coef, b.data() + lay.offset, lay.stride, pred.data() + lay.offset + 1, lay.stride);
+        ASSERT_EQ(a, b) << CpuPathName(path.path) << " add to " << pat.label << ", block " << n;
+        a = b = pred;
+        path.ops.idct_add(coef, a.data() + lay.offset, lay.stride, a.data() + lay.offset, lay.stride);
+        ref.idct_add(coef, b.data() + lay.offset, lay.stride, b.data() + lay.offset, lay.stride);
+        ASSERT_EQ(a, b) << CpuPathName(path.path) << " add in place to " << pat.label << ", block " << n;
+        ASSERT_EQ(0, std::memcmp(coef, c1, sizeof coef)) << CpuPathName(path.path) << " coefficients changed";
       }
       path.ops.idct(c1);
       ref.idct(c2);

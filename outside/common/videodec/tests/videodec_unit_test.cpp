@@ -104,6 +104,71 @@ TEST(VideoDecoderTables, CoefficientLookupMatchesTheCodeTables) {
   }
 }
 
+// The two-code look-up against two one-code look-ups in a row, on every
+// 17-bit pattern: the same coefficients (or coefficient and end of block, or
+// end of block) and bits, and the one-code look-up where the first code is
+// neither a short coefficient nor the end of block.
+TEST(VideoDecoderTables, CoefficientPairsMatchTwoSingleLookups) {
+  struct Case {
+    const char* name;
+    const CoefVlc* codes;
+    const CoefPairs* pairs;
+    bool intra;  // the levels' form
+  } cases[] = {
+      {"dct zero", &CoefVlcZero(), &detail::coef_zero_pairs, false},
+      {"dct zero, intra", &CoefVlcZero(), &detail::coef_zero_intra_pairs, true},
+      {"dct one, intra", &CoefVlcOne(), &detail::coef_one_pairs, true},
+  };
+  for (const Case& c : cases) {
+    int mismatches = 0, pairs = 0, ends = 0;
+    for (uint32_t p = 0; p < (1u << 17); ++p) {
+      const uint32_t peek = p << 15;
+      const CoefPairs::Entry& e = c.pairs->Lookup(peek);
+      const CoefVlc::Entry a = c.codes->Lookup(peek);
+      const bool short_coefficient = a.run < 64 && a.length <= CoefPairs::kBits;
+      bool same;
+      if (e.adv == 0 && e.off2 == CoefPairs::kOneCode) {
+        same = !short_coefficient && a.run != CoefVlc::kEob;
+      } else if (a.run == CoefVlc::kEob) {
+        same = e.adv == 0 && e.off2 == CoefPairs::kCoefThenEob && e.run1 == CoefPairs::kEobRun && e.f1 == 0 &&
+               e.length == a.length;
+      } else {
+        const CoefVlc::Entry b = c.codes->Lookup(peek << a.length);
+        same = short_coefficient && e.run1 == a.run && e.f1 == CoefPairs::Factor(a.level, c.intra);
+        if (e.adv == 0) {
+          same = same && e.off2 == CoefPairs::kCoefThenEob && b.run == CoefVlc::kEob && e.length == a.length + b.length;
+          ends += same;
+        } else if (e.off2 == CoefPairs::kNone) {
+          same = same && e.f2 == 0 && e.adv == a.run + 1 && e.length == a.length;
+        } else {
+          same = same && b.run < 64 && e.off2 == b.run + 1 && e.f2 == CoefPairs::Factor(b.level, c.intra) && e.adv == a.run + b.run + 2 &&
+                 e.length == a.length + b.length && e.length <= CoefPairs::kBits;
+          pairs += same;
+        }
+      }
+      if (!same && ++mismatches <= 3) ADD_FAILURE() << c.name << ": pattern " << p;
+    }
+    EXPECT_EQ(mismatches, 0) << c.name;
+    // Both kinds of two-code entries exist in each table.
+    EXPECT_GT(pairs, 0) << c.name;
+    EXPECT_GT(ends, 0) << c.name;
+  }
+  // Known: "110 111" is +1, -1 at runs 0 and 0 (factors 3 and -3 outside
+  // intra blocks, 2 and -2 in them); "011 10" is run 1 level -1 then the
+  // end of block (table zero).
+  const CoefPairs::Entry& two = detail::coef_zero_pairs.Lookup(0b110111u << 26);
+  EXPECT_EQ(two.f1, 3);
+  EXPECT_EQ(two.f2, -3);
+  EXPECT_EQ(detail::coef_zero_intra_pairs.Lookup(0b110111u << 26).f2, -2);
+  EXPECT_EQ(two.adv, 2);
+  EXPECT_EQ(two.length, 6);
+  const CoefPairs::Entry& end = detail::coef_zero_pairs.Lookup(0b011110u << 26);
+  EXPECT_EQ(end.run1, 1);
+  EXPECT_EQ(end.f1, -3);
+  EXPECT_EQ(end.off2, CoefPairs::kCoefThenEob);
+  EXPECT_EQ(end.length, 6);
+}
+
 TEST(VideoDecoderIdct, DcAndSingleCoefficient) {
   int16_t b[64] = {};
   b[0] = 1024;  // mid grey in an intra block
@@ -175,6 +240,33 @@ TEST(VideoDecoderStream, SequenceEndAtTheEndOfTheStream) {
   dec.Feed(tail, sizeof tail);  // and it can go on after
   dec.Flush();
   EXPECT_FALSE(dec.GetFrame(&f));
+}
+
+// A P picture whose second coding extension (a field, before any slice)
+// finds no reference and is skipped: the first extension's start must not
+// stay in force, or the end of the picture conceals a frame's macroblock
+// rows in a field (beyond the planes; the sanitizers of the host build see
+// it). A fuzzer's find, kept as it came.
+TEST(VideoDecoderStream, PictureSkippedByASecondCodingExtensionTakesNoState) {
+  const uint8_t stream[] = {
+      0x00, 0x00, 0x01, 0xB3, 0x04, 0x00, 0x40, 0x13, 0xFF, 0xFF, 0xE0, 0x18,  // sequence 64x64
+      0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00, 0x01, 0x00, 0x00,              // sequence extension
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0xFF, 0xF8,                          // I picture
+      0x00, 0x00, 0x01, 0xB5, 0x8F, 0xFF, 0xF3, 0x41, 0x80,                    // coding extension
+      0x00, 0x00, 0x01, 0x01,                                                  // slice 1 (empty)
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x97, 0xFF, 0xFB, 0x80,                    // P picture
+      0x00, 0x00, 0x01, 0xB5, 0x81, 0x1F, 0x97, 0xFF, 0xFB,                    // coding extension: frame
+      0x00, 0x00, 0x01, 0xB5, 0x81, 0x1F, 0xFE, 0x8D, 0x00,                    // and again: bottom field
+  };
+  VideoDecoder dec;
+  dec.Feed(stream, sizeof stream);
+  dec.Flush();
+  Frame f;
+  while (dec.GetFrame(&f)) {
+    EXPECT_EQ(f.width, 64);
+    EXPECT_EQ(f.height, 64);
+    EXPECT_GE(f.y.size(), size_t(64) * 64);
+  }
 }
 
 }  // namespace
