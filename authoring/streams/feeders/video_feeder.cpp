@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "feeders.h"
+#include "mpegparse/start_code_search.h"
 
 namespace dw {
 namespace {
@@ -93,17 +94,9 @@ struct Copier {
     // A prefix at run[i] starts at input byte i + 4; run[avail - 2] and on
     // may start one that the run does not show whole.
     uint32_t limit = avail;
-    const uint8_t* from = run + 2;
     const uint8_t* const end = run + avail;
-    while (from < end) {
-      const uint8_t* one = static_cast<const uint8_t*>(memchr(from, 1, static_cast<size_t>(end - from)));
-      if (!one) break;
-      if (one[-1] == 0 && one[-2] == 0) {
-        limit = static_cast<uint32_t>(one - 2 - run) + 4;
-        break;
-      }
-      from = one + 1;
-    }
+    const uint8_t* const prefix = kiv::mpeg::FindStartCodePrefix(run, end);
+    if (prefix != end) limit = static_cast<uint32_t>(prefix - run) + 4;
     return take(limit < avail ? limit : avail);
   }
   // Copies n input bytes in one block (n at most the buffered run).

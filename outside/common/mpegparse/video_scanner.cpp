@@ -1,6 +1,6 @@
 #include "video_scanner.h"
 
-#include <string.h>
+#include "start_code_search.h"
 
 namespace kiv::mpeg {
 
@@ -37,14 +37,8 @@ namespace {
 size_t NextStartCode(const uint8_t* p, size_t i, size_t n, uint32_t shift) {
   if (i < n && ((shift << 8 | p[i]) & 0xffffff) == 0x000001) return i + 1;
   if (i + 1 < n && ((shift << 16 | uint32_t(p[i]) << 8 | p[i + 1]) & 0xffffff) == 0x000001) return i + 2;
-  size_t k = i + 2;
-  while (k < n) {
-    const void* one = memchr(p + k, 1, n - k);
-    if (!one) return n;
-    k = size_t(static_cast<const uint8_t*>(one) - p);
-    if (p[k - 1] == 0 && p[k - 2] == 0) return k + 1;
-    ++k;
-  }
+  const uint8_t* const k = FindStartCodePrefix(p + i, p + n);
+  if (k != p + n) return size_t(k - p) + 3;
   return n;
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "mpegparse/start_code_search.h"
 #include "mpegparse/video_scanner.h"
 #include "synth_stream.h"
 
@@ -80,6 +81,25 @@ TEST(VideoScanner, PiecesOfAnySizeGiveTheSameDescription) {
     EXPECT_EQ(d.anchor_distance, whole.anchor_distance);
     EXPECT_EQ(d.sequence_ends, whole.sequence_ends);
     EXPECT_EQ(d.first_gop_closed, whole.first_gop_closed);
+  }
+}
+
+// The prefix search at every position of a block of near misses, with the
+// block's end cutting through the prefix or not.
+TEST(StartCodeSearch, FindsThePrefixAtEveryPositionAndNotPastTheEnd) {
+  for (size_t at = 0; at < 48; ++at) {
+    Bytes b(52);
+    static const uint8_t kNearMisses[8] = {0x00, 0x01, 0x00, 0x00, 0x02, 0x01, 0x00, 0x80};
+    for (size_t k = 0; k < b.size(); ++k) b[k] = kNearMisses[k % 8];
+    for (size_t k = 0; k + 2 < b.size(); ++k)
+      ASSERT_FALSE(b[k] == 0 && b[k + 1] == 0 && b[k + 2] == 1) << "the near misses hold a prefix at " << k;
+    SCOPED_TRACE(testing::Message() << "prefix at " << at);
+    b[at] = 0, b[at + 1] = 0, b[at + 2] = 1;
+    const uint8_t* p = b.data();
+    EXPECT_EQ(mpeg::FindStartCodePrefix(p, p + b.size()), p + at);
+    EXPECT_EQ(mpeg::FindStartCodePrefix(p, p + at + 3), p + at);
+    EXPECT_EQ(mpeg::FindStartCodePrefix(p, p + at + 2), p + at + 2);  // its 01 is past the end
+    EXPECT_EQ(mpeg::FindStartCodePrefix(p + at + 1, p + b.size()), p + b.size());
   }
 }
 
