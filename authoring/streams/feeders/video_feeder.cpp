@@ -81,16 +81,17 @@ struct Copier {
     const uint8_t* run;
     const uint32_t avail = mpeg_reader_run(in, &run);
     if (avail < 8) return 0;
-    // The last three bytes copied, the look-ahead's four and the run's first
-    // two: a prefix at index q of them starts at input byte q - 3.
+    // A prefix in the last three bytes copied, the look-ahead's four and the
+    // run's first two (each window of three of them, held in a register).
+    uint32_t w = last4;
+    if ((w & 0xFFFFFF) == 1) return 0;
     const uint32_t l = in->lookahead;
-    const uint8_t head[9] = {static_cast<uint8_t>(last4 >> 16), static_cast<uint8_t>(last4 >> 8),
-                             static_cast<uint8_t>(last4),       static_cast<uint8_t>(l >> 24),
-                             static_cast<uint8_t>(l >> 16),     static_cast<uint8_t>(l >> 8),
-                             static_cast<uint8_t>(l),           run[0],
-                             run[1]};
-    for (int q = 0; q < 7; ++q)
-      if (head[q] == 0 && head[q + 1] == 0 && head[q + 2] == 1) return 0;
+    const uint8_t next[6] = {static_cast<uint8_t>(l >> 24), static_cast<uint8_t>(l >> 16),
+                             static_cast<uint8_t>(l >> 8), static_cast<uint8_t>(l), run[0], run[1]};
+    for (uint8_t b : next) {
+      w = w << 8 | b;
+      if ((w & 0xFFFFFF) == 1) return 0;
+    }
     // A prefix at run[i] starts at input byte i + 4; run[avail - 2] and on
     // may start one that the run does not show whole.
     uint32_t limit = avail;
