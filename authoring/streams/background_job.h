@@ -1,0 +1,76 @@
+// One job at a time on a thread of its own, so that a file transfer (the
+// next block read, the last block written) runs while the caller works on
+// another block. The thread lives as long as the object; nothing of it is
+// kept in thread storage, and it has ended when the destructor returns.
+#ifndef KIV_AUTHORING_BACKGROUND_JOB_H
+#define KIV_AUTHORING_BACKGROUND_JOB_H
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace dw {
+
+class BackgroundJob {
+ public:
+  BackgroundJob() : thread_([this] { Loop(); }) {}
+  ~BackgroundJob() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  BackgroundJob(const BackgroundJob&) = delete;
+  BackgroundJob& operator=(const BackgroundJob&) = delete;
+
+  // Starts job; the one before must have been waited for.
+  void Start(std::function<bool()> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = std::move(job);
+      pending_ = true;
+      running_ = true;
+    }
+    wake_.notify_all();
+  }
+  // Waits for the job started last and gives its result (true when none was
+  // started).
+  bool Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !running_; });
+    return result_;
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return pending_ || quit_; });
+      if (pending_) {
+        pending_ = false;
+        std::function<bool()> job = std::move(job_);
+        lock.unlock();
+        const bool ok = job();
+        lock.lock();
+        result_ = ok;
+        running_ = false;
+        done_.notify_all();
+        continue;
+      }
+      if (quit_) return;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::function<bool()> job_;
+  bool pending_ = false, running_ = false, quit_ = false, result_ = true;
+  std::thread thread_;  // last: started once the members above exist
+};
+
+}  // namespace dw
+
+#endif
