@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "background_job.h"
 #include "services.h"
 #include "sysfile.h"
 
@@ -12,7 +13,8 @@ static uint64_t Pos(const MpegReader* r) { return r->buffer_pos + r->cursor; }
 // The file blocks two readers of one file share (mpeg_reader_share): blocks
 // of the readers' buffer size, each at a multiple of that size in the file.
 // The block a reader delivers from is held for it; a block is read again
-// only when no reader holds it and it was used least recently.
+// only when no reader holds it and it was used least recently. The block
+// after the one a reader takes is read ahead on a thread of the blocks' own.
 constexpr int kSharedBlocks = 4;
 struct SharedBlocks {
   struct Block {
@@ -28,13 +30,56 @@ struct SharedBlocks {
   MpegReader* readers[2];
   int held[2];  // the block each reader delivers from, -1 none
   Block blocks[kSharedBlocks];
+  BackgroundJob* ahead;   // null: no reading ahead
+  int loading;            // the block being read ahead, -1 none
+  uint32_t loaded;        // its length, set by the job
 };
+
+// Waits for the block being read ahead (the file handle is then free).
+static void FinishAhead(SharedBlocks* s) {
+  if (s->loading < 0) return;
+  const bool ok = s->ahead->Wait();
+  s->blocks[s->loading].length = ok ? s->loaded : 0;
+  s->loading = -1;
+}
+
+// Starts reading file block `index` into a free block when none holds it.
+static void ReadAhead(SharedBlocks* s, uint64_t index, uint64_t file_size) {
+  if (!s->ahead || s->loading >= 0) return;
+  const uint64_t start = index * s->block_size;
+  if (start >= file_size) return;
+  int victim = -1;
+  for (int k = 0; k < kSharedBlocks; ++k) {
+    const SharedBlocks::Block& b = s->blocks[k];
+    if (b.length && b.index == index) return;
+    if (s->held[0] == k || s->held[1] == k) continue;
+    if (victim < 0 || b.used < s->blocks[victim].used) victim = k;
+  }
+  if (victim < 0) return;
+  SharedBlocks::Block& b = s->blocks[victim];
+  const uint64_t left = file_size - start;
+  const size_t want = left < s->block_size ? static_cast<size_t>(left) : s->block_size;
+  b.length = 0;
+  b.index = index;
+  b.used = ++s->use_counter;
+  s->loading = victim;
+  s->loaded = 0;
+  FILE* f = s->file;
+  uint8_t* into = b.data;
+  uint32_t* loaded = &s->loaded;
+  s->ahead->Start([f, start, want, into, loaded] {
+    if (SeekTo(f, static_cast<int64_t>(start)) != 0) return false;
+    *loaded = static_cast<uint32_t>(fread(into, 1, want, f));
+    return *loaded > 0;
+  });
+}
 
 static int ReaderSlot(const SharedBlocks* s, const MpegReader* r) { return s->readers[0] == r ? 0 : 1; }
 
 // The block of file block `index`, read when no block holds it; -1 when it
 // cannot be read.
 static int TakeBlock(SharedBlocks* s, uint64_t index, uint64_t file_size) {
+  FinishAhead(s);
   int victim = -1;
   for (int k = 0; k < kSharedBlocks; ++k) {
     SharedBlocks::Block& b = s->blocks[k];
@@ -77,6 +122,7 @@ static bool SharedRefill(MpegReader* r) {
   const uint64_t left = r->file_size - pos;
   const uint32_t in_block = s->blocks[k].length - offset;
   r->data_end = left < in_block ? static_cast<uint32_t>(left) : in_block;
+  ReadAhead(s, index + 1, r->file_size);
   return true;
 }
 
@@ -364,6 +410,8 @@ void mpeg_reader_close(const Services& svc, MpegReader* r) {
     r->shared = nullptr;
     r->buffer = nullptr;
     if (!s->readers[0] && !s->readers[1]) {
+      FinishAhead(s);
+      delete s->ahead;
       for (SharedBlocks::Block& b : s->blocks) s->free(b.data);
       fclose(s->file);
       s->free(s);
@@ -407,6 +455,12 @@ int mpeg_reader_share(const Services& svc, MpegReader* a, MpegReader* b, const c
     svc.free(s);
     fclose(f);
     return 1;
+  }
+  s->loading = -1;
+  try {
+    s->ahead = new BackgroundJob;
+  } catch (...) {
+    s->ahead = nullptr;  // the blocks are then read when they are needed
   }
   MpegReader* readers[2] = {a, b};
   for (int k = 0; k < 2; ++k) {

@@ -160,6 +160,10 @@ int svcd_multiplex_item(dvd_engine_context* ctx, const std::string& output_path,
     r->substream_id = in.audio->substream_id;
     const char* file = in.audio_file ? in.audio_file : in.video_file;
     if (mpeg_reader_open(ctx, r, file) != 0) return fail(nullptr, nullptr);
+    // The video and the audio of one program stream: its file is read once
+    // for both (each reader reads it alone when that cannot be set up).
+    if (r->container != 0 && run.video_reader.container != 0 && !strcmp(file, in.video_file))
+      mpeg_reader_share(ctx->svc, &run.video_reader, r, file);
   }
 
   PlexSettings ps;
