@@ -14,7 +14,7 @@ namespace dw {
 static FileStreamState* St(bufstream_t* bs) { return static_cast<FileStreamState*>(bs->state); }
 
 struct WriteBehind {
-  BackgroundJob job;
+  kiv::BackgroundJob job;
   uint8_t* spare;  // the buffer that is not filling: being written, or free
 };
 

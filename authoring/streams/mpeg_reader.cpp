@@ -30,7 +30,7 @@ struct SharedBlocks {
   MpegReader* readers[2];
   int held[2];  // the block each reader delivers from, -1 none
   Block blocks[kSharedBlocks];
-  BackgroundJob* ahead;   // null: no reading ahead
+  kiv::BackgroundJob* ahead;   // null: no reading ahead
   int loading;            // the block being read ahead, -1 none
   uint32_t loaded;        // its length, set by the job
 };
@@ -458,7 +458,7 @@ int mpeg_reader_share(const Services& svc, MpegReader* a, MpegReader* b, const c
   }
   s->loading = -1;
   try {
-    s->ahead = new BackgroundJob;
+    s->ahead = new kiv::BackgroundJob;
   } catch (...) {
     s->ahead = nullptr;  // the blocks are then read when they are needed
   }

@@ -1,16 +1,17 @@
 // One job at a time on a thread of its own, so that a file transfer (the
 // next block read, the last block written) runs while the caller works on
-// another block. The thread lives as long as the object; nothing of it is
+// another block (the authoring library's writers and readers, the analysis'
+// file source). The thread lives as long as the object; nothing of it is
 // kept in thread storage, and it has ended when the destructor returns.
-#ifndef KIV_AUTHORING_BACKGROUND_JOB_H
-#define KIV_AUTHORING_BACKGROUND_JOB_H
+#ifndef KIV_BYTESTREAMS_BACKGROUND_JOB_H
+#define KIV_BYTESTREAMS_BACKGROUND_JOB_H
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
-namespace dw {
+namespace kiv {
 
 class BackgroundJob {
  public:
@@ -71,6 +72,6 @@ class BackgroundJob {
   std::thread thread_;  // last: started once the members above exist
 };
 
-}  // namespace dw
+}  // namespace kiv
 
 #endif
