@@ -16,6 +16,14 @@ static FileStreamState* St(bufstream_t* bs) { return static_cast<FileStreamState
 struct WriteBehind {
   kiv::BackgroundJob job;
   uint8_t* spare;  // the buffer that is not filling: being written, or free
+  // The write on the thread.
+  FILE* file;
+  const uint8_t* block;
+  uint32_t size;
+  static bool Write(void* p) {
+    const WriteBehind* w = static_cast<const WriteBehind*>(p);
+    return fwrite(w->block, 1, w->size, w->file) == w->size;
+  }
 };
 
 // Waits for the buffer being written behind; false (and the sticky failure)
@@ -43,12 +51,13 @@ static bool WritePending(FileStreamState* s) {
   if (s->behind) {
     // The full buffer goes to the thread; the other one fills meanwhile.
     if (!WaitBehind(s)) return false;
-    uint8_t* const full = s->buffer;
-    const uint32_t n = s->fill;
-    FILE* const f = s->file;
-    s->behind->job.Start([full, n, f] { return fwrite(full, 1, n, f) == n; });
-    s->buffer = s->behind->spare;
-    s->behind->spare = full;
+    WriteBehind* w = s->behind;
+    w->file = s->file;
+    w->block = s->buffer;
+    w->size = s->fill;
+    w->job.Start(WriteBehind::Write, w);
+    s->buffer = w->spare;
+    w->spare = const_cast<uint8_t*>(w->block);
     s->fill = 0;
     return true;
   }

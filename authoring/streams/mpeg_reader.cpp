@@ -30,9 +30,20 @@ struct SharedBlocks {
   MpegReader* readers[2];
   int held[2];  // the block each reader delivers from, -1 none
   Block blocks[kSharedBlocks];
-  kiv::BackgroundJob* ahead;   // null: no reading ahead
-  int loading;            // the block being read ahead, -1 none
-  uint32_t loaded;        // its length, set by the job
+  kiv::BackgroundJob* ahead;  // null: no reading ahead
+  int loading;                // the block being read ahead, -1 none
+  // The read on the thread: want bytes from start into into; loaded, its
+  // length, set by the job.
+  uint64_t start;
+  size_t want;
+  uint8_t* into;
+  uint32_t loaded;
+  static bool Load(void* p) {
+    SharedBlocks* s = static_cast<SharedBlocks*>(p);
+    if (SeekTo(s->file, static_cast<int64_t>(s->start)) != 0) return false;
+    s->loaded = static_cast<uint32_t>(fread(s->into, 1, s->want, s->file));
+    return s->loaded > 0;
+  }
 };
 
 // Waits for the block being read ahead (the file handle is then free).
@@ -64,14 +75,10 @@ static void ReadAhead(SharedBlocks* s, uint64_t index, uint64_t file_size) {
   b.used = ++s->use_counter;
   s->loading = victim;
   s->loaded = 0;
-  FILE* f = s->file;
-  uint8_t* into = b.data;
-  uint32_t* loaded = &s->loaded;
-  s->ahead->Start([f, start, want, into, loaded] {
-    if (SeekTo(f, static_cast<int64_t>(start)) != 0) return false;
-    *loaded = static_cast<uint32_t>(fread(into, 1, want, f));
-    return *loaded > 0;
-  });
+  s->start = start;
+  s->want = want;
+  s->into = b.data;
+  s->ahead->Start(SharedBlocks::Load, s);
 }
 
 static int ReaderSlot(const SharedBlocks* s, const MpegReader* r) { return s->readers[0] == r ? 0 : 1; }

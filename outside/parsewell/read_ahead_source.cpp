@@ -24,21 +24,21 @@ bool ReadAheadFileSource::Open(const char* path) {
   return Rewind();
 }
 
+bool ReadAheadFileSource::Load(void* self) {
+  ReadAheadFileSource* s = static_cast<ReadAheadFileSource*>(self);
+  s->length_[s->loading_] = fread(s->blocks_[s->loading_].data(), 1, kBlock, s->file_);
+  return true;
+}
+
 void ReadAheadFileSource::StartNext() {
-  const int next = 1 - current_;
-  uint8_t* into = blocks_[next].data();
-  size_t* got = &length_[next];
-  FILE* f = file_;
-  *got = 0;
+  loading_ = 1 - current_;
+  length_[loading_] = 0;
   if (!job_) {
-    *got = fread(into, 1, kBlock, f);
+    Load(this);
     return;
   }
   reading_ = true;
-  job_->Start([f, into, got] {
-    *got = fread(into, 1, kBlock, f);
-    return true;
-  });
+  job_->Start(Load, this);
 }
 
 bool ReadAheadFileSource::TakeNext() {

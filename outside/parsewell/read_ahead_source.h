@@ -24,6 +24,7 @@ class ReadAheadFileSource : public mpeg::ByteSource {
 
  private:
   void StartNext();  // the next block into blocks_[1 - current_]
+  static bool Load(void* self);  // the read on the thread, into blocks_[loading_]
   bool TakeNext();   // waits for it and makes it current; false at the end
 
   FILE* file_ = nullptr;
@@ -33,6 +34,7 @@ class ReadAheadFileSource : public mpeg::ByteSource {
   size_t pos_ = 0;            // in the current block
   bool reading_ = false;      // a block is being read
   bool end_ = false;          // the file gave no more bytes
+  int loading_ = 0;           // the block StartNext reads into
   std::unique_ptr<BackgroundJob> job_;  // null: blocks read when needed
 };
 

@@ -7,7 +7,6 @@
 #define KIV_BYTESTREAMS_BACKGROUND_JOB_H
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -27,11 +26,14 @@ class BackgroundJob {
   BackgroundJob(const BackgroundJob&) = delete;
   BackgroundJob& operator=(const BackgroundJob&) = delete;
 
-  // Starts job; the one before must have been waited for.
-  void Start(std::function<bool()> job) {
+  // Starts job(arg) (nothing is allocated: the job's data is the caller's
+  // and must stay until it is waited for); the one before must have been
+  // waited for.
+  void Start(bool (*job)(void*), void* arg) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      job_ = std::move(job);
+      job_ = job;
+      arg_ = arg;
       pending_ = true;
       running_ = true;
     }
@@ -52,9 +54,10 @@ class BackgroundJob {
       wake_.wait(lock, [this] { return pending_ || quit_; });
       if (pending_) {
         pending_ = false;
-        std::function<bool()> job = std::move(job_);
+        bool (*const job)(void*) = job_;
+        void* const arg = arg_;
         lock.unlock();
-        const bool ok = job();
+        const bool ok = job(arg);
         lock.lock();
         result_ = ok;
         running_ = false;
@@ -67,7 +70,8 @@ class BackgroundJob {
 
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  std::function<bool()> job_;
+  bool (*job_)(void*) = nullptr;
+  void* arg_ = nullptr;
   bool pending_ = false, running_ = false, quit_ = false, result_ = true;
   std::thread thread_;  // last: started once the members above exist
 };
