@@ -79,6 +79,8 @@ struct PackIndex {
 // index and rewrites that segment's file. 0 on success.
 typedef int (*NavFixupFn)(void* user, bufstream_t* stream, const SegmentNode* segment);
 
+struct WriteBehind;  // file_writer.cpp
+
 struct FileStreamState {
   FILE* file;
   uint8_t* buffer;
@@ -99,6 +101,7 @@ struct FileStreamState {
   NavFixupFn fixup;
   void* fixup_user;
   PackIndex index;
+  WriteBehind* behind;    // writer: full buffers written on a thread of their own
 };
 
 // Writer: creates (truncates) path. Block size = buffer_size. Null on failure
@@ -115,6 +118,13 @@ void set_bufstream_index_target(bufstream_t* wrapper, bufstream_t* target);
 // The writer's state, or null when bs is not an open file writer.
 FileStreamState* file_writer_state(bufstream_t* bs);
 void file_bufstream_set_fixup(bufstream_t* writer, NavFixupFn fn, void* user);
+// From now on each full buffer of the writer is written to its file on a
+// thread of the stream's own while the next one fills (a second buffer of
+// the same size). A failed write is then seen at the next full buffer, a
+// flush, a split or the close (which reports it as before); the bytes of
+// the block that failed are lost (the stream has failed). 0, or -1 when the
+// memory or the thread cannot be had (the stream goes on writing at once).
+int file_bufstream_write_behind(bufstream_t* writer);
 
 // Ends any stream like close_bufstream and says whether everything reached
 // the file: -1 when a file writer had a short or failed write at any time,

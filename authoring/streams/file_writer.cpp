@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "background_job.h"
 #include "file_bufstream.h"
 #include "follow_on_name.h"
 #include "sysfile.h"
@@ -11,6 +12,27 @@
 namespace dw {
 
 static FileStreamState* St(bufstream_t* bs) { return static_cast<FileStreamState*>(bs->state); }
+
+struct WriteBehind {
+  kiv::BackgroundJob job;
+  uint8_t* spare;  // the buffer that is not filling: being written, or free
+  // The write on the thread.
+  FILE* file;
+  const uint8_t* block;
+  uint32_t size;
+  static bool Write(void* p) {
+    const WriteBehind* w = static_cast<const WriteBehind*>(p);
+    return fwrite(w->block, 1, w->size, w->file) == w->size;
+  }
+};
+
+// Waits for the buffer being written behind; false (and the sticky failure)
+// when its write came up short.
+static bool WaitBehind(FileStreamState* s) {
+  if (!s->behind || s->behind->job.Wait()) return true;
+  s->write_failed = 1;
+  return false;
+}
 
 static char* CopyString(const char* s) {
   size_t n = strlen(s) + 1;
@@ -25,6 +47,19 @@ static bool WritePending(FileStreamState* s) {
   if (!s->file) {
     s->write_failed = 1;
     return false;
+  }
+  if (s->behind) {
+    // The full buffer goes to the thread; the other one fills meanwhile.
+    if (!WaitBehind(s)) return false;
+    WriteBehind* w = s->behind;
+    w->file = s->file;
+    w->block = s->buffer;
+    w->size = s->fill;
+    w->job.Start(WriteBehind::Write, w);
+    s->buffer = w->spare;
+    w->spare = const_cast<uint8_t*>(w->block);
+    s->fill = 0;
+    return true;
   }
   size_t n = fwrite(s->buffer, 1, s->fill, s->file);
   if (n != s->fill) {
@@ -58,7 +93,7 @@ static uint32_t WCommit(bufstream_t* bs, uint32_t n) {
 
 static uint32_t WCopy(bufstream_t* bs, const uint8_t* src, uint32_t n) {
   FileStreamState* s = St(bs);
-  if (!WritePending(s) || !s->file || (n && !src)) return 0;
+  if (!WritePending(s) || !WaitBehind(s) || !s->file || (n && !src)) return 0;
   if (n == 0) return 0;
   size_t w = fwrite(src, 1, n, s->file);
   s->byte_count += w;
@@ -127,6 +162,7 @@ static int32_t WAux(bufstream_t* bs, uint32_t offset, uint32_t id, void* ptr, ui
       if (ptr && size == 8) memcpy(ptr, &s->byte_count, 8);
       return 0;
     case AUX_FLUSH:
+      WaitBehind(s);
       if (s->file) fflush(s->file);
       return 0;
     case AUX_NEXT_FILE:
@@ -206,6 +242,7 @@ static bool FinishFile(FileStreamState* s) {
   if (s->finished) return !s->write_failed;
   s->finished = 1;
   WritePending(s);
+  WaitBehind(s);
   if (s->file) {
     if (fflush(s->file) != 0) s->write_failed = 1;
     if (fclose(s->file) != 0) s->write_failed = 1;
@@ -229,6 +266,7 @@ static uint32_t NextFile(bufstream_t* bs) {
   if (!next) return (uint32_t)-1;  // the current file stays open
   s->numbered = 1;
   WritePending(s);
+  WaitBehind(s);
   if (fclose(s->file) != 0) s->write_failed = 1;
   s->fill = 0;
   free(s->path);
@@ -262,6 +300,10 @@ static void WClose(bufstream_t* bs, int32_t) {
   if (ix->indexing && !ix->fixup_disabled && s->fixup)
     for (SegmentNode* n = ix->segments; n; n = n->next) s->fixup(s->fixup_user, bs, n);
   FreeIndex(ix);
+  if (s->behind) {
+    free(s->behind->spare);
+    delete s->behind;
+  }
   free(s->buffer);
   free(s->path);
   free(s);
@@ -326,6 +368,21 @@ void file_bufstream_set_fixup(bufstream_t* writer, NavFixupFn fn, void* user) {
     s->fixup = fn;
     s->fixup_user = user;
   }
+}
+
+int file_bufstream_write_behind(bufstream_t* writer) {
+  FileStreamState* s = file_writer_state(writer);
+  if (!s || s->behind || s->finished) return -1;
+  uint8_t* spare = static_cast<uint8_t*>(malloc(s->buffer_size));
+  if (!spare) return -1;
+  try {
+    s->behind = new WriteBehind;
+  } catch (...) {
+    free(spare);
+    return -1;
+  }
+  s->behind->spare = spare;
+  return 0;
 }
 
 int close_file_bufstream(bufstream_t** pbs, int32_t abort) {

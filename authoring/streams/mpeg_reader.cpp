@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "background_job.h"
 #include "services.h"
 #include "sysfile.h"
 
@@ -9,10 +10,134 @@ namespace dw {
 
 static uint64_t Pos(const MpegReader* r) { return r->buffer_pos + r->cursor; }
 
+// The file blocks two readers of one file share (mpeg_reader_share): blocks
+// of the readers' buffer size, each at a multiple of that size in the file.
+// The block a reader delivers from is held for it; a block is read again
+// only when no reader holds it and it was used least recently. The block
+// after the one a reader takes is read ahead on a thread of the blocks' own.
+constexpr int kSharedBlocks = 4;
+struct SharedBlocks {
+  struct Block {
+    uint8_t* data;
+    uint64_t index;    // of the block in the file
+    uint32_t length;   // bytes read; 0: nothing held
+    uint64_t used;     // the use counter when last taken
+  };
+  FILE* file;
+  uint32_t block_size;
+  uint64_t use_counter;
+  res_free_t free;
+  MpegReader* readers[2];
+  int held[2];  // the block each reader delivers from, -1 none
+  Block blocks[kSharedBlocks];
+  kiv::BackgroundJob* ahead;  // null: no reading ahead
+  int loading;                // the block being read ahead, -1 none
+  // The read on the thread: want bytes from start into into; loaded, its
+  // length, set by the job.
+  uint64_t start;
+  size_t want;
+  uint8_t* into;
+  uint32_t loaded;
+  static bool Load(void* p) {
+    SharedBlocks* s = static_cast<SharedBlocks*>(p);
+    if (SeekTo(s->file, static_cast<int64_t>(s->start)) != 0) return false;
+    s->loaded = static_cast<uint32_t>(fread(s->into, 1, s->want, s->file));
+    return s->loaded > 0;
+  }
+};
+
+// Waits for the block being read ahead (the file handle is then free).
+static void FinishAhead(SharedBlocks* s) {
+  if (s->loading < 0) return;
+  const bool ok = s->ahead->Wait();
+  s->blocks[s->loading].length = ok ? s->loaded : 0;
+  s->loading = -1;
+}
+
+// Starts reading file block `index` into a free block when none holds it.
+static void ReadAhead(SharedBlocks* s, uint64_t index, uint64_t file_size) {
+  if (!s->ahead || s->loading >= 0) return;
+  const uint64_t start = index * s->block_size;
+  if (start >= file_size) return;
+  int victim = -1;
+  for (int k = 0; k < kSharedBlocks; ++k) {
+    const SharedBlocks::Block& b = s->blocks[k];
+    if (b.length && b.index == index) return;
+    if (s->held[0] == k || s->held[1] == k) continue;
+    if (victim < 0 || b.used < s->blocks[victim].used) victim = k;
+  }
+  if (victim < 0) return;
+  SharedBlocks::Block& b = s->blocks[victim];
+  const uint64_t left = file_size - start;
+  const size_t want = left < s->block_size ? static_cast<size_t>(left) : s->block_size;
+  b.length = 0;
+  b.index = index;
+  b.used = ++s->use_counter;
+  s->loading = victim;
+  s->loaded = 0;
+  s->start = start;
+  s->want = want;
+  s->into = b.data;
+  s->ahead->Start(SharedBlocks::Load, s);
+}
+
+static int ReaderSlot(const SharedBlocks* s, const MpegReader* r) { return s->readers[0] == r ? 0 : 1; }
+
+// The block of file block `index`, read when no block holds it; -1 when it
+// cannot be read.
+static int TakeBlock(SharedBlocks* s, uint64_t index, uint64_t file_size) {
+  FinishAhead(s);
+  int victim = -1;
+  for (int k = 0; k < kSharedBlocks; ++k) {
+    SharedBlocks::Block& b = s->blocks[k];
+    if (b.length && b.index == index) {
+      b.used = ++s->use_counter;
+      return k;
+    }
+    if (s->held[0] == k || s->held[1] == k) continue;
+    if (victim < 0 || b.used < s->blocks[victim].used) victim = k;
+  }
+  if (victim < 0) return -1;
+  SharedBlocks::Block& b = s->blocks[victim];
+  const uint64_t start = index * s->block_size;
+  const uint64_t left = file_size > start ? file_size - start : 0;
+  const size_t want = left < s->block_size ? static_cast<size_t>(left) : s->block_size;
+  b.length = 0;
+  if (want == 0 || SeekTo(s->file, static_cast<int64_t>(start)) != 0) return -1;
+  b.length = static_cast<uint32_t>(fread(b.data, 1, want, s->file));
+  if (b.length == 0) return -1;
+  b.index = index;
+  b.used = ++s->use_counter;
+  return victim;
+}
+
+static bool SharedRefill(MpegReader* r) {
+  SharedBlocks* s = r->shared;
+  const int slot = ReaderSlot(s, r);
+  s->held[slot] = -1;
+  r->buffer = nullptr;
+  const uint64_t pos = r->buffer_pos;
+  const uint64_t index = pos / s->block_size;
+  const int k = pos < r->file_size ? TakeBlock(s, index, r->file_size) : -1;
+  const uint32_t offset = static_cast<uint32_t>(pos - index * s->block_size);
+  if (k < 0 || s->blocks[k].length <= offset) {
+    r->input_done = 1;
+    return false;
+  }
+  s->held[slot] = k;
+  r->buffer = s->blocks[k].data + offset;
+  const uint64_t left = r->file_size - pos;
+  const uint32_t in_block = s->blocks[k].length - offset;
+  r->data_end = left < in_block ? static_cast<uint32_t>(left) : in_block;
+  ReadAhead(s, index + 1, r->file_size);
+  return true;
+}
+
 static bool Refill(MpegReader* r) {
   r->buffer_pos += r->data_end;
   r->cursor = r->data_end = 0;
   if (r->input_done || !r->file) return false;
+  if (r->shared) return SharedRefill(r);
   uint64_t remaining = r->file_size > r->buffer_pos ? r->file_size - r->buffer_pos : 0;
   size_t want = remaining < r->buffer_size ? (size_t)remaining : r->buffer_size;
   size_t got = want ? fread(r->buffer, 1, want, r->file) : 0;
@@ -284,8 +409,79 @@ int mpeg_reader_open(const Services& svc, MpegReader* r, const char* path) {
 void mpeg_reader_close(const Services& svc, MpegReader* r) {
   if (r->file) fclose(r->file);
   r->file = nullptr;
+  if (SharedBlocks* s = r->shared) {
+    // The blocks go with the last of the two readers.
+    const int slot = ReaderSlot(s, r);
+    s->readers[slot] = nullptr;
+    s->held[slot] = -1;
+    r->shared = nullptr;
+    r->buffer = nullptr;
+    if (!s->readers[0] && !s->readers[1]) {
+      FinishAhead(s);
+      delete s->ahead;
+      for (SharedBlocks::Block& b : s->blocks) s->free(b.data);
+      fclose(s->file);
+      s->free(s);
+    }
+    return;
+  }
   if (r->buffer) svc.free(r->buffer);
   r->buffer = nullptr;
+}
+
+int mpeg_reader_share(const Services& svc, MpegReader* a, MpegReader* b, const char* path) {
+  if (a == b || !a->file || !b->file || a->shared || b->shared || !a->buffer || !b->buffer) return 1;
+  const uint32_t size = a->buffer_size;
+  if (size == 0 || b->buffer_size != size) return 1;
+  // Each reader's buffer holds one whole block (what a refill of the shared
+  // blocks would hold), and becomes that block.
+  const MpegReader* const both[2] = {a, b};
+  for (const MpegReader* r : both) {
+    const uint64_t left = r->file_size > r->buffer_pos ? r->file_size - r->buffer_pos : 0;
+    if (r->buffer_pos % size != 0 || r->data_end == 0 || r->data_end != (left < size ? left : size)) return 1;
+  }
+  if (a->file_size != b->file_size) return 1;
+  FILE* f = OpenShared(path);
+  if (!f) return 1;
+  SharedBlocks* s = static_cast<SharedBlocks*>(svc.malloc(sizeof(SharedBlocks)));
+  if (!s) {
+    fclose(f);
+    return 1;
+  }
+  memset(s, 0, sizeof *s);
+  s->file = f;
+  s->block_size = size;
+  s->free = svc.free;
+  bool ok = true;
+  for (int k = 2; k < kSharedBlocks; ++k) {
+    s->blocks[k].data = static_cast<uint8_t*>(svc.malloc(size));
+    if (!s->blocks[k].data) ok = false;
+  }
+  if (!ok) {
+    for (SharedBlocks::Block& blk : s->blocks) svc.free(blk.data);
+    svc.free(s);
+    fclose(f);
+    return 1;
+  }
+  s->loading = -1;
+  try {
+    s->ahead = new kiv::BackgroundJob;
+  } catch (...) {
+    s->ahead = nullptr;  // the blocks are then read when they are needed
+  }
+  MpegReader* readers[2] = {a, b};
+  for (int k = 0; k < 2; ++k) {
+    MpegReader* r = readers[k];
+    SharedBlocks::Block& blk = s->blocks[k];
+    blk.data = r->buffer;
+    blk.index = r->buffer_pos / size;
+    blk.length = r->data_end;
+    blk.used = ++s->use_counter;
+    s->readers[k] = r;
+    s->held[k] = k;
+    r->shared = s;
+  }
+  return 0;
 }
 
 }  // namespace dw

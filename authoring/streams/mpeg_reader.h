@@ -14,6 +14,7 @@
 namespace dw {
 
 struct Services;  // services.h
+struct SharedBlocks;  // mpeg_reader.cpp
 
 constexpr uint32_t kMpegReaderBuffer = 0x100000;
 
@@ -35,6 +36,7 @@ struct MpegReader {
   uint32_t input_done;     // the file has no bytes left to pull
   uint64_t file_size;
   uint32_t lpcm_header_seen;
+  SharedBlocks* shared;    // set by mpeg_reader_share; buffer then points into its blocks
 };
 
 // 0, or 1 after "Unable to open file %s", "Unable to get the size of the
@@ -43,6 +45,15 @@ struct MpegReader {
 // context, as most callers hold one.)
 int mpeg_reader_open(const Services& svc, MpegReader* r, const char* path);
 void mpeg_reader_close(const Services& svc, MpegReader* r);  // safe twice
+// Lets two readers open on the same file (the video and the audio of one
+// program stream) read it through one set of file blocks, so that the file
+// is read once: each refill takes the block that holds its position, read
+// by whichever reader came there first. Each reader delivers what it did
+// before. path is the file both have open (the blocks are read on a handle
+// of their own). 0, or 1 (nothing changed, each reads on alone) when the
+// file cannot be opened, memory is short, or a reader is not open, already
+// shares or is not at the start of a whole block.
+int mpeg_reader_share(const Services& svc, MpegReader* a, MpegReader* b, const char* path);
 // Positions at a file offset and primes the look-ahead. 0, or 1 on a failed
 // seek (error is then set).
 int mpeg_reader_seek(MpegReader* r, uint64_t offset);

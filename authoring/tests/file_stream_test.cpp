@@ -87,6 +87,70 @@ TEST(FileWriter, SplitsIntoNumberedFilesWithTheirOwnBytes) {
   EXPECT_EQ(str(dwtest::ReadFile(dir.Path("title002.vob"))), "third");
 }
 
+// Writing each full buffer behind on a thread gives the files the same
+// bytes as writing it at once, through committed blocks, direct writes,
+// flushes and splits into follow-on files.
+TEST(FileWriter, WritingBehindGivesTheSameFiles) {
+  enum Step { kCommit, kDirect, kFlush, kSplit };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"blocks", {kCommit, kCommit, kCommit, kCommit, kCommit, kCommit, kCommit}},
+      {"direct between blocks", {kCommit, kDirect, kCommit, kCommit, kDirect, kDirect, kCommit}},
+      {"flushes", {kCommit, kFlush, kCommit, kCommit, kFlush, kDirect, kFlush}},
+      {"splits", {kCommit, kCommit, kSplit, kCommit, kDirect, kSplit, kCommit, kCommit}},
+  };
+  const uint32_t kBuffer = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<uint8_t>> files[2];
+    for (int behind = 0; behind < 2; ++behind) {
+      ScratchDir dir;
+      bufstream_t* bs = open_file_bufstream(dir.Path("take.vob").c_str(), kBuffer, nullptr);
+      ASSERT_NE(bs, nullptr);
+      if (behind) ASSERT_EQ(file_bufstream_write_behind(bs), 0);
+      uint32_t next = 0, splits = 0;
+      auto bytes = [&](uint32_t n) {
+        std::vector<uint8_t> v(n);
+        for (uint8_t& b : v) b = uint8_t(next++ * 7);
+        return v;
+      };
+      for (Step step : c.steps) {
+        if (step == kCommit) {
+          // 700-byte pieces: every other one fills the buffer and hands it on.
+          const std::vector<uint8_t> v = bytes(700);
+          uint8_t* p = bs->get_write_ptr(bs, 700);
+          ASSERT_NE(p, nullptr);
+          memcpy(p, v.data(), 700);
+          EXPECT_EQ(bs->commit(bs, 700), 700u);
+        } else if (step == kDirect) {
+          const std::vector<uint8_t> v = bytes(2500);
+          EXPECT_EQ(bs->write_bytes(bs, v.data(), 2500), 2500u);
+        } else if (step == kFlush) {
+          bs->aux_info(bs, 0, AUX_FLUSH, nullptr, 0);
+        } else {
+          ASSERT_EQ(bs->next_file(bs), 0u);
+          ++splits;
+        }
+      }
+      EXPECT_EQ(close_file_bufstream(&bs, 0), 0);
+      files[behind].push_back(dwtest::ReadFile(dir.Path("take.vob")));
+      for (uint32_t k = 1; k <= splits; ++k) {
+        char name[32];
+        snprintf(name, sizeof name, "take%03u.vob", k);
+        files[behind].push_back(dwtest::ReadFile(dir.Path(name)));
+      }
+    }
+    ASSERT_EQ(files[1].size(), files[0].size());
+    for (size_t k = 0; k < files[0].size(); ++k) {
+      EXPECT_FALSE(files[0][k].empty()) << "file " << k;
+      EXPECT_EQ(files[1][k], files[0][k]) << "file " << k;
+    }
+  }
+}
+
 TEST(FileWriter, SplitNeverTruncatesAFileThatIsAlreadyThere) {
   ScratchDir dir;
   dwtest::WriteFile(dir.Path("movie001.mpg"), {'k', 'e', 'e', 'p'});
@@ -153,6 +217,29 @@ TEST(FileWriter, AFailedFinalWriteIsReportedAsFailure) {
   uint8_t* p = bs->get_write_ptr(bs, 100);
   memset(p, 1, 100);
   bs->commit(bs, 100);
+  EXPECT_EQ(close_file_bufstream(&bs, 0), -1);
+  ASSERT_EQ(g_reports.size(), 1u);
+  EXPECT_EQ(g_reports[0], "BUFSTRM:Unable to write file /dev/full.");
+}
+
+// Written behind, a refused block is seen at the next full buffer (which
+// then fails) and reported at the close.
+TEST(FileWriter, AFailedWriteBehindFailsTheNextBlockAndTheClose) {
+  g_reports.clear();
+  bufstream_t* bs = open_file_bufstream("/dev/full", 65536, Report);
+  ASSERT_NE(bs, nullptr);
+  ASSERT_EQ(file_bufstream_write_behind(bs), 0);
+  int refused_at = -1;
+  for (int k = 0; k < 4 && refused_at < 0; ++k) {
+    uint8_t* p = bs->get_write_ptr(bs, 65536);
+    if (!p) {
+      refused_at = k;
+      break;
+    }
+    memset(p, 1, 65536);
+    bs->commit(bs, 65536);
+  }
+  EXPECT_EQ(refused_at, 2) << "block 0 goes behind at block 1; its failure shows at block 2";
   EXPECT_EQ(close_file_bufstream(&bs, 0), -1);
   ASSERT_EQ(g_reports.size(), 1u);
   EXPECT_EQ(g_reports[0], "BUFSTRM:Unable to write file /dev/full.");

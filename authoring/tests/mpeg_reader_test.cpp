@@ -172,6 +172,95 @@ TEST_F(ReaderFixture, SeekingAgainDeliversTheSameBytes) {
   EXPECT_EQ(ReadAll(5), first);
 }
 
+// Two readers of one program stream sharing its file blocks: each delivers
+// its stream whole however far one runs ahead of the other (past the blocks
+// kept, so that blocks are read again), after a seek back, and on its own
+// once the other is closed.
+TEST_F(ReaderFixture, ReadersSharingTheFileBlocksDeliverWhatEachDeliversAlone) {
+  std::mt19937 rng(7);
+  PsBuilder ps;
+  std::vector<uint8_t> video, audio;
+  while (ps.bytes.size() < 40000) {
+    if (rng() % 4 == 0) ps.Pack2();
+    std::vector<uint8_t> payload(1 + rng() % 700);
+    for (uint8_t& b : payload) b = rng() % 3 ? 0x00 : uint8_t(rng());
+    const bool is_video = rng() % 3 != 0;
+    ps.Pes2(is_video ? 0x1E0 : 0x1C0, payload);
+    (is_video ? video : audio).insert((is_video ? video : audio).end(), payload.begin(), payload.end());
+  }
+  // The second video packet that starts after the first block, not at a block's start.
+  int64_t inside = -1;
+  for (size_t i = 1000, seen = 0; i + 4 < ps.bytes.size() && inside < 0; ++i)
+    if (ps.bytes[i] == 0 && ps.bytes[i + 1] == 0 && ps.bytes[i + 2] == 1 && ps.bytes[i + 3] == 0xE0 && i % 1000 &&
+        ++seen == 2)
+      inside = int64_t(i);
+  ASSERT_GT(inside, 0);
+  const std::string path = dir.Path("shared.mpg");
+  dwtest::WriteFile(path, ps.bytes);
+  struct Case {
+    uint32_t video_chunk, audio_chunk;  // bytes per turn
+    int64_t seek_video_to;  // at the middle of the video: 0 the start, 1 a packet inside a block; -1 none
+    bool close_audio_early;             // after a quarter of the audio
+  };
+  const Case cases[] = {
+      {100, 100, -1, false}, {5000, 7, -1, false}, {3, 4000, -1, false},
+      {640, 90, 0, false},   {640, 90, 1, false}, {640, 90, -1, true},
+  };
+  for (Case c : cases) {
+    if (c.seek_video_to == 1) c.seek_video_to = inside;
+    SCOPED_TRACE(testing::Message() << c.video_chunk << "/" << c.audio_chunk << " seek " << c.seek_video_to
+                                    << " close " << c.close_audio_early);
+    // After a seek: what a reader of its own delivers from there.
+    std::vector<uint8_t> after_seek = video;
+    if (c.seek_video_to > 0) {
+      r = MpegReader{};
+      r.container = 2;
+      r.stream_id = 0x1E0;
+      r.buffer_size = 1000;
+      ASSERT_EQ(mpeg_reader_open(ctx, &r, path.c_str()), 0);
+      ASSERT_EQ(mpeg_reader_seek(&r, uint64_t(c.seek_video_to)), 0);
+      after_seek = ReadAll(333);
+      mpeg_reader_close(ctx, &r);
+      ASSERT_FALSE(after_seek.empty());
+    }
+    MpegReader v{}, a{};
+    v.container = a.container = 2;
+    v.stream_id = 0x1E0;
+    a.stream_id = 0x1C0;
+    v.buffer_size = a.buffer_size = 1000;
+    ASSERT_EQ(mpeg_reader_open(ctx, &v, path.c_str()), 0);
+    ASSERT_EQ(mpeg_reader_open(ctx, &a, path.c_str()), 0);
+    ASSERT_EQ(mpeg_reader_share(ctx->svc, &v, &a, path.c_str()), 0);
+    EXPECT_EQ(mpeg_reader_share(ctx->svc, &v, &a, path.c_str()), 1) << "already sharing";
+    std::vector<uint8_t> got_v, got_a, buf(8000);
+    bool sought = false, audio_open = true;
+    for (;;) {
+      const uint32_t nv = mpeg_reader_read(&v, buf.data(), c.video_chunk);
+      got_v.insert(got_v.end(), buf.begin(), buf.begin() + nv);
+      if (c.seek_video_to >= 0 && !sought && got_v.size() > video.size() / 2) {
+        sought = true;
+        ASSERT_EQ(mpeg_reader_seek(&v, uint64_t(c.seek_video_to)), 0);
+        got_v.clear();
+      }
+      uint32_t na = 0;
+      if (audio_open) {
+        na = mpeg_reader_read(&a, buf.data(), c.audio_chunk);
+        got_a.insert(got_a.end(), buf.begin(), buf.begin() + na);
+        if (c.close_audio_early && got_a.size() > audio.size() / 4) {
+          mpeg_reader_close(ctx, &a);
+          audio_open = false;
+        }
+      }
+      if (nv == 0 && na == 0) break;
+    }
+    EXPECT_EQ(got_v, after_seek);
+    if (!c.close_audio_early) EXPECT_EQ(got_a, audio);
+    EXPECT_EQ(v.error, 0u);
+    mpeg_reader_close(ctx, &v);
+    mpeg_reader_close(ctx, &a);
+  }
+}
+
 TEST_F(ReaderFixture, OpenFailureIsReported) {
   dwtest::g_printed.Clear();
   MpegReader missing{};

@@ -6,6 +6,7 @@
 #include "audio_session.h"
 #include "mpegparse/analyse.h"
 #include "parsewell_api.h"
+#include "read_ahead_source.h"
 #include "report.h"
 
 using kiv::mpeg::FileKind;
@@ -24,7 +25,7 @@ bool Analyse(ParsewellBlock* b, MediaReport* r) {
     PW_REPORT(err_printf, "No input file name given");
     return false;
   }
-  kiv::mpeg::FileSource src;
+  kiv::parsewell::ReadAheadFileSource src;
   if (!src.Open(b->path)) {
     PW_REPORT(err_printf, "Unable to open file %s", b->path);
     return false;

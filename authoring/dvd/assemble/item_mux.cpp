@@ -177,6 +177,10 @@ struct Session {
     ar.substream_id = audio.substream_id;
     if (mpeg_reader_open(ctx, &ar, job.audio_name) != 0) return 1;
     audio_open = true;
+    // The video and the audio of one program stream: the file is read once
+    // for both (when that cannot be set up, each reader reads it alone).
+    if (audio.container != 0 && video.container != 0 && !strcmp(job.video_name, job.audio_name))
+      mpeg_reader_share(ctx->svc, &vr, &ar, job.video_name);
     if (audio.container == 0 && audio.format == kAudioLpcm) return skip_wave_header(ar);
     return 0;
   }
@@ -205,8 +209,10 @@ struct Session {
     ps.last_item = job.last_item ? 1 : 0;
     mux = Ord<PX_Create>(t.plexcodec, PLEXCODEC_CREATE)(ctx->svc.resource, &ps);
     if (!mux) return fail("Unable to create a multiplexer object");
-    vob = open_file_bufstream(job.vob_path.c_str(), 0x10000, nullptr);
+    // Large blocks, each written while the next one fills.
+    vob = open_file_bufstream(job.vob_path.c_str(), 0x100000, nullptr);
     if (!vob) return fail("Unable to open file %s for writing", job.vob_path.c_str());
+    file_bufstream_write_behind(vob);
     file_bufstream_set_fixup(vob, FixupSegment, nullptr);
     index = open_file_bufstream(job.index_path.c_str(), 0x10000, nullptr);
     if (!index) return fail("Unable to open file %s for writing", job.index_path.c_str());

@@ -3,14 +3,61 @@
 // look-ahead; the picture data between start codes goes in blocks (skim).
 // A unit's bytes are held until the unit is whole: an incomplete last
 // picture of a truncated input never reaches the multiplexer.
+#include <stdlib.h>
 #include <string.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "feeders.h"
+#include "mpegparse/start_code_search.h"
 
 namespace dw {
 namespace {
+
+// A picture unit's bytes: a growing block whose room is not cleared first
+// (the bytes are read straight into it).
+class UnitBytes {
+ public:
+  UnitBytes() { reserve(64 * 1024); }  // room for most pictures from the start
+  ~UnitBytes() { free(data_); }
+  UnitBytes(const UnitBytes&) = delete;
+  UnitBytes& operator=(const UnitBytes&) = delete;
+  uint8_t* data() { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint8_t& operator[](size_t i) { return data_[i]; }
+  void clear() { size_ = 0; }
+  // n more bytes at the end, not yet written; null when memory is short.
+  uint8_t* extend(size_t n) {
+    if (size_ + n > capacity_ && !reserve(std::max(size_ + n, capacity_ * 2))) return nullptr;
+    uint8_t* p = data_ + size_;
+    size_ += n;
+    return p;
+  }
+  void shrink(size_t n) { size_ = n < size_ ? n : size_; }
+  bool append(const uint8_t* p, size_t n) {
+    uint8_t* to = extend(n);
+    if (to && n) memcpy(to, p, n);
+    return to != nullptr;
+  }
+  bool push_back(uint8_t b) {
+    if (size_ == capacity_ && !reserve(capacity_ ? capacity_ * 2 : 64)) return false;
+    data_[size_++] = b;
+    return true;
+  }
+
+ private:
+  bool reserve(size_t n) {
+    if (n <= capacity_) return true;
+    uint8_t* p = static_cast<uint8_t*>(realloc(data_, n));
+    if (!p) return false;
+    data_ = p;
+    capacity_ = n;
+    return true;
+  }
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+};
 
 struct Copier {
   dvd_engine_context* ctx;
@@ -21,23 +68,21 @@ struct Copier {
   uint32_t last4 = 0xFFFFFFFFu;
   bool failed = false, eof = false;
   uint32_t skim_from = 0;     // skim looks again from this byte count on
-  std::vector<uint8_t> held = Room();  // the unit's bytes not yet written
-
-  // Room for most pictures from the start. Not a buffer kept in thread
-  // storage: an object with a destructor there is torn down by the
-  // runtime's thread-exit machinery inside the library's module, which a
-  // build's end must not depend on.
-  static std::vector<uint8_t> Room() {
-    std::vector<uint8_t> v;
-    v.reserve(64 * 1024);
-    return v;
-  }
+  // Not a buffer kept in thread storage: an object with a destructor there
+  // is torn down by the runtime's thread-exit machinery inside the library's
+  // module, which a build's end must not depend on.
+  UnitBytes held;  // the unit's bytes not yet written
 
   bool put(const uint8_t* p, uint32_t n) {
-    held.insert(held.end(), p, p + n);
+    if (!held.append(p, n)) return out_of_memory();
     for (uint32_t k = 0; k < n; ++k) last4 = last4 << 8 | p[k];
     bytes += n;
     return true;
+  }
+  bool out_of_memory() {
+    ctx->svc.err_printf("Unable to allocate memory for the %s unit", what);
+    failed = true;
+    return false;
   }
   // Writes the held bytes; false (with the message) when the output refuses them.
   bool flush() {
@@ -62,7 +107,7 @@ struct Copier {
       return false;
     }
     if (value) *value = b;
-    held.push_back(b);
+    if (!held.push_back(b)) return out_of_memory();
     last4 = last4 << 8 | b;
     ++bytes;
     return true;
@@ -80,39 +125,33 @@ struct Copier {
     const uint8_t* run;
     const uint32_t avail = mpeg_reader_run(in, &run);
     if (avail < 8) return 0;
-    // The last three bytes copied, the look-ahead's four and the run's first
-    // two: a prefix at index q of them starts at input byte q - 3.
+    // A prefix in the last three bytes copied, the look-ahead's four and the
+    // run's first two (each window of three of them, held in a register).
+    uint32_t w = last4;
+    if ((w & 0xFFFFFF) == 1) return 0;
     const uint32_t l = in->lookahead;
-    const uint8_t head[9] = {static_cast<uint8_t>(last4 >> 16), static_cast<uint8_t>(last4 >> 8),
-                             static_cast<uint8_t>(last4),       static_cast<uint8_t>(l >> 24),
-                             static_cast<uint8_t>(l >> 16),     static_cast<uint8_t>(l >> 8),
-                             static_cast<uint8_t>(l),           run[0],
-                             run[1]};
-    for (int q = 0; q < 7; ++q)
-      if (head[q] == 0 && head[q + 1] == 0 && head[q + 2] == 1) return 0;
+    const uint8_t next[6] = {static_cast<uint8_t>(l >> 24), static_cast<uint8_t>(l >> 16),
+                             static_cast<uint8_t>(l >> 8), static_cast<uint8_t>(l), run[0], run[1]};
+    for (uint8_t b : next) {
+      w = w << 8 | b;
+      if ((w & 0xFFFFFF) == 1) return 0;
+    }
     // A prefix at run[i] starts at input byte i + 4; run[avail - 2] and on
     // may start one that the run does not show whole.
     uint32_t limit = avail;
-    const uint8_t* from = run + 2;
     const uint8_t* const end = run + avail;
-    while (from < end) {
-      const uint8_t* one = static_cast<const uint8_t*>(memchr(from, 1, static_cast<size_t>(end - from)));
-      if (!one) break;
-      if (one[-1] == 0 && one[-2] == 0) {
-        limit = static_cast<uint32_t>(one - 2 - run) + 4;
-        break;
-      }
-      from = one + 1;
-    }
+    const uint8_t* const prefix = kiv::mpeg::FindStartCodePrefix(run, end);
+    if (prefix != end) limit = static_cast<uint32_t>(prefix - run) + 4;
     return take(limit < avail ? limit : avail);
   }
   // Copies n input bytes in one block (n at most the buffered run).
   uint32_t take(uint32_t n) {
     if (n < 4) return 0;
     const size_t at = held.size();
-    held.resize(at + n);
-    n = mpeg_reader_read(in, held.data() + at, n);
-    held.resize(at + n);
+    uint8_t* to = held.extend(n);
+    if (!to) return out_of_memory();
+    n = mpeg_reader_read(in, to, n);
+    held.shrink(at + n);
     for (uint32_t k = n < 4 ? 0 : n - 4; k < n; ++k) last4 = last4 << 8 | held[at + k];
     bytes += n;
     return n;

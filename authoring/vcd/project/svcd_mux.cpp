@@ -160,6 +160,10 @@ int svcd_multiplex_item(dvd_engine_context* ctx, const std::string& output_path,
     r->substream_id = in.audio->substream_id;
     const char* file = in.audio_file ? in.audio_file : in.video_file;
     if (mpeg_reader_open(ctx, r, file) != 0) return fail(nullptr, nullptr);
+    // The video and the audio of one program stream: its file is read once
+    // for both (each reader reads it alone when that cannot be set up).
+    if (r->container != 0 && run.video_reader.container != 0 && !strcmp(file, in.video_file))
+      mpeg_reader_share(ctx->svc, &run.video_reader, r, file);
   }
 
   PlexSettings ps;
@@ -173,8 +177,10 @@ int svcd_multiplex_item(dvd_engine_context* ctx, const std::string& output_path,
   if (!run.index_file) return fail("Unable to open file %s for writing", index_path.c_str());
   run.wrapper = new_bufstream_write_with_index(nullptr, run.index_file, ctx->svc.err_printf);
   if (!run.wrapper) return fail("Unable to open rlbn index file", nullptr);
-  run.output = open_file_bufstream(output_path.c_str(), 0x10000, nullptr);
+  // Large blocks, each written while the next one fills.
+  run.output = open_file_bufstream(output_path.c_str(), 0x100000, nullptr);
   if (!run.output) return fail("Unable to open file %s for writing", output_path.c_str());
+  file_bufstream_write_behind(run.output);
   set_bufstream_index_target(run.wrapper, run.output);
   uint8_t options[PLEX_OPTIONS_SIZE] = {};
   options[0] = 1;  // the VCD record's first word; SVCD passes none

@@ -1,5 +1,7 @@
 #include "video_scanner.h"
 
+#include "start_code_search.h"
+
 namespace kiv::mpeg {
 
 uint32_t VideoDescription::width() const {
@@ -27,8 +29,35 @@ double VideoDescription::coded_frame_rate() const {
   return r;
 }
 
+namespace {
+
+// The index of the first byte at or after i that follows a 00 00 01 prefix
+// (the prefix may begin in the bytes before p, whose last three are the low
+// bytes of shift), or n when no start code begins before the end of p.
+size_t NextStartCode(const uint8_t* p, size_t i, size_t n, uint32_t shift) {
+  if (i < n && ((shift << 8 | p[i]) & 0xffffff) == 0x000001) return i + 1;
+  if (i + 1 < n && ((shift << 16 | uint32_t(p[i]) << 8 | p[i + 1]) & 0xffffff) == 0x000001) return i + 2;
+  const uint8_t* const k = FindStartCodePrefix(p + i, p + n);
+  if (k != p + n) return size_t(k - p) + 3;
+  return n;
+}
+
+}  // namespace
+
 void VideoScanner::Feed(const uint8_t* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
+    if (!collecting_ && (shift_ & 0xffffff) != 0x000001) {
+      // Between headers only the next start code matters: the bytes before it
+      // just pass through the shift register.
+      const size_t j = NextStartCode(p, i, n, shift_);
+      if (j - i >= 4) {
+        shift_ = uint32_t(p[j - 4]) << 24 | uint32_t(p[j - 3]) << 16 | uint32_t(p[j - 2]) << 8 | p[j - 1];
+      } else {
+        for (size_t k = i; k < j; ++k) shift_ = shift_ << 8 | p[k];
+      }
+      i = j;
+      if (i >= n) break;
+    }
     const uint8_t c = p[i];
     if (collecting_) {
       if (hdr_len_ < sizeof(hdr_)) hdr_[hdr_len_++] = c;

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "mpegparse/audio_headers.h"
+#include "mpegparse/start_code_search.h"
 #include "mpegparse/video_headers.h"
 
 namespace kiv::mux {
@@ -20,15 +21,15 @@ void VideoCutter::Scan(const uint8_t* q, uint64_t base, uint64_t end, std::deque
     shift_ = shift_ << 8 | c;
   }
   if (i < end) {
-    // From there each 01 with two zeros before it and a byte after it, all
-    // inside this scan, is a start code.
-    const uint8_t* p = q + (i - 1 - base);
-    const uint8_t* const last = q + (end - 1 - base);  // a code byte must follow the 01
-    while (p < last) {
-      const uint8_t* one = static_cast<const uint8_t*>(memchr(p, 1, size_t(last - p)));
-      if (!one) break;
-      if (one[-1] == 0 && one[-2] == 0) codes_.push_back({uint64_t(one - 2 - q) + base, one[1]});
-      p = one + 1;
+    // From there each 00 00 01 with a byte after it, all inside this scan, is
+    // a start code.
+    const uint8_t* p = q + (i - 3 - base);
+    const uint8_t* const last = q + (end - 1 - base);  // a code byte must follow the prefix
+    for (;;) {
+      p = FindStartCodePrefix(p, last);
+      if (p == last) break;
+      codes_.push_back({uint64_t(p - q) + base, p[3]});
+      p += 3;
     }
     const uint8_t* e = q + (end - base);
     shift_ = uint32_t(e[-4]) << 24 | uint32_t(e[-3]) << 16 | uint32_t(e[-2]) << 8 | e[-1];
