@@ -4,6 +4,7 @@
 
 #include "dct.h"
 #include "pixel_ops_paths.h"
+#include "search_ops_paths.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -137,6 +138,8 @@ constexpr PixelOps Portable() {
   o.reduce4 = Reduce4;
   o.dequant_flat = DequantFlat;
   o.add_block = AddBlock;
+  o.sad16_ring = Sad16RingPortable;
+  o.sad16_half_ring = Sad16HalfRingPortable;
   return o;
 }
 
@@ -175,7 +178,10 @@ CpuPath DetectedCpuPath() {
 
 PixelOps OpsFor(CpuPath path) {
   PixelOps o = Portable();
-  if (path >= CpuPath::kSse2) FillSse2(o);
+  if (path >= CpuPath::kSse2) {
+    FillSse2(o);
+    FillSearchSse2(o);
+  }
   if (path >= CpuPath::kAvx2) FillAvx2(o);
   return o;
 }

@@ -178,36 +178,25 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
     if (!moved) break;
   }
   // The cross (and with effort the square) around its centre, in full pels
-  // and then in half pels.
+  // and then in half pels: the ring's eight SADs at once where all of them
+  // are inside the limits, else one by one.
+  const dsp::PixelOps& ops = dsp::Ops();
+  const int w = ref.width;
+  const uint8_t* blk = cur.y.data() + static_cast<size_t>(py) * w + px;
   const int full_step = 2, half_step = 1;
   for (int step : {full_step, half_step}) {
     if (step == half_step && !p.half_pel) break;
     const MotionVector c = best;
-    try_vec({c.x + step, c.y});
-    try_vec({c.x - step, c.y});
-    try_vec({c.x, c.y + step});
-    try_vec({c.x, c.y - step});
-    if (p.effort < (step == full_step ? 6 : 1)) continue;
-    if (step == half_step && Inside(lim, {c.x - 1, c.y - 1}) && Inside(lim, {c.x + 1, c.y + 1})) {
-      // The four diagonal half-pel blocks share most of their samples: one
-      // 17x17 grid of them (two 16-wide blocks overlapping by 15, 17 lines)
-      // instead of four 16x16 blocks.
-      const dsp::PixelOps& ops = dsp::Ops();
-      const int w = ref.width;
-      const uint8_t* base = ref.y.data() + static_cast<size_t>(py + (c.y >> 1) - 1) * w + px + (c.x >> 1) - 1;
-      alignas(16) uint8_t diag[17 * 32];
-      for (int col = 0; col < 2; ++col) {
-        ops.pred16[3](diag + col, 32, base + col, w, 16);
-        ops.pred16[3](diag + 16 * 32 + col, 32, base + 16 * w + col, w, 1);
-      }
-      const uint8_t* blk = cur.y.data() + static_cast<size_t>(py) * w + px;
-      for (int dy : {-1, 1})
-        for (int dx : {-1, 1})
-          try_with({c.x + dx, c.y + dy}, [&] { return ops.sad16(blk, w, diag + (dy > 0) * 32 + (dx > 0), 32, 16); });
+    const int tries = p.effort < (step == full_step ? 6 : 1) ? 4 : 8;
+    if (Inside(lim, {c.x - step, c.y - step}) && Inside(lim, {c.x + step, c.y + step})) {
+      int sads[8];
+      const uint8_t* centre = ref.y.data() + static_cast<size_t>(py + (c.y >> 1)) * w + px + (c.x >> 1);
+      (step == full_step ? ops.sad16_ring : ops.sad16_half_ring)(blk, w, centre, w, sads);
+      for (int k = 0; k < tries; ++k)
+        try_with({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy}, [&] { return sads[k]; });
       continue;
     }
-    for (int dy : {-step, step})
-      for (int dx : {-step, step}) try_vec({c.x + dx, c.y + dy});
+    for (int k = 0; k < tries; ++k) try_vec({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy});
   }
   if (sad) *sad = best_sad;
   return best;
