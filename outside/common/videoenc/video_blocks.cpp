@@ -98,10 +98,12 @@ void MismatchOrOddify(const BlockCoding& c, int16_t coef[64], bool intra) {
     if ((sum & 1) == 0) coef[63] = static_cast<int16_t>(coef[63] & 1 ? coef[63] - 1 : coef[63] + 1);
     return;
   }
+  // Even values move one toward zero: |v| becomes (|v| - 1) | 1, zero stays
+  // (written without branches so that it compiles to vector code).
   for (int i = intra ? 1 : 0; i < 64; ++i) {
-    int v = coef[i];
-    if (v != 0 && (v & 1) == 0) v -= v > 0 ? 1 : -1;
-    coef[i] = static_cast<int16_t>(v);
+    const int v = coef[i], sign = v >> 31, mag = (v ^ sign) - sign;
+    const int odd = ((mag - 1) | 1) & -(mag != 0);
+    coef[i] = static_cast<int16_t>((odd ^ sign) - sign);
   }
 }
 
