@@ -508,6 +508,8 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
     planned_pictures_ = 0;
     planned_vbv_after_ = -1;
   }
+  head.AlignZero();
+  rc_.SpendHeaderBits(head.BitCount());
   int r = Emit(head);
   if (r != VID_OK) return r;
   int tref = static_cast<int>(slot.display_index - gop_first_display_);

@@ -60,7 +60,7 @@ int RateControl::SliceQuant(const PictureRate& pr, uint64_t bits_so_far, int mb_
 }
 
 double RateControl::MaxPictureBits(int ahead, double spent_ahead) const {
-  return p_.constant ? std::max(vbv_ - spent_ahead + ahead * per_picture_, per_picture_) : 1e18;
+  return p_.constant ? std::max(vbv_ - header_bits_ - spent_ahead + ahead * per_picture_, per_picture_) : 1e18;
 }
 
 uint32_t RateControl::EndPicture(const PictureRate& pr, uint64_t bits, double mean_q) {
@@ -76,9 +76,11 @@ uint32_t RateControl::EndPicture(const PictureRate& pr, uint64_t bits, double me
   nb_ = std::max(nb_, 0);
   d0_[type] += s - pr.target;
   d0_[type] = std::max(d0_[type], 0.0);
-  remaining_ -= s;
+  remaining_ -= s + header_bits_;
+  const double headers = header_bits_;
+  header_bits_ = 0;
   if (!p_.constant) return 0;
-  vbv_ = vbv_ - s + per_picture_;
+  vbv_ = vbv_ - s - headers + per_picture_;
   uint32_t stuffing = 0;
   if (vbv_ > p_.vbv_bits) {
     stuffing = static_cast<uint32_t>(std::ceil((vbv_ - p_.vbv_bits) / 8.0));
@@ -90,7 +92,9 @@ uint32_t RateControl::EndPicture(const PictureRate& pr, uint64_t bits, double me
 
 uint16_t RateControl::VbvDelay() const {
   if (!p_.constant) return 0xFFFF;
-  double d = vbv_ * 90000.0 / p_.bit_rate;
+  // The time from the picture's start code: the headers in front of it
+  // came before.
+  double d = (vbv_ - header_bits_) * 90000.0 / p_.bit_rate;
   return static_cast<uint16_t>(std::clamp(d, 0.0, 65534.0));
 }
 

@@ -1,5 +1,6 @@
 // The encoder core's own pieces: VLC tables are prefix-free (and complete
-// where the standard's table is), the transform pair round-trips.
+// where the standard's table is), the transform pair round-trips, the
+// buffer model counts the headers in front of a picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "video_blocks.h"
 #include "video_dct.h"
+#include "video_ratecontrol.h"
 #include "video_tables.h"
 
 namespace kiv::video {
@@ -170,6 +172,27 @@ TEST(VideoBlocks, QuantisersMatchPlainDivision) {
         EXPECT_EQ(any_inter, want_inter) << q;
       }
   }
+}
+
+// Sequence and GOP headers leave the decoder's buffer with the picture after
+// them: the picture's limit is that much lower, and the buffer after it too
+// (the model once left them out and let a picture underflow by their size);
+// they arrive before the picture's start code, where its delay starts.
+TEST(VideoRateControl, HeadersCountAgainstThePictureAfterThem) {
+  RateControl rc;
+  rc.Init(RateParams{1150000, 25, 40 * 16384.0, 12, 3, true, 0, 1, 200000});
+  rc.StartGop(12);
+  const double limit = rc.MaxPictureBits(), per_picture = 1150000 / 25.0;
+  const uint16_t delay = rc.VbvDelay();
+  rc.SpendHeaderBits(160);
+  EXPECT_DOUBLE_EQ(rc.MaxPictureBits(), limit - 160);
+  // The delay runs from the picture's start code, after the headers.
+  EXPECT_EQ(rc.VbvDelay(), static_cast<uint16_t>((200000 - 160) * 90000.0 / 1150000));
+  EXPECT_LT(rc.VbvDelay(), delay);
+  rc.EndPicture(rc.Plan(kPictureI), 50000, 8);
+  EXPECT_DOUBLE_EQ(rc.Fullness(), 200000 - 160 - 50000 + per_picture);
+  // Spent once: the next picture's limit is the buffer's content alone.
+  EXPECT_DOUBLE_EQ(rc.MaxPictureBits(), rc.Fullness());
 }
 
 }  // namespace
