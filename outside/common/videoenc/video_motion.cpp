@@ -152,9 +152,10 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
   for (int i = 0; i < candidate_count; ++i) try_vec({candidates[i].x & ~1, candidates[i].y & ~1});
   // What the effort buys, step by step: the coarse look at the reduced
   // pictures and the diagonal half-pel positions (1 and up: they pay most),
-  // longer hexagon descents and the full-pel square around the result (6
-  // and up).
-  const int good_enough = std::max(256 * (2 + (15 - p.effort) / 4), p.coarse_above);
+  // the full-pel square around the result (6 and up), a full-pel descent of
+  // one ring step more every 4 (where the predictors did worse than half the
+  // mean SAD, or everywhere from 12 up).
+  const int good_enough = std::max(256 * (2 + (15 - p.effort) / 4), p.mean_sad * 3 / 2);
   if (p.effort >= 1 && best_sad > good_enough) {
     // Long motion the predictors miss: the reduced pictures, then a large
     // diamond at full resolution around what they found.
@@ -168,36 +169,33 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
         try_vec({c.x, c.y - r});
       }
   }
-  // Small hexagon descent in full pels.
-  static const MotionVector kHexagon[6] = {{4, 0}, {2, 4}, {-2, 4}, {-4, 0}, {-2, -4}, {2, -4}};
-  const int max_steps = 2 + p.effort / 2;
-  for (int s = 0; s < max_steps && best_sad > 0; ++s) {
-    const MotionVector c = best;
-    bool moved = false;
-    for (const MotionVector& h : kHexagon) moved |= try_vec({c.x + h.x, c.y + h.y});
-    if (!moved) break;
-  }
-  // The cross (and with effort the square) around its centre, in full pels
-  // and then in half pels: the ring's eight SADs at once where all of them
-  // are inside the limits, else one by one.
+  // The ring around the best vector (step 2: full pels, 1: half pels): its
+  // eight SADs at once where all of them are inside the limits, else one by
+  // one; the cross alone for tries = 4. True when it moved the best vector.
   const dsp::PixelOps& ops = dsp::Ops();
   const int w = ref.width;
   const uint8_t* blk = cur.y.data() + static_cast<size_t>(py) * w + px;
-  const int full_step = 2, half_step = 1;
-  for (int step : {full_step, half_step}) {
-    if (step == half_step && !p.half_pel) break;
+  auto ring = [&](int step, int tries) {
     const MotionVector c = best;
-    const int tries = p.effort < (step == full_step ? 6 : 1) ? 4 : 8;
+    bool moved = false;
     if (Inside(lim, {c.x - step, c.y - step}) && Inside(lim, {c.x + step, c.y + step})) {
       int sads[8];
       const uint8_t* centre = ref.y.data() + static_cast<size_t>(py + (c.y >> 1)) * w + px + (c.x >> 1);
-      (step == full_step ? ops.sad16_ring : ops.sad16_half_ring)(blk, w, centre, w, sads);
+      (step == 2 ? ops.sad16_ring : ops.sad16_half_ring)(blk, w, centre, w, sads);
       for (int k = 0; k < tries; ++k)
-        try_with({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy}, [&] { return sads[k]; });
-      continue;
+        moved |= try_with({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy}, [&] { return sads[k]; });
+      return moved;
     }
-    for (int k = 0; k < tries; ++k) try_vec({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy});
-  }
+    for (int k = 0; k < tries; ++k) moved |= try_vec({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy});
+    return moved;
+  };
+  // Full-pel descent: ring steps until the centre wins.
+  const int descent_above = p.effort >= 12 ? 0 : p.mean_sad / 2;
+  bool settled = false;
+  if (best_sad > descent_above)
+    for (int s = 0; s < p.effort / 4 && best_sad > 0 && !settled; ++s) settled = !ring(2, 8);
+  if (!settled) ring(2, p.effort >= 6 ? 8 : 4);
+  if (p.half_pel) ring(1, p.effort >= 1 ? 8 : 4);
   if (sad) *sad = best_sad;
   return best;
 }
