@@ -182,7 +182,10 @@ PixelOps OpsFor(CpuPath path) {
     FillSse2(o);
     FillSearchSse2(o);
   }
-  if (path >= CpuPath::kAvx2) FillAvx2(o);
+  if (path >= CpuPath::kAvx2) {
+    FillAvx2(o);
+    FillSearchAvx2(o);
+  }
   return o;
 }
 

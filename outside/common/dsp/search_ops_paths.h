@@ -13,6 +13,7 @@ void Sad16RingPortable(const uint8_t* a, int as, const uint8_t* b, int bs, int o
 void Sad16HalfRingPortable(const uint8_t* a, int as, const uint8_t* b, int bs, int out[8]);
 
 void FillSearchSse2(PixelOps& ops);
+void FillSearchAvx2(PixelOps& ops);
 
 }  // namespace kiv::dsp
 

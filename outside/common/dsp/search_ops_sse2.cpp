@@ -1,6 +1,5 @@
 // SSE2 motion-search routines: the eight neighbours' SADs in one pass over
-// the lines, four sums packed into each accumulator (a sum of 16 lines of
-// eight differences stays below 2^15, so 16-bit quarters hold it).
+// the lines, four sums packed into each accumulator.
 #include <emmintrin.h>
 
 #include "search_ops_paths.h"
@@ -10,20 +9,17 @@ namespace {
 
 inline __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-// Four psadbw results into the 16-bit quarters of each half.
+// Four psadbw results (two sums below 2^12 each) as eight 16-bit sums, two
+// per candidate: 16 lines of them stay below 2^15.
 inline __m128i Pack4(__m128i s0, __m128i s1, __m128i s2, __m128i s3) {
-  return _mm_or_si128(_mm_or_si128(s0, _mm_slli_epi64(s1, 16)),
-                      _mm_or_si128(_mm_slli_epi64(s2, 32), _mm_slli_epi64(s3, 48)));
+  return _mm_packs_epi32(_mm_packs_epi32(s0, s1), _mm_packs_epi32(s2, s3));
 }
 
 inline void Unpack(__m128i cross, __m128i corners, int out[8]) {
   alignas(16) uint16_t v[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(v), cross);
   _mm_store_si128(reinterpret_cast<__m128i*>(v + 8), corners);
-  for (int k = 0; k < 4; ++k) {
-    out[k] = v[k] + v[k + 4];
-    out[4 + k] = v[8 + k] + v[12 + k];
-  }
+  for (int k = 0; k < 8; ++k) out[k] = v[2 * k] + v[2 * k + 1];
 }
 
 void Sad16Ring(const uint8_t* a, int as, const uint8_t* b, int bs, int out[8]) {
