@@ -123,13 +123,14 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
   int best_cost = best_sad + VectorCost(best, pred);
   // Vectors already tried (a small direct-mapped memory: the descents revisit
   // their neighbours' points, the predictors often coincide).
-  MotionVector seen[64];
-  bool seen_used[64] = {};
+  // Keys are never 0 (vectors lie within +-4096 half pels), so 0 is empty;
+  // forgetting a vector costs a SAD again, never a different result.
+  uint32_t seen[32] = {};
   auto tried = [&](MotionVector v) {
-    const unsigned slot = (static_cast<unsigned>(v.x) * 7u + static_cast<unsigned>(v.y) * 61u) & 63u;
-    if (seen_used[slot] && seen[slot] == v) return true;
-    seen_used[slot] = true;
-    seen[slot] = v;
+    const uint32_t key = (static_cast<uint32_t>(v.x + 4096) << 16) | static_cast<uint32_t>(v.y + 4096);
+    uint32_t& slot = seen[(static_cast<unsigned>(v.x) * 7u + static_cast<unsigned>(v.y) * 61u) & 31u];
+    if (slot == key) return true;
+    slot = key;
     return false;
   };
   tried(best);
@@ -172,6 +173,8 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
   // The ring around the best vector (step 2: full pels, 1: half pels): its
   // eight SADs at once where all of them are inside the limits, else one by
   // one; the cross alone for tries = 4. True when it moved the best vector.
+  // (With the SADs at hand, a vector tried before needs no check: its cost
+  // is not below the best one's.)
   const dsp::PixelOps& ops = dsp::Ops();
   const int w = ref.width;
   const uint8_t* blk = cur.y.data() + static_cast<size_t>(py) * w + px;
@@ -182,8 +185,16 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
       int sads[8];
       const uint8_t* centre = ref.y.data() + static_cast<size_t>(py + (c.y >> 1)) * w + px + (c.x >> 1);
       (step == 2 ? ops.sad16_ring : ops.sad16_half_ring)(blk, w, centre, w, sads);
-      for (int k = 0; k < tries; ++k)
-        moved |= try_with({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy}, [&] { return sads[k]; });
+      for (int k = 0; k < tries; ++k) {
+        const MotionVector v{c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy};
+        const int cost = sads[k] + VectorCost(v, pred);
+        if (cost < best_cost) {
+          best_cost = cost;
+          best_sad = sads[k];
+          best = v;
+          moved = true;
+        }
+      }
       return moved;
     }
     for (int k = 0; k < tries; ++k) moved |= try_vec({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy});
