@@ -33,10 +33,14 @@ void RateControl::StartGop(int pictures, double vbv_after) {
 }
 
 PictureRate RateControl::Plan(PictureType type, int ahead, double spent_ahead) const {
-  double r = std::max(remaining_ - spent_ahead, per_picture_ / 8);
+  // A picture beyond the GOP's plan (as the P pictures the last B pictures
+  // become at the end of a stream) brings one picture's share to what is
+  // left, rather than taking an unbounded target.
+  const bool beyond = (type == kPictureP && np_ - ahead <= 0) || (type == kPictureB && nb_ - ahead <= 0);
+  double r = std::max(remaining_ - spent_ahead + (beyond ? per_picture_ : 0), per_picture_ / 8);
   // The pictures ahead leave their count for this one (at least itself).
-  const int np = type == kPictureP && ahead > 0 ? std::max(np_ - ahead, 1) : np_;
-  const int nb = type == kPictureB && ahead > 0 ? std::max(nb_ - ahead, 1) : nb_;
+  const int np = type == kPictureP ? std::max(np_ - ahead, 1) : np_;
+  const int nb = type == kPictureB ? std::max(nb_ - ahead, 1) : nb_;
   double t;
   switch (type) {
     case kPictureI: t = r / (1 + np * xp_ / (xi_ * kKp) + nb * xb_ / (xi_ * kKb)); break;
@@ -67,6 +71,7 @@ uint32_t RateControl::EndPicture(const PictureRate& pr, uint64_t bits, double me
   const PictureType type = pr.type;
   double s = static_cast<double>(bits);
   double x = s * mean_q;
+  if ((type == kPictureP && np_ == 0) || (type == kPictureB && nb_ == 0)) remaining_ += per_picture_;  // beyond the plan
   switch (type) {
     case kPictureI: xi_ = x; break;
     case kPictureP: xp_ = x; --np_; break;

@@ -195,5 +195,25 @@ TEST(VideoRateControl, HeadersCountAgainstThePictureAfterThem) {
   EXPECT_DOUBLE_EQ(rc.MaxPictureBits(), rc.Fullness());
 }
 
+// Pictures beyond the GOP's plan (the end of a stream turns its last B
+// pictures into P pictures) bring one picture's share to what the GOP has
+// left: a variable-rate stream once coded them with an unbounded target, at
+// quantiser 1.
+TEST(VideoRateControl, PicturesBeyondThePlanGetOnePicturesShare) {
+  for (bool constant : {false, true}) {
+    SCOPED_TRACE(constant ? "constant" : "variable");
+    RateControl rc;
+    rc.Init(RateParams{6000000, 25, 112 * 16384.0, 12, 3, constant, 0, 1});
+    rc.StartGop(1);  // an I picture alone
+    rc.EndPicture(rc.Plan(kPictureI), 200000, 6);
+    const double left = 240000 - 200000;
+    for (PictureType type : {kPictureP, kPictureB}) {
+      const PictureRate r = rc.Plan(type);
+      EXPECT_TRUE(std::isfinite(r.target)) << type;
+      EXPECT_LE(r.target, left + 240000) << type;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kiv::video
