@@ -184,6 +184,7 @@ PixelOps OpsFor(CpuPath path) {
   }
   if (path >= CpuPath::kAvx2) {
     FillAvx2(o);
+    FillForwardDctAvx2(o);
     FillSearchAvx2(o);
   }
   return o;

@@ -8,6 +8,7 @@ namespace kiv::dsp {
 
 void FillSse2(PixelOps& ops);
 void FillAvx2(PixelOps& ops);
+void FillForwardDctAvx2(PixelOps& ops);
 
 }  // namespace kiv::dsp
 
