@@ -103,10 +103,11 @@ void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int 
     const int i = low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(nonzero >> 32));
     nonzero &= nonzero - 1;
     const int level = levels[kZigzag[i]], run = i - next, a = std::abs(level);
-    // The common codes straight from the table, the rest (the first inter
-    // coefficient's short code, escapes) through WriteRunLevel.
-    const uint32_t e = run < 32 && a <= 40 && !first ? codes.c[run][a] : 0;
-    if (e) bw.Put((e >> 6) | (level < 0), static_cast<int>(e & 63));
+    // The common codes straight from the table (and the first inter
+    // coefficient's short code for 1), escapes through WriteRunLevel.
+    const uint32_t e = run < 32 && a <= 40 ? codes.c[run][a] : 0;
+    if (first && run == 0 && a == 1) bw.Put(2u | (level < 0), 2);
+    else if (e) bw.Put((e >> 6) | (level < 0), static_cast<int>(e & 63));
     else WriteRunLevel(c, bw, run, level, first);
     first = false;
     next = i + 1;
