@@ -10,7 +10,8 @@
 #   Decoders: ours against mpeg2dec and ffmpeg (one thread) on ffmpeg's D1 stream.
 # Run by hand: bench/codec_bench.sh [frames (1500 = 60 s)] [seconds of audio]
 # (levels are measured on one thread: KIV_BENCH_THREADS=1 for the tool).
-# with LEVELS="0 8 17 31" in the environment to measure performance levels.
+# with LEVELS="0 1 17" in the environment to measure the performance levels
+# (three tiers: 0, 1, and 2 and up, the default 17 among them).
 # The peers (ffmpeg, mpeg2dec) and bc come from Debian's packages of those
 # names, installed here when missing.
 set -e

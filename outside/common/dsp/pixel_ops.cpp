@@ -4,6 +4,7 @@
 
 #include "dct.h"
 #include "pixel_ops_paths.h"
+#include "search_ops_paths.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -156,6 +157,8 @@ constexpr PixelOps Portable() {
   o.pred_avg8[1] = PredAvg<8, 1, 0>;
   o.pred_avg8[2] = PredAvg<8, 0, 1>;
   o.pred_avg8[3] = PredAvg<8, 1, 1>;
+  o.sad16_ring = Sad16RingPortable;
+  o.sad16_half_ring = Sad16HalfRingPortable;
   return o;
 }
 
@@ -197,8 +200,13 @@ PixelOps OpsFor(CpuPath path) {
   if (path >= CpuPath::kSse2) {
     FillSse2(o);
     FillPredictionSse2(o);
+    FillSearchSse2(o);
   }
-  if (path >= CpuPath::kAvx2) FillAvx2(o);
+  if (path >= CpuPath::kAvx2) {
+    FillAvx2(o);
+    FillForwardDctAvx2(o);
+    FillSearchAvx2(o);
+  }
   return o;
 }
 

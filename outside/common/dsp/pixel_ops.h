@@ -81,7 +81,21 @@ struct PixelOps {
   // same bytes as pred16/pred8 into a scratch block and then avg16/avg8.
   void (*pred_avg16[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
   void (*pred_avg8[4])(uint8_t* dst, int dst_stride, const uint8_t* src, int src_stride, int rows);
+  // Motion search: the eight neighbours of a centre at once (kRing's order).
+  // out[k] = SAD of the 16x16 block a against the block at b displaced by
+  // kRing[k] full pels (sad16_ring) or half pels (sad16_half_ring, the
+  // prediction formed as pred16 forms it). Both read b's lines -1..16 and
+  // columns -1..16.
+  void (*sad16_ring)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int out[8]);
+  void (*sad16_half_ring)(const uint8_t* a, int a_stride, const uint8_t* b, int b_stride, int out[8]);
 };
+
+// The neighbours of the ring SADs: the cross (right, left, below, above),
+// then the corners (above left, above right, below left, below right).
+struct RingOffset {
+  int dx, dy;
+};
+extern const RingOffset kRing[8];
 
 // The widest path this processor and system run (SSE2 at least in the
 // builds, which require it; kPortable only if CPUID says otherwise).

@@ -11,6 +11,7 @@ void FillAvx2(PixelOps& ops);
 // The vertical and diagonal half-pel phases with each line loaded once, and
 // the prediction averaged into its block in one pass (pred_sse2.cpp).
 void FillPredictionSse2(PixelOps& ops);
+void FillForwardDctAvx2(PixelOps& ops);
 
 }  // namespace kiv::dsp
 

@@ -42,6 +42,23 @@ void WriteRunLevel(const BlockCoding& c, BitWriter& bw, int run, int level, bool
   }
 }
 
+// The run/level codes with their sign bit's place: (code << 1) << 6 |
+// (length + 1) for runs 0-31 and levels 1-40, 0 where the pair is escaped.
+struct SignedCodes {
+  uint32_t c[32][41];
+  SignedCodes() {
+    for (int run = 0; run < 32; ++run)
+      for (int level = 0; level < 41; ++level) {
+        const Vlc v = level ? RunLevelCode(run, level) : Vlc{0, 0};
+        c[run][level] = v.length ? (static_cast<uint32_t>(v.code) << 7) | (v.length + 1u) : 0;
+      }
+  }
+};
+const SignedCodes& TheSignedCodes() {
+  static const SignedCodes t;
+  return t;
+}
+
 // Scan positions of raster bits: bits[k][n] has the scan-position bit of
 // each raster position 4k + j whose bit j is set in n.
 struct ScanBits {
@@ -77,6 +94,7 @@ uint64_t NonzeroInScanOrder(const int16_t levels[64]) {
 
 void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int start, bool inter) {
   uint64_t nonzero = NonzeroInScanOrder(levels) & (~0ull << start);
+  const SignedCodes& codes = TheSignedCodes();
   bool first = inter;
   int next = start;  // the scan position after the last level written
   while (nonzero) {
@@ -84,7 +102,13 @@ void WriteAc(const BlockCoding& c, BitWriter& bw, const int16_t levels[64], int 
     const uint32_t low = static_cast<uint32_t>(nonzero);
     const int i = low ? __builtin_ctz(low) : 32 + __builtin_ctz(static_cast<uint32_t>(nonzero >> 32));
     nonzero &= nonzero - 1;
-    WriteRunLevel(c, bw, i - next, levels[kZigzag[i]], first);
+    const int level = levels[kZigzag[i]], run = i - next, a = std::abs(level);
+    // The common codes straight from the table (and the first inter
+    // coefficient's short code for 1), escapes through WriteRunLevel.
+    const uint32_t e = run < 32 && a <= 40 ? codes.c[run][a] : 0;
+    if (first && run == 0 && a == 1) bw.Put(2u | (level < 0), 2);
+    else if (e) bw.Put((e >> 6) | (level < 0), static_cast<int>(e & 63));
+    else WriteRunLevel(c, bw, run, level, first);
     first = false;
     next = i + 1;
   }
@@ -98,10 +122,12 @@ void MismatchOrOddify(const BlockCoding& c, int16_t coef[64], bool intra) {
     if ((sum & 1) == 0) coef[63] = static_cast<int16_t>(coef[63] & 1 ? coef[63] - 1 : coef[63] + 1);
     return;
   }
+  // Even values move one toward zero: |v| becomes (|v| - 1) | 1, zero stays
+  // (written without branches so that it compiles to vector code).
   for (int i = intra ? 1 : 0; i < 64; ++i) {
-    int v = coef[i];
-    if (v != 0 && (v & 1) == 0) v -= v > 0 ? 1 : -1;
-    coef[i] = static_cast<int16_t>(v);
+    const int v = coef[i], sign = v >> 31, mag = (v ^ sign) - sign;
+    const int odd = ((mag - 1) | 1) & -(mag != 0);
+    coef[i] = static_cast<int16_t>((odd ^ sign) - sign);
   }
 }
 

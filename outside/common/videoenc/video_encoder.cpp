@@ -311,11 +311,8 @@ AnalysisParams Encoder::AnalysisFor(PictureType type, int temporal_reference, bo
   int fwd_h = 0, fwd_v = 0, bwd_h = 0, bwd_v = 0;
   *f_fwd = FCodeFor(ap.fdist, &fwd_h, &fwd_v);
   *f_bwd = FCodeFor(ap.bdist, &bwd_h, &bwd_v);
-  // The reduced pictures are searched where the predictors do clearly worse
-  // than the previous picture of this type did on average.
-  const int coarse_above = mean_sad_[type] * 3 / 2;
-  ap.sp_f = SearchParams{fwd_h, fwd_v, *f_fwd, cfg_.half_pel, cfg_.effort, coarse_above};
-  ap.sp_b = SearchParams{bwd_h, bwd_v, *f_bwd, cfg_.half_pel, cfg_.effort, coarse_above};
+  ap.sp_f = SearchParams{fwd_h, fwd_v, *f_fwd, cfg_.half_pel, cfg_.effort, mean_sad_[type]};
+  ap.sp_b = SearchParams{bwd_h, bwd_v, *f_bwd, cfg_.half_pel, cfg_.effort, mean_sad_[type]};
   ap.fref = type == kPictureB ? &ref_old_ : &ref_new_;
   ap.bref = &ref_new_;
   ap.field_dct = cfg_.interlaced && cfg_.field_dct;
@@ -508,6 +505,8 @@ int Encoder::CodeAnchor(Slot& slot, PictureType type) {
     planned_pictures_ = 0;
     planned_vbv_after_ = -1;
   }
+  head.AlignZero();
+  rc_.SpendHeaderBits(head.BitCount());
   int r = Emit(head);
   if (r != VID_OK) return r;
   int tref = static_cast<int>(slot.display_index - gop_first_display_);

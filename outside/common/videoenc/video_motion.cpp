@@ -123,13 +123,14 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
   int best_cost = best_sad + VectorCost(best, pred);
   // Vectors already tried (a small direct-mapped memory: the descents revisit
   // their neighbours' points, the predictors often coincide).
-  MotionVector seen[64];
-  bool seen_used[64] = {};
+  // Keys are never 0 (vectors lie within +-4096 half pels), so 0 is empty;
+  // forgetting a vector costs a SAD again, never a different result.
+  uint32_t seen[32] = {};
   auto tried = [&](MotionVector v) {
-    const unsigned slot = (static_cast<unsigned>(v.x) * 7u + static_cast<unsigned>(v.y) * 61u) & 63u;
-    if (seen_used[slot] && seen[slot] == v) return true;
-    seen_used[slot] = true;
-    seen[slot] = v;
+    const uint32_t key = (static_cast<uint32_t>(v.x + 4096) << 16) | static_cast<uint32_t>(v.y + 4096);
+    uint32_t& slot = seen[(static_cast<unsigned>(v.x) * 7u + static_cast<unsigned>(v.y) * 61u) & 31u];
+    if (slot == key) return true;
+    slot = key;
     return false;
   };
   tried(best);
@@ -152,9 +153,10 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
   for (int i = 0; i < candidate_count; ++i) try_vec({candidates[i].x & ~1, candidates[i].y & ~1});
   // What the effort buys, step by step: the coarse look at the reduced
   // pictures and the diagonal half-pel positions (1 and up: they pay most),
-  // longer hexagon descents and the full-pel square around the result (6
-  // and up).
-  const int good_enough = std::max(256 * (2 + (15 - p.effort) / 4), p.coarse_above);
+  // the full-pel square around the result (6 and up), a full-pel descent of
+  // one ring step more every 4 (where the predictors did worse than half the
+  // mean SAD, or everywhere from 12 up).
+  const int good_enough = std::max(256 * (2 + (15 - p.effort) / 4), p.mean_sad * 3 / 2);
   if (p.effort >= 1 && best_sad > good_enough) {
     // Long motion the predictors miss: the reduced pictures, then a large
     // diamond at full resolution around what they found.
@@ -168,47 +170,43 @@ MotionVector Search(const Picture& cur, const Picture& ref, int px, int py, cons
         try_vec({c.x, c.y - r});
       }
   }
-  // Small hexagon descent in full pels.
-  static const MotionVector kHexagon[6] = {{4, 0}, {2, 4}, {-2, 4}, {-4, 0}, {-2, -4}, {2, -4}};
-  const int max_steps = 2 + p.effort / 2;
-  for (int s = 0; s < max_steps && best_sad > 0; ++s) {
+  // The ring around the best vector (step 2: full pels, 1: half pels): its
+  // eight SADs at once where all of them are inside the limits, else one by
+  // one; the cross alone for tries = 4. True when it moved the best vector.
+  // (With the SADs at hand, a vector tried before needs no check: its cost
+  // is not below the best one's.)
+  const dsp::PixelOps& ops = dsp::Ops();
+  const int w = ref.width;
+  const uint8_t* blk = cur.y.data() + static_cast<size_t>(py) * w + px;
+  auto ring = [&](int step, int tries) {
     const MotionVector c = best;
     bool moved = false;
-    for (const MotionVector& h : kHexagon) moved |= try_vec({c.x + h.x, c.y + h.y});
-    if (!moved) break;
-  }
-  // The cross (and with effort the square) around its centre, in full pels
-  // and then in half pels.
-  const int full_step = 2, half_step = 1;
-  for (int step : {full_step, half_step}) {
-    if (step == half_step && !p.half_pel) break;
-    const MotionVector c = best;
-    try_vec({c.x + step, c.y});
-    try_vec({c.x - step, c.y});
-    try_vec({c.x, c.y + step});
-    try_vec({c.x, c.y - step});
-    if (p.effort < (step == full_step ? 6 : 1)) continue;
-    if (step == half_step && Inside(lim, {c.x - 1, c.y - 1}) && Inside(lim, {c.x + 1, c.y + 1})) {
-      // The four diagonal half-pel blocks share most of their samples: one
-      // 17x17 grid of them (two 16-wide blocks overlapping by 15, 17 lines)
-      // instead of four 16x16 blocks.
-      const dsp::PixelOps& ops = dsp::Ops();
-      const int w = ref.width;
-      const uint8_t* base = ref.y.data() + static_cast<size_t>(py + (c.y >> 1) - 1) * w + px + (c.x >> 1) - 1;
-      alignas(16) uint8_t diag[17 * 32];
-      for (int col = 0; col < 2; ++col) {
-        ops.pred16[3](diag + col, 32, base + col, w, 16);
-        ops.pred16[3](diag + 16 * 32 + col, 32, base + 16 * w + col, w, 1);
+    if (Inside(lim, {c.x - step, c.y - step}) && Inside(lim, {c.x + step, c.y + step})) {
+      int sads[8];
+      const uint8_t* centre = ref.y.data() + static_cast<size_t>(py + (c.y >> 1)) * w + px + (c.x >> 1);
+      (step == 2 ? ops.sad16_ring : ops.sad16_half_ring)(blk, w, centre, w, sads);
+      for (int k = 0; k < tries; ++k) {
+        const MotionVector v{c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy};
+        const int cost = sads[k] + VectorCost(v, pred);
+        if (cost < best_cost) {
+          best_cost = cost;
+          best_sad = sads[k];
+          best = v;
+          moved = true;
+        }
       }
-      const uint8_t* blk = cur.y.data() + static_cast<size_t>(py) * w + px;
-      for (int dy : {-1, 1})
-        for (int dx : {-1, 1})
-          try_with({c.x + dx, c.y + dy}, [&] { return ops.sad16(blk, w, diag + (dy > 0) * 32 + (dx > 0), 32, 16); });
-      continue;
+      return moved;
     }
-    for (int dy : {-step, step})
-      for (int dx : {-step, step}) try_vec({c.x + dx, c.y + dy});
-  }
+    for (int k = 0; k < tries; ++k) moved |= try_vec({c.x + step * dsp::kRing[k].dx, c.y + step * dsp::kRing[k].dy});
+    return moved;
+  };
+  // Full-pel descent: ring steps until the centre wins.
+  const int descent_above = p.effort >= 12 ? 0 : p.mean_sad / 2;
+  bool settled = false;
+  if (best_sad > descent_above)
+    for (int s = 0; s < p.effort / 4 && best_sad > 0 && !settled; ++s) settled = !ring(2, 8);
+  if (!settled) ring(2, p.effort >= 6 ? 8 : 4);
+  if (p.half_pel) ring(1, p.effort >= 1 ? 8 : 4);
   if (sad) *sad = best_sad;
   return best;
 }

@@ -36,9 +36,11 @@ struct SearchParams {
   int f_code;
   bool half_pel;
   int effort;            // 0-15: more candidates and refinement steps
-  // Luma SAD of the best predictor above which the reduced pictures are
-  // searched for long motion (0: whenever the predictors are not close).
-  int coarse_above = 0;
+  // Mean luma SAD per macroblock of the last picture of this type (0: not
+  // known). The reduced pictures are searched for long motion where the best
+  // predictor does clearly worse (1.5 times), the full-pel descent is made
+  // where it does worse than half of it.
+  int mean_sad = 0;
 };
 
 // Best vector for the macroblock of cur at (px, py) in ref, starting from the

@@ -33,10 +33,14 @@ void RateControl::StartGop(int pictures, double vbv_after) {
 }
 
 PictureRate RateControl::Plan(PictureType type, int ahead, double spent_ahead) const {
-  double r = std::max(remaining_ - spent_ahead, per_picture_ / 8);
+  // A picture beyond the GOP's plan (as the P pictures the last B pictures
+  // become at the end of a stream) brings one picture's share to what is
+  // left, rather than taking an unbounded target.
+  const bool beyond = (type == kPictureP && np_ - ahead <= 0) || (type == kPictureB && nb_ - ahead <= 0);
+  double r = std::max(remaining_ - spent_ahead + (beyond ? per_picture_ : 0), per_picture_ / 8);
   // The pictures ahead leave their count for this one (at least itself).
-  const int np = type == kPictureP && ahead > 0 ? std::max(np_ - ahead, 1) : np_;
-  const int nb = type == kPictureB && ahead > 0 ? std::max(nb_ - ahead, 1) : nb_;
+  const int np = type == kPictureP ? std::max(np_ - ahead, 1) : np_;
+  const int nb = type == kPictureB ? std::max(nb_ - ahead, 1) : nb_;
   double t;
   switch (type) {
     case kPictureI: t = r / (1 + np * xp_ / (xi_ * kKp) + nb * xb_ / (xi_ * kKb)); break;
@@ -60,13 +64,14 @@ int RateControl::SliceQuant(const PictureRate& pr, uint64_t bits_so_far, int mb_
 }
 
 double RateControl::MaxPictureBits(int ahead, double spent_ahead) const {
-  return p_.constant ? std::max(vbv_ - spent_ahead + ahead * per_picture_, per_picture_) : 1e18;
+  return p_.constant ? std::max(vbv_ - header_bits_ - spent_ahead + ahead * per_picture_, per_picture_) : 1e18;
 }
 
 uint32_t RateControl::EndPicture(const PictureRate& pr, uint64_t bits, double mean_q) {
   const PictureType type = pr.type;
   double s = static_cast<double>(bits);
   double x = s * mean_q;
+  if ((type == kPictureP && np_ == 0) || (type == kPictureB && nb_ == 0)) remaining_ += per_picture_;  // beyond the plan
   switch (type) {
     case kPictureI: xi_ = x; break;
     case kPictureP: xp_ = x; --np_; break;
@@ -76,9 +81,11 @@ uint32_t RateControl::EndPicture(const PictureRate& pr, uint64_t bits, double me
   nb_ = std::max(nb_, 0);
   d0_[type] += s - pr.target;
   d0_[type] = std::max(d0_[type], 0.0);
-  remaining_ -= s;
+  remaining_ -= s + header_bits_;
+  const double headers = header_bits_;
+  header_bits_ = 0;
   if (!p_.constant) return 0;
-  vbv_ = vbv_ - s + per_picture_;
+  vbv_ = vbv_ - s - headers + per_picture_;
   uint32_t stuffing = 0;
   if (vbv_ > p_.vbv_bits) {
     stuffing = static_cast<uint32_t>(std::ceil((vbv_ - p_.vbv_bits) / 8.0));
@@ -90,7 +97,9 @@ uint32_t RateControl::EndPicture(const PictureRate& pr, uint64_t bits, double me
 
 uint16_t RateControl::VbvDelay() const {
   if (!p_.constant) return 0xFFFF;
-  double d = vbv_ * 90000.0 / p_.bit_rate;
+  // The time from the picture's start code: the headers in front of it
+  // came before.
+  double d = (vbv_ - header_bits_) * 90000.0 / p_.bit_rate;
   return static_cast<uint16_t>(std::clamp(d, 0.0, 65534.0));
 }
 

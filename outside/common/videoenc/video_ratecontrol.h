@@ -47,6 +47,10 @@ class RateControl {
   // Quantiser for the next slice after bits_so_far bits for mb_done
   // macroblocks (scaled to 0..1000).
   int SliceQuant(const PictureRate& r, uint64_t bits_so_far, int mb_done) const;
+  // Bits of the headers written in front of the next picture (sequence and
+  // GOP headers): the decoder's buffer gives them up with that picture, so
+  // they count against its limit and are spent with it.
+  void SpendHeaderBits(uint64_t bits) { header_bits_ += static_cast<double>(bits); }
   // Largest size the next picture may have (VBV underflow limit), in bits;
   // the same for the picture after `ahead` others that take spent_ahead bits.
   double MaxPictureBits(int ahead = 0, double spent_ahead = 0) const;
@@ -54,7 +58,8 @@ class RateControl {
   // quantiser used. Returns the number of zero stuffing bytes to add in
   // front of the next start code.
   uint32_t EndPicture(const PictureRate& r, uint64_t bits, double mean_q);
-  // 90 kHz vbv_delay of the picture about to be written (0xFFFF for VBR).
+  // 90 kHz vbv_delay of the picture about to be written (0xFFFF for VBR),
+  // from the arrival of its start code (after its headers).
   uint16_t VbvDelay() const;
   double Fullness() const { return vbv_; }
   // Replaces the model's buffer content (bits, at most the buffer).
@@ -68,6 +73,7 @@ class RateControl {
   double xi_ = 0, xp_ = 0, xb_ = 0;
   double reaction_ = 0;
   double vbv_ = 0;        // decoder buffer content before the next picture is removed
+  double header_bits_ = 0;  // in front of the next picture
   double d0_[4] = {};
 };
 

@@ -467,8 +467,9 @@ TEST(VidcodecSettings, PerformanceSetsTheMotionSearch) {
   vidcodec_performance(&s, 0, 0, 0);
   EXPECT_EQ(+s.motion_search & 1, 0);  // fastest: no half-pel search
   EXPECT_EQ(+s.motion_search >> 1, 0);
-  vidcodec_performance(&s, 1, 5000, 0);
-  EXPECT_EQ(+s.motion_search, (15 << 1) | 1);
+  vidcodec_performance(&s, 1, 5000, 0);  // the most thorough level: the default's search
+  EXPECT_EQ(+s.motion_search, (1 << 1) | 1);
+  EXPECT_EQ(+s.motion_search_records[0].range_h, 16);
   VideoEncoderSettings before = s;
   vidcodec_performance(&s, 9, 3, 0);  // unknown selector: unchanged
   EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);

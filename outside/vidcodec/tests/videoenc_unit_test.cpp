@@ -1,5 +1,6 @@
 // The encoder core's own pieces: VLC tables are prefix-free (and complete
-// where the standard's table is), the transform pair round-trips.
+// where the standard's table is), the transform pair round-trips, the
+// buffer model counts the headers in front of a picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "video_blocks.h"
 #include "video_dct.h"
+#include "video_ratecontrol.h"
 #include "video_tables.h"
 
 namespace kiv::video {
@@ -169,6 +171,47 @@ TEST(VideoBlocks, QuantisersMatchPlainDivision) {
         EXPECT_EQ(any_intra, want_intra) << q;
         EXPECT_EQ(any_inter, want_inter) << q;
       }
+  }
+}
+
+// Sequence and GOP headers leave the decoder's buffer with the picture after
+// them: the picture's limit is that much lower, and the buffer after it too
+// (the model once left them out and let a picture underflow by their size);
+// they arrive before the picture's start code, where its delay starts.
+TEST(VideoRateControl, HeadersCountAgainstThePictureAfterThem) {
+  RateControl rc;
+  rc.Init(RateParams{1150000, 25, 40 * 16384.0, 12, 3, true, 0, 1, 200000});
+  rc.StartGop(12);
+  const double limit = rc.MaxPictureBits(), per_picture = 1150000 / 25.0;
+  const uint16_t delay = rc.VbvDelay();
+  rc.SpendHeaderBits(160);
+  EXPECT_DOUBLE_EQ(rc.MaxPictureBits(), limit - 160);
+  // The delay runs from the picture's start code, after the headers.
+  EXPECT_EQ(rc.VbvDelay(), static_cast<uint16_t>((200000 - 160) * 90000.0 / 1150000));
+  EXPECT_LT(rc.VbvDelay(), delay);
+  rc.EndPicture(rc.Plan(kPictureI), 50000, 8);
+  EXPECT_DOUBLE_EQ(rc.Fullness(), 200000 - 160 - 50000 + per_picture);
+  // Spent once: the next picture's limit is the buffer's content alone.
+  EXPECT_DOUBLE_EQ(rc.MaxPictureBits(), rc.Fullness());
+}
+
+// Pictures beyond the GOP's plan (the end of a stream turns its last B
+// pictures into P pictures) bring one picture's share to what the GOP has
+// left: a variable-rate stream once coded them with an unbounded target, at
+// quantiser 1.
+TEST(VideoRateControl, PicturesBeyondThePlanGetOnePicturesShare) {
+  for (bool constant : {false, true}) {
+    SCOPED_TRACE(constant ? "constant" : "variable");
+    RateControl rc;
+    rc.Init(RateParams{6000000, 25, 112 * 16384.0, 12, 3, constant, 0, 1});
+    rc.StartGop(1);  // an I picture alone
+    rc.EndPicture(rc.Plan(kPictureI), 200000, 6);
+    const double left = 240000 - 200000;
+    for (PictureType type : {kPictureP, kPictureB}) {
+      const PictureRate r = rc.Plan(type);
+      EXPECT_TRUE(std::isfinite(r.target)) << type;
+      EXPECT_LE(r.target, left + 240000) << type;
+    }
   }
 }
 

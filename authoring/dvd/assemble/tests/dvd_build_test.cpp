@@ -788,10 +788,13 @@ TEST_F(OwnStreams, AnIncompleteLastPictureIsLeftOutWithAWarning) {
   Bytes title = read_all(dir / "video_only.mpg");
   // The cut: halfway into the last picture that spans several packs, so
   // that whole packs of it remain.
+  // (A start code prefix that ends a pack is followed by the next pack's
+  // 00 00 01 BA: no picture, its coding type reads 0.)
   const uint8_t picture[4] = {0, 0, 1, 0};
   std::vector<size_t> starts;
-  for (size_t k = 0; k + 4 <= title.size(); ++k)
-    if (memcmp(&title[k], picture, 4) == 0) starts.push_back(k);
+  for (size_t k = 0; k + 6 <= title.size(); ++k)
+    if (memcmp(&title[k], picture, 4) == 0 && ((title[k + 5] >> 3) & 7) >= 1 && ((title[k + 5] >> 3) & 7) <= 3)
+      starts.push_back(k);
   starts.push_back(title.size());
   size_t cut_picture = 0;
   for (size_t k = 0; k + 1 < starts.size(); ++k)

@@ -178,6 +178,53 @@ TEST(PixelOps, CandidateRowsMatchSingleSadsAndReadOnlyTheirColumns) {
   EXPECT_GT(compared, 0) << "no path has its own candidate rows";
 }
 
+// The eight neighbours' SADs: the portable ones against single SADs of the
+// displaced (for half pels: predicted) blocks, every path against the
+// portable ones. The reference is a plane of exactly the 18x18 pels a ring
+// may read (a read past it leaves the buffer), stored top-down and bottom-up.
+TEST(PixelOps, RingSadsMatchSingleSadsAndReadOnlyTheRing) {
+  const PixelOps ref = OpsFor(CpuPath::kPortable);
+  const std::vector<Path> paths = PathsHere();
+  constexpr int kSide = 18;
+  struct RingLayout {
+    const char* label;
+    int centre, stride;
+  } layouts[] = {{"top-down", kSide + 1, kSide}, {"bottom-up", (kSide - 2) * kSide + 1, -kSide}};
+  int compared = 0;
+  for (const Pattern& pa : kPatterns)
+    for (const Pattern& pb : kPatterns)
+      for (const RingLayout& lay : layouts) {
+        SCOPED_TRACE(::testing::Message() << pa.label << " / " << pb.label << " " << lay.label);
+        const std::vector<uint8_t> a = Plane(pa, 19u), big = Plane(pb, 8191u);
+        const std::vector<uint8_t> b(big.begin(), big.begin() + kSide * kSide);
+        const uint8_t* blk = a.data() + kStride + 2;
+        const uint8_t* centre = b.data() + lay.centre;
+        const int bs = lay.stride;
+        int full[8], half[8];
+        ref.sad16_ring(blk, kStride, centre, bs, full);
+        ref.sad16_half_ring(blk, kStride, centre, bs, half);
+        for (int k = 0; k < 8; ++k) {
+          const int dx = kRing[k].dx, dy = kRing[k].dy;
+          SCOPED_TRACE(::testing::Message() << "neighbour " << dx << "," << dy);
+          EXPECT_EQ(full[k], ref.sad16(blk, kStride, centre + dy * bs + dx, bs, 16));
+          uint8_t pred[256];
+          const int phase = (dx != 0) | (dy != 0) << 1;
+          ref.pred16[phase](pred, 16, centre + (dy < 0 ? -bs : 0) + (dx < 0 ? -1 : 0), bs, 16);
+          EXPECT_EQ(half[k], ref.sad16(blk, kStride, pred, 16, 16));
+        }
+        for (const Path& path : paths) {
+          SCOPED_TRACE(CpuPathName(path.path));
+          int fast_full[8], fast_half[8];
+          path.ops.sad16_ring(blk, kStride, centre, bs, fast_full);
+          path.ops.sad16_half_ring(blk, kStride, centre, bs, fast_half);
+          EXPECT_EQ(0, std::memcmp(fast_full, full, sizeof full));
+          EXPECT_EQ(0, std::memcmp(fast_half, half, sizeof half));
+          compared += path.ops.sad16_ring != ref.sad16_ring;
+        }
+      }
+  EXPECT_GT(compared, 0) << "no path has its own ring SADs";
+}
+
 // The transforms of each path against the portable ones: random, sparse,
 // saturated and (for the forward transform) out-of-range blocks; for the
 // inverse also blocks of top rows alone or with the last coefficient, and
