@@ -78,7 +78,7 @@ void iso_date7(uint8_t* p, time_t t) {
 
 void iso_date17(uint8_t* p, time_t t) {
   struct tm l = local_tm(t);
-  char digits[24];
+  char digits[72];  // room for any int in each field: the date's 16 digits are taken
   snprintf(digits, sizeof digits, "%4.4d%2.2d%2.2d%2.2d%2.2d%2.2d00", l.tm_year + 1900, l.tm_mon + 1, l.tm_mday,
            l.tm_hour, l.tm_min, l.tm_sec);
   memcpy(p, digits, 16);
