@@ -4,12 +4,9 @@
 #include <cstring>
 #include <thread>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "macroblock.h"
 #include "motion.h"
+#include "mpegparse/start_code_search.h"
 #include "picture.h"
 
 namespace kiv::videodec {
@@ -28,30 +25,11 @@ enum : uint8_t {
 };
 
 // Offset of the next start code prefix (00 00 01) at or after from, or npos.
-// Sixteen positions a step where the bytes allow (SSE2, both builds'
-// baseline), the rest one at a time.
 size_t FindStartCode(const std::vector<uint8_t>& b, size_t from) {
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
-  for (; i + 18 <= b.size(); i += 16) {
-    const uint8_t* p = b.data() + i;
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-    const int hits = _mm_movemask_epi8(
-        _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(c, zero)), _mm_cmpeq_epi8(d, one)));
-    if (hits) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
-  }
-#endif
-  for (; i + 3 <= b.size(); ++i) {
-    if (b[i + 2] > 1) {
-      i += 2;
-      continue;
-    }
-    if (b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1) return i;
-  }
-  return std::string::npos;
+  if (from >= b.size()) return std::string::npos;
+  const uint8_t* end = b.data() + b.size();
+  const uint8_t* at = mpeg::FindStartCodePrefix(b.data() + from, end);
+  return at == end ? std::string::npos : static_cast<size_t>(at - b.data());
 }
 
 // Largest picture we accept: beyond main profile at high level.
