@@ -1,14 +1,24 @@
-// What the screenshot tools share: letting a window's messages run, and
+// What the screenshot tools share: the ok/FAIL lines they print (their exit
+// status is the number of failures), letting a window's messages run, and
 // saving the screen area of a window as a 24-bit ".bmp" file.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace kiv::test {
+
+inline int g_failures = 0;
+
+inline void Check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  std::fflush(stdout);
+  if (!ok) ++g_failures;
+}
 
 // Runs the thread's window messages for ms milliseconds.
 inline void Pump(DWORD ms) {

@@ -21,14 +21,10 @@ using namespace kiv;
 
 namespace {
 
-int failures = 0;
-std::string out;
+using test::Check;
+using test::g_failures;
 
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  std::fflush(stdout);
-  if (!ok) ++failures;
-}
+std::string out;
 
 constexpr COLORREF kQuarters[2][2] = {{RGB(220, 40, 40), RGB(40, 200, 60)},    // top: left, right
                                       {RGB(40, 60, 220), RGB(230, 210, 40)}};  // bottom
@@ -194,6 +190,6 @@ int main(int argc, char** argv) {
     kiv::test::SaveWindow(preview.Handle(), out + "\\preview-live-again.bmp");
   }
   RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Brindlecast\\preview_shots\\fKivPreview");
-  std::printf("%d failure(s)\n", failures);
-  return failures;
+  std::printf("%d failure(s)\n", g_failures);
+  return g_failures;
 }

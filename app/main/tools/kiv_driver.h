@@ -20,13 +20,8 @@ namespace kiv::shots {
 
 inline std::string g_out;
 inline DWORD g_pid = 0;
-inline int g_failures = 0;
-
-inline void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  std::fflush(stdout);
-  if (!ok) ++g_failures;
-}
+using test::Check;
+using test::g_failures;
 
 struct Search {
   const char* cls;

@@ -30,13 +30,11 @@ namespace {
 using namespace kiv;
 using app::test::Wide;
 
-std::string g_out;
-int g_failures = 0;
+using test::Check;
+using test::g_failures;
+using test::Pump;
 
-void Check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  g_failures += !ok;
-}
+std::string g_out;
 
 void Save(HWND h, const char* name) { Check(kiv::test::SaveWindow(h, g_out + "\\" + name + ".bmp"), name); }
 
@@ -53,9 +51,6 @@ std::string Rows(app::TfKivEpgTimer* list) {
   }
   return rows;
 }
-
-// Waits ms, pumping this thread's messages (the windows paint).
-void Pump(DWORD ms) { WaitFor([] { return false; }, ms); }
 
 void Show(app::TfKivEpgTimer* list, const char* name) {
   list->FillTaskList();
