@@ -43,11 +43,17 @@ echo "title: $in_bytes bytes of PAL DVD program stream, a 2 s menu; best of $rou
 have_peer=0
 command -v dvdauthor >/dev/null && command -v genisoimage >/dev/null && have_peer=1
 
-# timed <file for "seconds peak-KiB"> <command...>
+# timed <file for "seconds peak-KiB"> <command...>; the command's output goes to <file>.out
 timed() {
   out=$1
   shift
-  /usr/bin/time -f "%e %M" -o "$out" "$@" >/dev/null 2>&1
+  /usr/bin/time -f "%e %M" -o "$out" "$@" >"$out.out" 2>&1
+}
+# The seconds of our build alone (BCDVD_BUILD, the project's analysis of the
+# inputs left out: it runs when a file is added to the project), as
+# "seconds 0" for best().
+build_only() {
+  sed -n 's/.*build ([^)]*) \([0-9.]*\) s.*/\1 0/p' "$1.out"
 }
 best() {  # <current best "s kib"> <file>: the faster of the two
   new=$(cat "$2")
@@ -58,13 +64,14 @@ best() {  # <current best "s kib"> <file>: the faster of the two
   fi
 }
 export KIV_BENCH_TIME=1700000000
-ours_folder= ours_iso= their_folder= their_iso=
+ours_folder= ours_iso= their_folder= their_iso= build_folder= build_iso=
 r=0
 while [ $r -lt "$rounds" ]; do
   rm -rf "$work/ours" "$work/ours.iso" "$work/folder" && mkdir -p "$work/ours" "$work/folder"
   sync
   timed "$work/t" "$tool" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/folder" folder
   ours_folder=$(best "$ours_folder" "$work/t")
+  build_only "$work/t" > "$work/b" && build_folder=$(best "$build_folder" "$work/b")
   # Each disc is checksummed (the last round's are compared below) and
   # removed at once: the work folder holds one disc at a time.
   (cd "$work/folder" && find . -type f | sort | xargs md5sum) > "$work/folder.md5"
@@ -72,6 +79,7 @@ while [ $r -lt "$rounds" ]; do
   sync
   timed "$work/t" "$tool" "$work/title.mpg" "$work/menu.mpg" "$work/ours" "$work/ours.iso"
   ours_iso=$(best "$ours_iso" "$work/t")
+  build_only "$work/t" > "$work/b" && build_iso=$(best "$build_iso" "$work/b")
   (cd "$work" && md5sum ours.iso) > "$work/iso.md5"
   rm -rf "$work/ours" "$work/ours.iso"
   if [ $have_peer = 1 ]; then
@@ -104,6 +112,10 @@ if [ $have_peer = 1 ]; then
   printf "  ratios (theirs / ours): folder tree %.2f, image %.2f\n" \
     "$(echo "$(echo "$their_folder" | cut -d' ' -f1) / $(echo "$ours_folder" | cut -d' ' -f1)" | bc -l)" \
     "$(echo "$(echo "$their_iso" | cut -d' ' -f1) / $(echo "$ours_iso" | cut -d' ' -f1)" | bc -l)"
+  printf "  our build alone (analysis at project time left out): folder tree %.2f s, image %.2f s; ratios %.2f, %.2f\n" \
+    "$(echo "$build_folder" | cut -d' ' -f1)" "$(echo "$build_iso" | cut -d' ' -f1)" \
+    "$(echo "$(echo "$their_folder" | cut -d' ' -f1) / $(echo "$build_folder" | cut -d' ' -f1)" | bc -l)" \
+    "$(echo "$(echo "$their_iso" | cut -d' ' -f1) / $(echo "$build_iso" | cut -d' ' -f1)" | bc -l)"
 else
   echo "dvdauthor or genisoimage missing: only our times were measured"
 fi
