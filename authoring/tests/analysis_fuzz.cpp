@@ -24,7 +24,9 @@ static void CheckAudio(const AudioInfo& a) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static dwtest::ScratchDir* dir = dwtest::NewMemoryScratchDir();
-  static dvd_engine_context* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, nullptr);
+  // The scratch folder is the work folder: the context lives as long as the
+  // process and would otherwise leave a folder of its own behind.
+  static dvd_engine_context* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, dir->Path("").c_str());
   if (size < 2) return 0;
   ParseReport r;
   memset(&r, 0, sizeof r);

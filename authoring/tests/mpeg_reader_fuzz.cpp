@@ -15,7 +15,9 @@ using namespace dw;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static dwtest::ScratchDir* dir = dwtest::NewMemoryScratchDir();
-  static dvd_engine_context* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, nullptr);
+  // The scratch folder is the work folder: the context lives as long as the
+  // process and would otherwise leave a folder of its own behind.
+  static dvd_engine_context* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, dir->Path("").c_str());
   if (size < 4) return 0;
   // Replayed disc files are long: their first 8 KiB are plenty.
   if (size > 0x2000) size = 0x2000;

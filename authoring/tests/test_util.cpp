@@ -18,7 +18,10 @@ ScratchDir::ScratchDir() : temp_("kivdw-"), folder_(temp_.File("")) {}
 
 ScratchDir* NewMemoryScratchDir() {
 #ifndef _WIN32
-  if (dw::PathExists("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
+  // A folder the caller chose (the fuzz script's own, removed when it ends)
+  // is kept.
+  const char* given = getenv("TMPDIR");
+  if ((!given || !*given) && dw::PathExists("/dev/shm")) setenv("TMPDIR", "/dev/shm", 1);
 #endif
   return new ScratchDir;
 }

@@ -27,7 +27,7 @@ class ScratchDir {
 };
 
 // For fuzz targets that write a file per input: a scratch folder in memory
-// (/dev/shm) where there is one.
+// (/dev/shm) where there is one, unless TMPDIR names a folder already.
 ScratchDir* NewMemoryScratchDir();
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
