@@ -110,7 +110,9 @@ TEST(FileWriter, WritingBehindGivesTheSameFiles) {
       ScratchDir dir;
       bufstream_t* bs = open_file_bufstream(dir.Path("take.vob").c_str(), kBuffer, nullptr);
       ASSERT_NE(bs, nullptr);
-      if (behind) ASSERT_EQ(file_bufstream_write_behind(bs), 0);
+      if (behind) {
+        ASSERT_EQ(file_bufstream_write_behind(bs), 0);
+      }
       uint32_t next = 0, splits = 0;
       auto bytes = [&](uint32_t n) {
         std::vector<uint8_t> v(n);

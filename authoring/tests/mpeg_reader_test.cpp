@@ -254,7 +254,9 @@ TEST_F(ReaderFixture, ReadersSharingTheFileBlocksDeliverWhatEachDeliversAlone) {
       if (nv == 0 && na == 0) break;
     }
     EXPECT_EQ(got_v, after_seek);
-    if (!c.close_audio_early) EXPECT_EQ(got_a, audio);
+    if (!c.close_audio_early) {
+      EXPECT_EQ(got_a, audio);
+    }
     EXPECT_EQ(v.error, 0u);
     mpeg_reader_close(ctx, &v);
     mpeg_reader_close(ctx, &a);
