@@ -30,6 +30,14 @@ void Video(const uint8_t* data, size_t size) {
   }
   VidEncoder* enc = vidcodec_create(&Quiet, &s, 0, 0, 0, 0);
   if (!enc) return;
+  // A constant rate the stream header can carry (up to about 430 Gbit/s)
+  // is stuffed into every picture: at 1 Gbit/s and more that is megabytes
+  // a picture, which runs the fuzzer out of memory rather than finding
+  // anything. The settings above are still checked and the encoder made.
+  if (s.rate_mode == 1 && !(s.bit_rate < 1e9)) {
+    vidcodec_free(enc);
+    return;
+  }
   kiv::test::MemorySink sink;
   if (vidcodec_start(enc, sink.stream(), 0, nullptr) == 0) {
     static const uint32_t kFourCCs[] = {VID_FOURCC('B', 'G', 'R', '3'), VID_FOURCC('B', 'G', 'R', '4'),
