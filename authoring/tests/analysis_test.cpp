@@ -118,6 +118,10 @@ TEST_F(AnalysisFixture, RefusalsPrintOneMessage) {
        [](ParseReport& r) { r.bitrate_index = 0; }, "Unsupported MPEG audio header in file v.mpg"},
       {"zero sample rate", 0, [](dvd_engine_settings& s) { s.relaxed_standards = 1; },
        [](ParseReport& r) { r.sample_rate = 0; }, "Unsupported MPEG audio header in file v.mpg"},
+      // A rate no MPEG audio header can name gave a record with a frame of
+      // no bytes, which the feeders cannot step through.
+      {"impossible sample rate", 0, [](dvd_engine_settings& s) { s.relaxed_standards = 1; },
+       [](ParseReport& r) { r.sample_rate = 791621423; }, "Unsupported MPEG audio header in file v.mpg"},
       {"reserved ac3 rate", 0, [](dvd_engine_settings& s) { s.relaxed_standards = 1; s.audio_type = 5; },
        [](ParseReport& r) { r.mpa_present = 0; r.ac3_present = 1; r.fscod = 3; }, "Unsupported AC3 sample rate in file v.mpg"},
       {"24-bit lpcm", 0, [](dvd_engine_settings& s) { s.audio_type = 4; },
