@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // process and would otherwise leave a folder of its own behind.
   static dvd_engine_context* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, dir->Path("").c_str());
   if (size < 2) return 0;
+  dwtest::g_printed.Clear();  // the messages of earlier inputs would pile up
   ParseReport r;
   memset(&r, 0, sizeof r);
   memcpy(&r, data + 2, std::min(size - 2, sizeof r));

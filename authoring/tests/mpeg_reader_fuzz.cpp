@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // process and would otherwise leave a folder of its own behind.
   static dvd_engine_context* ctx = dwtest::NewContextWithSettings(DVD_AUTHOR_DVD, dir->Path("").c_str());
   if (size < 4) return 0;
+  dwtest::g_printed.Clear();  // the messages of earlier inputs would pile up
   // Replayed disc files are long: their first 8 KiB are plenty.
   if (size > 0x2000) size = 0x2000;
   static const uint32_t kStreams[] = {0x1E0, 0x1C0, 0x1BD, 0x1E1};
