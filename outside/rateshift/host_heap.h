@@ -15,14 +15,11 @@
 // The encoder's helper threads work inside the scope of the thread that
 // started their round (HandScopesToHelpers), so the host's malloc and free
 // are also called on them, at the same time (the runtime's allocator, which
-// the cutter serves, is safe for that). A refusal ends the entry with
-// its out-of-memory answer: outside a job of a shared round it throws, once
-// the rounds this thread started have stopped; inside one (where the other
-// jobs may be waiting for this one) the job finishes with the runtime's
-// memory and the entry's answer is the same. Not through the host: the C
-// runtime's own buffers (the source file's stdio buffer), what libstdc++
-// takes with malloc (exception objects), and those blocks of a refused
-// round.
+// the cutter serves, is safe for that). A refusal throws bad_alloc on
+// whichever thread it meets (a helper's reaches the entry through the
+// round), and the entry gives its out-of-memory answer. Not through the
+// host: the C runtime's own buffers (the source file's stdio buffer) and
+// what libstdc++ takes with malloc (exception objects).
 #ifndef KIV_RATESHIFT_HOST_HEAP_H
 #define KIV_RATESHIFT_HOST_HEAP_H
 
@@ -36,8 +33,8 @@ namespace kiv::rateshift {
 struct HostHeap {
   res_malloc_t malloc_fn = nullptr;
   res_free_t free_fn = nullptr;
-  // Set by a refusal: the entry answers out of memory. Null: nothing is
-  // noted (and a refusal inside a shared round throws as elsewhere).
+  // Set by a refusal: the entry answers out of memory even where the
+  // exception was caught on the way. Null: nothing is noted.
   std::atomic<bool>* refused = nullptr;
 };
 
@@ -61,8 +58,8 @@ class HostHeapScope {
 };
 
 // How many blocks jobs of worker-pool rounds with helpers took from the
-// runtime instead of a host, in this process so far (outside any scope, or
-// after a refusal): for tests. Defined with the operator new
+// runtime instead of a host (outside any scope), in this process so far:
+// for tests. Defined with the operator new
 // (host_heap_new.cpp).
 uint64_t RuntimeBlocksOfJobs();
 

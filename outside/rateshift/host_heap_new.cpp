@@ -1,12 +1,12 @@
 // The global operator new and delete of a module whose instances allocate
 // through their host (host_heap.h). Each block starts with a header naming
 // the free function it goes back to: the host's when it was made inside a
-// HostHeapScope, the runtime's otherwise (and for a job that finishes after
-// the host refused).
+// HostHeapScope, the runtime's otherwise. A refusal throws, on the thread
+// that started a round as on its helpers (the pool hands the exception to
+// the starting thread once the helpers have left the round).
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <exception>
 #include <new>
 
 #include "host_heap.h"
@@ -56,15 +56,7 @@ void Release(void* p) noexcept {
 void* AllocateOrThrow(size_t size) {
   if (void* p = Allocate(size)) return p;
   const kiv::rateshift::HostHeap* heap = kiv::rateshift::HostHeapScope::Current();
-  if (heap && size <= static_cast<size_t>(-1) - kHeader) {
-    if (heap->refused) heap->refused->store(true);
-    // The host refused. A job of a shared round finishes (the round's other
-    // jobs may wait for its rows); the entry still answers out of memory.
-    if (heap->refused && kiv::dsp::WorkerPool::InJob())
-      if (void* block = FromRuntime(size)) return Tag(block, &FreeRuntime);
-    // Unwinding frees what this thread's started rounds may still use.
-    kiv::dsp::WorkerPool::StopRoundsStartedHere(std::make_exception_ptr(std::bad_alloc()));
-  }
+  if (heap && heap->refused) heap->refused->store(true);
   throw std::bad_alloc();
 }
 

@@ -33,7 +33,7 @@ namespace {
 RsInstance* Valid(RsInstance* rs) { return rs && rs->magic == kMagic ? rs : nullptr; }
 
 // Runs an entry's work with the instance's memory from the host; a refused
-// allocation ends it with on_throw (also one a helper's job survived).
+// allocation ends it with on_throw (also one caught on the way).
 template <typename F>
 auto Guard(RsInstance* rs, int32_t on_throw, F f) -> decltype(f()) {
   kiv::rateshift::HostHeapScope scope(&rs->heap);

@@ -130,7 +130,8 @@ void AnalyseMacroblock(const Picture& cur, const AnalysisParams& p, const std::v
 }  // namespace
 
 void PictureAnalysis::Start(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated,
-                            int mbw, int mbh, dsp::WorkerPool* pool, const std::function<void(int)>* then_row) {
+                            int mbw, int mbh, dsp::WorkerPool* pool, const std::function<void(int)>* then_row,
+                            const std::function<void(int)>* unwound) {
   cur_ = &cur;
   p_ = &p;
   colocated_ = &colocated;
@@ -138,6 +139,7 @@ void PictureAnalysis::Start(const Picture& cur, const AnalysisParams& p, const s
   mbh_ = mbh;
   pool_ = pool;
   then_row_ = then_row;
+  unwound_ = unwound;
   mbs_.resize(static_cast<size_t>(mbw) * mbh);
   if (done_rows_ != mbh) {
     done_.reset(new std::atomic<int>[mbh]);
@@ -145,8 +147,15 @@ void PictureAnalysis::Start(const Picture& cur, const AnalysisParams& p, const s
   }
   for (int i = 0; i < mbh; ++i) done_[i].store(0, std::memory_order_relaxed);
   job_ = [this](int my) {
-    AnalyseRow(my);
-    if (then_row_) (*then_row_)(my);
+    try {
+      AnalyseRow(my);
+      if (then_row_) (*then_row_)(my);
+    } catch (...) {
+      // The rows below wait for this one: they go on, and the round rethrows.
+      done_[my].store(mbw_, std::memory_order_release);
+      if (unwound_) (*unwound_)(my);
+      throw;
+    }
   };
   if (pool_) pool_->Start(mbh, job_);
   else
@@ -154,7 +163,8 @@ void PictureAnalysis::Start(const Picture& cur, const AnalysisParams& p, const s
 }
 
 // Wavefront: a macroblock waits until the row above has done the one above
-// right of it (rows are handed out in order, so the row above is under way).
+// right of it (rows are handed out in order, so the row above is under way,
+// and it ends, or counts as done when it throws, even after the round failed).
 void PictureAnalysis::AnalyseRow(int my) {
   for (int mx = 0; mx < mbw_; ++mx) {
     if (my > 0) {
@@ -164,12 +174,6 @@ void PictureAnalysis::AnalyseRow(int my) {
     AnalyseMacroblock(*cur_, *p_, *colocated_, mbw_, mx, my, mbs_);
     done_[my].store(mx + 1, std::memory_order_release);
   }
-}
-
-void PictureAnalysis::WaitRow(int my) const {
-  // Rather than wait, the caller analyses rows no helper has taken yet.
-  while (done_[my].load(std::memory_order_acquire) < mbw_)
-    if (!pool_ || !pool_->HelpOne()) std::this_thread::yield();
 }
 
 void PictureAnalysis::Finish() {

@@ -57,18 +57,25 @@ struct MbAnalysis {
 inline int ZeroBlockSad(int q) { return 8 * q + 4 * InterDeadZone(q) - 4; }
 
 // Analyses every macroblock of cur (mb_width x mb_height of them). With a
-// pool the rows are analysed by its helpers while the caller codes the rows
-// already done (WaitRow); without one, Start analyses them all at once.
+// pool the rows are analysed by its helpers and the caller (in Finish);
+// without one, Start analyses them all at once.
+//
+// A row that throws (in its analysis or in then_row) counts as analysed
+// before the exception goes on, and unwound is called for it, so that rows
+// waiting for it go on; what they make of it is thrown away, since the
+// round then rethrows on the thread that started it (Start without a pool,
+// else Finish).
 class PictureAnalysis {
  public:
   // colocated: forward vectors of the last P picture per macroblock (empty:
   // none). cur, p and colocated must stay until Finish.
   // then_row, when given, is called with each row's index right after that
-  // row is analysed, on the same thread (the coding of the row).
+  // row is analysed, on the same thread (the coding of the row); unwound,
+  // when given, with the index of a row that threw, on its thread, before
+  // the exception leaves it (it must not throw).
   void Start(const Picture& cur, const AnalysisParams& p, const std::vector<MotionVector>& colocated, int mb_width,
-             int mb_height, dsp::WorkerPool* pool, const std::function<void(int)>* then_row = nullptr);
-  // Returns once row my is analysed.
-  void WaitRow(int my) const;
+             int mb_height, dsp::WorkerPool* pool, const std::function<void(int)>* then_row = nullptr,
+             const std::function<void(int)>* unwound = nullptr);
   // Returns once every row is analysed (and then_row has returned for it),
   // the calling thread taking rows nobody has taken yet.
   void Finish();
@@ -84,6 +91,7 @@ class PictureAnalysis {
   int mbw_ = 0, mbh_ = 0;
   dsp::WorkerPool* pool_ = nullptr;
   const std::function<void(int)>* then_row_ = nullptr;
+  const std::function<void(int)>* unwound_ = nullptr;
   std::vector<MbAnalysis> mbs_;
   std::unique_ptr<std::atomic<int>[]> done_;  // macroblocks analysed per row
   int done_rows_ = 0;                         // size of done_

@@ -183,6 +183,7 @@ struct Encoder::PictureJob {
   std::unique_ptr<std::atomic<int>[]> coded;
   int coded_size = 0;
   std::function<void(int)> code_row;
+  std::function<void(int)> row_unwound;  // a row that threw counts as coded
 };
 
 void Encoder::QuantiseMacroblock(const PictureCoding& pc, const SliceState& ss, MbDecision& d) {
@@ -353,6 +354,9 @@ void Encoder::CodeRow(PictureJob& job, int my) {
   SliceState ss{};
   const int known = my - RateLag(cfg_.mb_height) + 1;  // rows whose bits the quantiser follows
   uint64_t bits = 0;
+  // Rows are handed out in order, so every row waited for is under way; one
+  // that throws counts as coded (row_unwound), its bits then being thrown
+  // away with the picture.
   for (int i = 0; i < known; ++i) {
     while (!job.coded[i].load(std::memory_order_acquire)) std::this_thread::yield();
     bits += job.rows[static_cast<size_t>(i)].BitCount();
@@ -422,7 +426,9 @@ void Encoder::CodeJob(PictureJob& job, dsp::WorkerPool* pool, double limit) {
   job.attempt = 0;
   StartAttempt(job, kQuantOffsets[0]);
   job.code_row = [this, &job](int my) { CodeRow(job, my); };
-  job.analysis.Start(*job.cur, job.ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, pool, &job.code_row);
+  job.row_unwound = [&job](int my) { job.coded[my].store(1, std::memory_order_release); };
+  job.analysis.Start(*job.cur, job.ap, anchor_mv_, cfg_.mb_width, cfg_.mb_height, pool, &job.code_row,
+                     &job.row_unwound);
   job.analysis.Finish();
   AssemblePicture(job);
   if (static_cast<double>(job.bw.BitCount()) > limit) CodeAttempts(job, limit, 1);
@@ -555,7 +561,17 @@ int Encoder::CodePendingB(bool backward_only) {
       for (size_t i = 1; i < n; i += 2) CodeJob(*b_jobs_[i], side_workers_.get(), limits[i]);
     };
     side_->Start(1, side_job);
-    for (size_t i = 0; i < n; i += 2) CodeJob(*b_jobs_[i], pool, limits[i]);
+    try {
+      for (size_t i = 0; i < n; i += 2) CodeJob(*b_jobs_[i], pool, limits[i]);
+    } catch (...) {
+      // The side thread still uses limits and side_job: it finishes first
+      // (what it threw, if anything, gives way to this thread's exception).
+      try {
+        side_->Wait();
+      } catch (...) {
+      }
+      throw;
+    }
     side_->Wait();
   } else {
     for (size_t i = 0; i < n; ++i) CodeJob(*b_jobs_[i], pool, limits[i]);

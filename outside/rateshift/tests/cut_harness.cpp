@@ -36,6 +36,7 @@ void* CountingMalloc(size_t size) {
   HostHeapCounts& h = *g_heap;
   if (h.refuse_after >= 0 && h.allocations >= static_cast<uint64_t>(h.refuse_after)) {
     ++h.refused;
+    if (std::this_thread::get_id() != h.caller) ++h.refused_off_caller;
     return nullptr;
   }
   ++h.allocations;

@@ -49,6 +49,7 @@ CutResult RunCut(const RateshiftApi& api, const std::string& source, int mpeg_ty
 struct HostHeapCounts {
   std::atomic<uint64_t> allocations{0}, frees{0}, refused{0}, bytes{0};
   std::atomic<uint64_t> off_caller{0};  // allocations on threads other than the cut's
+  std::atomic<uint64_t> refused_off_caller{0};
   std::thread::id caller;
   int64_t refuse_after = -1;
 };

@@ -57,7 +57,8 @@ inline void ExpectCutsTakeTheirMemoryFromTheHost(const RateshiftApi& api, const 
 
 // A refusal at eight points of the cut, and also at every every_nth
 // allocation when every_nth > 0 (a refusal on one thread while helpers
-// work, in a destructor while the run unwinds, ...).
+// work, on a helper in the middle of a row, in a destructor while the run
+// unwinds, ...). From the first refusal on the host refuses every block.
 inline void ExpectARefusingHostGetsAnError(const RateshiftApi& api, const std::string& path, int64_t every_nth = 0) {
   const std::vector<HeapCase> cases = HeapCases(path);
   ASSERT_FALSE(cases.empty());
@@ -68,6 +69,7 @@ inline void ExpectARefusingHostGetsAnError(const RateshiftApi& api, const std::s
   ASSERT_GT(n, 10);
   std::vector<int64_t> points{0, 1, 3, n / 20, n / 5, n / 2, n - n / 10, n - 1};
   for (int64_t k = every_nth; every_nth > 0 && k < n; k += every_nth) points.push_back(k);
+  uint64_t refused_on_helpers = 0;
   for (int64_t refuse_after : points) {
     SCOPED_TRACE("refused after " + std::to_string(refuse_after) + " of " + std::to_string(n));
     HostHeapCounts counts;
@@ -77,7 +79,10 @@ inline void ExpectARefusingHostGetsAnError(const RateshiftApi& api, const std::s
     EXPECT_TRUE(r.finish != 0 || !r.puts.empty() || (r.attach & RS_INPUT_FAILED)) << "the cut answers the refusal";
     EXPECT_FALSE(r.errors.empty());
     EXPECT_EQ(counts.allocations.load(), counts.frees.load()) << "nothing taken is kept";
+    refused_on_helpers += counts.refused_off_caller.load();
   }
+  // The encoder's helpers meet refusals too (and throw, as the caller does).
+  EXPECT_GT(refused_on_helpers, 0u) << "no refusal fell on a helper thread";
 }
 
 }  // namespace kiv::test
