@@ -9,7 +9,6 @@ std::atomic<void (*)(void*)> g_context_set{nullptr};
 
 // Plain values only: a thread_local with a destructor in a module that is
 // loaded and freed keeps the process from ending.
-thread_local WorkerPool* t_open_rounds = nullptr;  // rounds this thread started, newest first
 thread_local int t_job_depth = 0;
 
 }  // namespace
@@ -27,7 +26,6 @@ WorkerPool::~WorkerPool() {
   if (open_) {  // a Start nobody waited for: its helpers leave first
     failed_ = true;
     WaitForHelpers();
-    Unlist();
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -74,7 +72,6 @@ void WorkerPool::OpenRound(int count, const std::function<void(int)>& job) {
   if (open_) {  // an earlier Start whose caller left without Wait
     failed_ = true;
     WaitForHelpers();
-    Unlist();
     open_ = false;
   }
   const ThreadContext handover{g_context_get.load(), g_context_set.load()};
@@ -102,21 +99,8 @@ void WorkerPool::CloseRound() {
     e.swap(error_);
     failed_ = false;
   }
-  if (open_) {
-    Unlist();
-    open_ = false;
-  }
+  open_ = false;
   if (e) std::rethrow_exception(e);
-}
-
-void WorkerPool::Unlist() {
-  for (WorkerPool** p = &t_open_rounds; *p; p = &(*p)->next_open_) {
-    if (*p == this) {
-      *p = next_open_;
-      break;
-    }
-  }
-  next_open_ = nullptr;
 }
 
 void WorkerPool::Run(int count, const std::function<void(int)>& job) {
@@ -137,8 +121,6 @@ void WorkerPool::Start(int count, const std::function<void(int)>& job) {
   }
   OpenRound(count, job);
   open_ = true;
-  next_open_ = t_open_rounds;
-  t_open_rounds = this;
 }
 
 bool WorkerPool::HelpOne() {
@@ -158,21 +140,6 @@ void WorkerPool::Wait() {
   if (!open_) return;
   WaitForHelpers();
   CloseRound();
-}
-
-void WorkerPool::StopRoundsStartedHere(std::exception_ptr why) noexcept {
-  for (WorkerPool* p = t_open_rounds; p;) {
-    WorkerPool* const next = p->next_open_;
-    {
-      std::lock_guard<std::mutex> lock(p->mutex_);
-      p->failed_ = true;
-      if (!p->error_) p->error_ = why;
-    }
-    p->WaitForHelpers();
-    p->next_open_ = nullptr;  // still open: its Wait or HelpOne rethrows why
-    p = next;
-  }
-  t_open_rounds = nullptr;
 }
 
 void WorkerPool::HelperLoop() {

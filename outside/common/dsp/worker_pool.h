@@ -7,8 +7,9 @@
 // further jobs; once every helper has left its job, the first exception is
 // rethrown on the thread that started the round (by Run, HelpOne or Wait).
 // The pool is usable again afterwards. Jobs that wait for other jobs (a
-// wavefront) must throw only once nothing waits for them, since a job that
-// was never handed out is never done.
+// wavefront) may wait only for jobs with smaller indices (those have been
+// handed out; a job that never was is never done), and a job that throws
+// must first count as done for those waiting on it.
 #ifndef KIV_DSP_WORKER_POOL_H
 #define KIV_DSP_WORKER_POOL_H
 
@@ -56,15 +57,8 @@ class WorkerPool {
   // it ends the round as Wait does and rethrows.
   bool HelpOne();
 
-  // For a thread about to throw between a Start and its Wait (a refused
-  // allocation): every round this thread started and has not waited for
-  // stops handing out jobs, and this returns once their helpers have left
-  // them, so the unwinding cannot free what a helper still uses. A later
-  // Wait or HelpOne of such a round rethrows why. Does not throw.
-  static void StopRoundsStartedHere(std::exception_ptr why) noexcept;
-  // True while this thread runs a job of a round that helpers share (its
-  // jobs may wait for each other, so one that throws can leave the others
-  // waiting: a module that can instead finish such a job does so).
+  // True while this thread runs a job of a round that helpers share (a
+  // module's tests count what such jobs allocate).
   static bool InJob();
 
  private:
@@ -74,7 +68,6 @@ class WorkerPool {
   void Fail(std::exception_ptr e);
   void WaitForHelpers();
   void CloseRound();  // rethrows the round's first exception
-  void Unlist();
   void HelperLoop();
 
   std::vector<std::thread> helpers_;
@@ -90,10 +83,8 @@ class WorkerPool {
   int busy_ = 0;                     // helpers still in the current round
   uint64_t round_ = 0;
   bool stop_ = false;
-  // A round of Start not yet waited for, and the next such pool of the same
-  // starting thread (touched by that thread only).
+  // A round of Start not yet waited for (touched by the starting thread only).
   bool open_ = false;
-  WorkerPool* next_open_ = nullptr;
 };
 
 }  // namespace kiv::dsp

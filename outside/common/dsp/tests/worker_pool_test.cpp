@@ -119,36 +119,6 @@ TEST(WorkerPool, AThrowingJobEndsTheRoundOnTheCallingThread) {
   }
 }
 
-TEST(WorkerPool, StoppedRoundsLetTheStarterLeave) {
-  WorkerPool first(kThreads), second(2);
-  std::atomic<int> inside{0}, started{0};
-  const std::function<void(int)> job = [&](int) {
-    ++started;
-    ++inside;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    --inside;
-  };
-  first.Start(kJobs, job);
-  second.Start(kJobs, job);
-  while (started.load() == 0) std::this_thread::yield();
-  WorkerPool::StopRoundsStartedHere(std::make_exception_ptr(std::runtime_error("stopped")));
-  EXPECT_EQ(inside.load(), 0);
-  EXPECT_LT(started.load(), 2 * kJobs);
-  for (WorkerPool* pool : {&first, &second}) {
-    std::string what;
-    try {
-      pool->Wait();
-    } catch (const std::runtime_error& e) {
-      what = e.what();
-    }
-    EXPECT_EQ(what, "stopped") << "a stopped round reports why at its Wait";
-    ExpectUsable(*pool);
-  }
-  // Rounds already waited for are not stopped again.
-  WorkerPool::StopRoundsStartedHere(std::make_exception_ptr(std::runtime_error("again")));
-  ExpectUsable(first);
-}
-
 // A context per thread, as a module's allocation scope is.
 thread_local void* t_context = nullptr;
 
