@@ -2,9 +2,6 @@
 
 #include <string.h>
 
-#include <algorithm>
-#include <iterator>
-
 #include "compliance.h"
 #include "mpeg_tables.h"
 
@@ -139,9 +136,10 @@ int AudioFromReport(dvd_engine_context* ctx, const ParseReport& r, const char* n
     const uint32_t bps = kiv::mpeg::AudioBitRate(int(r.layer), int(r.bitrate_index));
     // Only the rates an MPEG audio header can name give frames the feeders
     // can time and size.
-    static const uint32_t kRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-    if (std::find(std::begin(kRates), std::end(kRates), r.sample_rate) == std::end(kRates))
-      return Refuse(ctx, "Unsupported MPEG audio header in file %s", name);
+    bool header_rate = false;
+    for (const auto& version : kiv::mpeg::kAudioSampleRates)
+      for (uint32_t hz : version) header_rate = header_rate || (hz != 0 && hz == r.sample_rate);
+    if (!header_rate) return Refuse(ctx, "Unsupported MPEG audio header in file %s", name);
     a->format = r.layer;
     a->sample_rate = r.sample_rate;
     a->channels = r.mode == kModeSingle ? 1 : 2;
