@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
   HWND timers = WaitTop("TfKivEpgTimer", nullptr, 10000);
   Check(timers != nullptr, "the timer button opens the timer list");
   if (HWND question = WaitTop("TKivSkinMessage", nullptr, 5000)) {
+    Sleep(500);  // both windows painted
     Save(GetDesktopWindow(), "timer-list-from-main");
     Click(Control(question, "btnNo"));
   }
